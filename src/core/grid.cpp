@@ -1,0 +1,128 @@
+#include "grid.h"
+
+#include "unit.h"
+
+namespace d2 {
+
+namespace {
+
+// Allocated once per thread, column by column, and never replaced.
+struct CellArray {
+  Cell cells[Grid::_arrX][Grid::_arrY];
+  CellArray() {
+    for (int x = 0; x < Grid::_arrX; ++x) {
+      for (int y = 0; y < Grid::_arrY; ++y) {
+        cells[x][y] = Cell(x, y);
+      }
+    }
+  }
+};
+
+thread_local CellArray t_cells;
+
+}  // namespace
+
+void Cell::Remove(const Unit* unit) {
+  for (auto it = _units.begin(); it != _units.end(); ++it) {
+    if ((*it)->_id == unit->_id) {
+      _units.erase(it);
+      return;
+    }
+  }
+}
+
+Cell* Grid::CellAt(int x, int y) {
+  D2_REQUIRE(x >= 0 && x < _arrX && y >= 0 && y < _arrY, "cell index off the grid");
+  return &t_cells.cells[x][y];
+}
+
+void Grid::GetCellIdx(const Vector& vec, int& x, int& y) {
+  x = Math::Clamp(WrapSub(vec._x, _minX) / Cell::_width, 0, _arrX - 1);
+  y = Math::Clamp(WrapSub(vec._y, _minY) / Cell::_width, 0, _arrY - 1);
+}
+
+Cell* Grid::GetCell(const Vector& pos) {
+  int x;
+  int y;
+  GetCellIdx(pos, x, y);
+  return &t_cells.cells[x][y];
+}
+
+void Grid::GetCellList(const Vector& pos, std::vector<Cell*>& ret) {
+  ret.clear();
+  int x;
+  int y;
+  GetCellIdx(pos, x, y);
+  ret.push_back(&t_cells.cells[x][y]);
+  GetCellList(x, y, ret);
+}
+
+void Grid::GetCellList(const Cell* cell, std::vector<Cell*>& ret) {
+  ret.clear();
+  ret.push_back(&t_cells.cells[cell->_x][cell->_y]);
+  GetCellList(cell->_x, cell->_y, ret);
+}
+
+void Grid::GetCellList(int x, int y, std::vector<Cell*>& ret) {
+  for (int i = x - 1; i <= x + 1; ++i) {
+    if (i < 0 || i >= _arrX) continue;
+    for (int j = y - 1; j <= y + 1; ++j) {
+      if (j < 0 || j >= _arrY || (i == x && j == y)) continue;
+      ret.push_back(&t_cells.cells[i][j]);
+    }
+  }
+}
+
+void Grid::GetCellList(const Vector& start, const Vector& end, std::vector<Cell*>& ret) {
+  ret.clear();
+  int sx;
+  int sy;
+  int ex;
+  int ey;
+  GetCellIdx(start, sx, sy);
+  GetCellIdx(end, ex, ey);
+  const int dx = ex - sx;
+  const int dy = ey - sy;
+  const int stepX = dx >= 0 ? 1 : -1;
+  const int stepY = dy >= 0 ? 1 : -1;
+  if (Math::Abs(dx) > Math::Abs(dy)) {
+    for (int i = sx;; i += stepX) {
+      for (int j = sy;; j += stepY) {
+        ret.push_back(&t_cells.cells[i][j]);
+        if (j == ey) break;
+      }
+      if (i == ex) break;
+    }
+  } else {
+    for (int j = sy;; j += stepY) {
+      for (int i = sx;; i += stepX) {
+        ret.push_back(&t_cells.cells[i][j]);
+        if (i == ex) break;
+      }
+      if (j == ey) break;
+    }
+  }
+}
+
+void Grid::GetCellRectList(const Vector& min, const Vector& max, std::vector<Cell*>& ret) {
+  ret.clear();
+  int x0;
+  int y0;
+  int x1;
+  int y1;
+  GetCellIdx(min, x0, y0);
+  GetCellIdx(max, x1, y1);
+  for (int i = x0; i <= x1; ++i) {
+    for (int j = y0; j <= y1; ++j) {
+      ret.push_back(&t_cells.cells[i][j]);
+    }
+  }
+}
+
+void Grid::Clear() {
+  for (auto& column : t_cells.cells) {
+    for (Cell& cell : column) cell.Clear();
+  }
+}
+
+}  // namespace d2

@@ -1,0 +1,100 @@
+#pragma once
+// The uniform grid over the battlefield, its cells and axis-aligned boxes.
+//
+// Every physical body is listed in exactly one cell, the one holding its
+// centre. Contacts and queries visit cells in the orders given here and bodies
+// in each cell's insertion order; both orders decide which body is found or
+// pushed first, so they are part of the contract.
+
+#include <vector>
+
+#include "vector.h"
+
+namespace d2 {
+
+class Unit;
+
+class Cell {
+ public:
+  static constexpr int _width = 200;
+
+  int _x = 0;  // column 0..25
+  int _y = 0;  // row 0..39
+  std::vector<Unit*> _units;  // insertion order
+
+  Cell() = default;
+  Cell(int x, int y) : _x(x), _y(y) {}
+
+  void Add(Unit* unit) { _units.push_back(unit); }
+  // Removes the first body equal to unit (same id), keeping the others' order.
+  void Remove(const Unit* unit);
+  void Clear() { _units.clear(); }
+};
+
+class AABB {
+ public:
+  int _minX = 0;
+  int _minY = 0;
+  int _maxX = 0;
+  int _maxY = 0;
+  int _halfWidth = 0;
+  int _halfHeight = 0;
+
+  // Halves truncate: a width of 25 gives a box 24 wide.
+  void Init(int width, int height) {
+    _halfWidth = width / 2;
+    _halfHeight = height / 2;
+  }
+  void Set(const Vector& pos) {
+    _minX = pos._x - _halfWidth;
+    _maxX = pos._x + _halfWidth;
+    _minY = pos._y - _halfHeight;
+    _maxY = pos._y + _halfHeight;
+  }
+  // Strict: boxes that only touch do not overlap.
+  bool CheckOverlap(const AABB& rhs) const {
+    return _maxX > rhs._minX && _minX < rhs._maxX && _maxY > rhs._minY && _minY < rhs._maxY;
+  }
+  // Inclusive: touching along an edge or at a corner collides.
+  bool CheckCollision(const AABB& rhs) const {
+    return _maxX >= rhs._minX && _minX <= rhs._maxX && _maxY >= rhs._minY && _minY <= rhs._maxY;
+  }
+};
+
+class Grid {
+ public:
+  static constexpr int _minX = -2600;
+  static constexpr int _minY = -4000;
+  static constexpr int _maxX = 2600;
+  static constexpr int _maxY = 4000;
+  static constexpr int _width = 5200;
+  static constexpr int _height = 8000;
+  static constexpr int _arrX = 26;
+  static constexpr int _arrY = 40;
+
+  // The cell at [column, row]; both must be in range. Cells live as long as
+  // the thread and are never replaced.
+  static Cell* CellAt(int x, int y);
+
+  // Column and row of a position; outside positions fall into border cells.
+  static void GetCellIdx(const Vector& vec, int& x, int& y);
+  static Cell* GetCell(const Vector& pos);
+
+  // Clears ret, then the cell of pos (or cell) and its neighbours.
+  static void GetCellList(const Vector& pos, std::vector<Cell*>& ret);
+  static void GetCellList(const Cell* cell, std::vector<Cell*>& ret);
+  // Appends, without clearing, the neighbours of (x, y): columns x-1..x+1
+  // outer, rows y-1..y+1 inner, skipping (x, y) and indices off the grid.
+  static void GetCellList(int x, int y, std::vector<Cell*>& ret);
+  // The whole rectangle spanned by the end cells of a segment, ordered
+  // outward from the start cell along the axis of the larger cell difference.
+  static void GetCellList(const Vector& start, const Vector& end, std::vector<Cell*>& ret);
+  // Cells from the cell of min to the cell of max, columns outer, rows inner,
+  // both ascending; empty when max lies left of or below min.
+  static void GetCellRectList(const Vector& min, const Vector& max, std::vector<Cell*>& ret);
+
+  // Empties every cell's body list (match start).
+  static void Clear();
+};
+
+}  // namespace d2

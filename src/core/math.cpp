@@ -1,0 +1,141 @@
+#include "math.h"
+
+#include <cfloat>
+#include <cmath>
+#include <stdexcept>
+
+namespace d2 {
+
+namespace {
+
+double s_sin[Math::TABLE_SIZE];
+double s_cos[Math::TABLE_SIZE];
+double s_tan[Math::TABLE_SIZE];
+
+// The tables are computed in long double and rounded to seven decimal places
+// through an integer count of 1e-7 steps, so every entry is the double nearest
+// to its seven-place decimal value and every zero is +0.0. The tests check
+// that no true value lies near a rounding boundary, so the result does not
+// depend on the last bits of the platform's libm.
+double SevenPlaces(long double v) {
+  const long long steps = std::llround(v * 1e7L);
+  return static_cast<double>(steps) / 1e7;
+}
+
+struct TableBuilder {
+  TableBuilder() {
+    const long double pi = 3.141592653589793238462643383279502884L;
+    for (int k = 0; k < Math::TABLE_SIZE; ++k) {
+      const long double rad = static_cast<long double>(k) * pi / 18000.0L;
+      s_sin[k] = SevenPlaces(std::sin(rad));
+      s_cos[k] = SevenPlaces(std::cos(rad));
+      s_tan[k] = (k == 9000 || k == 27000) ? DBL_MAX : SevenPlaces(std::tan(rad));
+    }
+    // Exact at the axes whatever the library returns there.
+    s_sin[0] = s_sin[18000] = 0.0;
+    s_cos[9000] = s_cos[27000] = 0.0;
+    s_tan[0] = s_tan[18000] = 0.0;
+  }
+};
+
+const TableBuilder s_builder;
+
+}  // namespace
+
+const double* const Math::_sinTable = s_sin;
+const double* const Math::_cosTable = s_cos;
+const double* const Math::_tanTable = s_tan;
+
+int RNE(double v) {
+  const double r = std::nearbyint(v);
+  if (!(r >= -2147483648.0 && r <= 2147483647.0)) {
+    throw std::overflow_error("value does not fit in a 32-bit integer");
+  }
+  return static_cast<int>(r);
+}
+
+int RNE(float v) {
+  const float r = std::nearbyint(v);
+  if (!(r >= -2147483648.0f && r < 2147483648.0f)) {
+    throw std::overflow_error("value does not fit in a 32-bit integer");
+  }
+  return static_cast<int>(r);
+}
+
+int Math::Atan(int y, int x) {
+  if (x == 0) {
+    if (y == 0) return 0;
+    return y > 0 ? D90 : D270;
+  }
+  int lo;
+  int hi;
+  if (x < 0) {
+    if (y == 0) return D180;
+    if (y > 0) {
+      lo = 9001;
+      hi = 17999;
+    } else {
+      lo = 18001;
+      hi = 26999;
+    }
+  } else {
+    if (y == 0) return 0;
+    if (y > 0) {
+      lo = 1;
+      hi = 8999;
+    } else {
+      lo = 27001;
+      hi = 35999;
+    }
+  }
+  const double needle = static_cast<double>(y) / static_cast<double>(x);
+  return BinarySearchAsc(lo, hi, needle, _tanTable);
+}
+
+int Math::Acos(double d) { return BinarySearchDsc(0, 17999, d, _cosTable); }
+
+int Math::BinarySearchAsc(int min, int max, double needle, const double* table) {
+  D2_REQUIRE(min < max, "search range must not be empty");
+  do {
+    const int mid = (min + max) / 2;
+    if (table[mid] == needle) return mid;
+    if (needle < table[mid]) {
+      max = mid;
+    } else {
+      min = mid;
+    }
+  } while (min + 1 != max);
+  return min;
+}
+
+int Math::BinarySearchDsc(int min, int max, double needle, const double* table) {
+  D2_REQUIRE(min < max, "search range must not be empty");
+  do {
+    const int mid = (min + max) / 2;
+    if (table[mid] == needle) return mid;
+    if (table[mid] < needle) {
+      max = mid;
+    } else {
+      min = mid;
+    }
+  } while (min + 1 != max);
+  return min;
+}
+
+int Math::WrapTo360(int degree) {
+  int r = degree % D360;
+  if (r < 0) r += D360;
+  return r;
+}
+
+uint32_t Math::Adler32(std::span<const int> arr) {
+  uint32_t a = 1;
+  uint32_t b = 0;
+  for (int v : arr) {
+    a = (a + static_cast<uint32_t>(v)) % MOD_ADLER;
+    b = (b + a) % MOD_ADLER;
+  }
+  return a | (b << 16);
+}
+
+}  // namespace d2

@@ -1,0 +1,80 @@
+#pragma once
+// The world of a match: every registered body in update order, the set of
+// ids of bodies that are physically present, the per-frame step, and the
+// line, ray and area queries the battle uses to find enemies.
+//
+// State is per thread (one battle per thread). No query allocates: results go
+// into lists owned by the caller; the cell lists and vectors are reused. No
+// query may be issued from inside another, and nothing may be registered or
+// removed while the step walks the list.
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "unit.h"
+
+namespace d2 {
+
+class Physics {
+ public:
+  // Registration order, which is the update order of the battle.
+  static thread_local std::vector<Unit*> _units;
+
+  static void Clear();
+  static void Add(Unit* unit) { _units.push_back(unit); }
+  // unitId must be positive.
+  static void AddChecker(int unitId);
+  static void RemoveChecker(int unitId);
+  // Whether the body has physics and has not died.
+  static bool Exist(int unitId);
+
+  // Updates every body not yet destroyed, first to last, then drops the
+  // destroyed ones (calling OnRemove) from last to first.
+  static void Update();
+
+  // The first matching body hit by the segment, in cell order and then list
+  // order (not necessarily the nearest); collision receives the entry point.
+  static Unit* Linecast(const Vector& start, const Vector& end, int layerMask, Vector& collision);
+  static Unit* Raycast(const Vector& pos, int rotation, int range, int layerMask, Vector& collision);
+  // Bodies whose centre, or the near edge of whose box, lies within radius.
+  static void OverlapCirclePrecise(const Vector& pos, int radius, int layerMask, std::vector<Unit*>& ret);
+  // Bodies whose centre lies within radius.
+  static void OverlapCircle(const Vector& pos, int radius, int layerMask, std::vector<Unit*>& ret);
+  // Bodies whose centre distance lies in [minRange, maxRange], nearest first,
+  // equal distances by ascending id.
+  static void OverlapDonut(const Vector& pos, int minRange, int maxRange, int layerMask,
+                           std::vector<Unit*>& ret);
+
+  // Angle from source to target; 0 when they coincide.
+  static int LookRotation(const Vector& source, const Vector& target) {
+    return Math::Atan(target._y - source._y, target._x - source._x);
+  }
+
+ private:
+  // Membership of physically present ids: a bit per id in pages of 65536, so
+  // Exist is a load and a mask. Pages are made as ids grow and zeroed, not
+  // freed, by Clear.
+  class IdSet {
+   public:
+    void Insert(int id);
+    void Erase(int id);
+    bool Contains(int id) const;
+    void Clear();
+
+   private:
+    static constexpr int PAGE_BITS = 16;
+    static constexpr int PAGE_WORDS = (1 << PAGE_BITS) / 64;
+    std::vector<std::unique_ptr<uint64_t[]>> _pages;
+  };
+
+  static thread_local IdSet _unitChecker;
+  static thread_local std::vector<Cell*> _lineCells;
+  static thread_local std::vector<Cell*> _ovrCells;
+  static thread_local Vector _v1;
+  static thread_local Vector _v2;
+
+  static void FillAreaCells(const Vector& pos, int range);
+};
+
+}  // namespace d2
