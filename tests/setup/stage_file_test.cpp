@@ -1,0 +1,157 @@
+#include "setup/stage_file.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+namespace {
+
+using stage::StageData;
+using stage::UnitInfo;
+
+std::vector<uint8_t> Ints(std::initializer_list<int32_t> values) {
+  stage::Writer writer;
+  for (int32_t v : values) writer.WriteInt32(v);
+  return writer.bytes();
+}
+
+TEST(StageFileTest, WorkedExampleIsTwentyEightExactBytes) {
+  StageData data;
+  data.no = 3;
+  data.nation = 2;
+  data.salary = 1500;
+  data.unitInfos.push_back(UnitInfo(8, -150, -950));
+  const std::vector<uint8_t> expected = {0x03, 0x00, 0x00, 0x00, 0x02, 0x00, 0x00, 0x00, 0xDC, 0x05,
+                                         0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x08, 0x00, 0x00, 0x00,
+                                         0x6A, 0xFF, 0xFF, 0xFF, 0x4A, 0xFC, 0xFF, 0xFF};
+  EXPECT_EQ(data.ToBytes(), expected);
+
+  stage::Reader reader(expected);
+  StageData back;
+  back.Unpack(reader);
+  EXPECT_EQ(back, data);
+  EXPECT_EQ(reader.remaining(), 0u);
+}
+
+TEST(StageFileTest, RoundTripKeepsUnitOrderAndExtremeValues) {
+  StageData data;
+  data.no = -7;
+  data.nation = 1;
+  data.salary = INT32_MAX;
+  data.unitInfos = {UnitInfo(19, 2600, -4000), UnitInfo(1, -2600, 0), UnitInfo(19, 2600, -4000),
+                    UnitInfo(INT32_MIN, INT32_MAX, -1)};
+  const std::vector<uint8_t> bytes = data.ToBytes();
+  ASSERT_EQ(bytes.size(), 16u + 12u * 4u);
+  stage::Reader reader(bytes);
+  StageData back;
+  back.Unpack(reader);
+  EXPECT_EQ(back, data);
+}
+
+TEST(StageFileTest, EmptyStageIsSixteenBytes) {
+  StageData data;
+  data.no = 1;
+  EXPECT_EQ(data.ToBytes().size(), 16u);
+  const StageData back = stage::LoadStage(data.ToBytes());
+  EXPECT_TRUE(back.unitInfos.empty());
+}
+
+TEST(StageFileTest, UnpackReadsNoUnitForNegativeCount) {
+  const std::vector<uint8_t> bytes = Ints({1, 1, 100, -5});
+  stage::Reader reader(bytes);
+  StageData data;
+  data.unitInfos.push_back(UnitInfo(1, 0, 0));
+  data.Unpack(reader);
+  EXPECT_TRUE(data.unitInfos.empty());
+}
+
+TEST(StageFileTest, UnpackOfHugeCountFailsAtFirstMissingByte) {
+  // A count near INT32_MAX must not reserve memory for units that are not there.
+  const std::vector<uint8_t> bytes = Ints({1, 1, 100, INT32_MAX, 8, -150});
+  stage::Reader reader(bytes);
+  StageData data;
+  try {
+    data.Unpack(reader);
+    FAIL() << "no error";
+  } catch (const stage::FormatError& e) {
+    EXPECT_EQ(e.offset(), 24u);
+    EXPECT_STREQ(e.what(), "byte 24: file ends inside the y of unit 0 (4 bytes needed, 0 left)");
+  }
+}
+
+struct CheckCase {
+  const char* name;
+  std::vector<uint8_t> bytes;
+  std::vector<stage::Problem> problems;
+};
+
+TEST(StageFileTest, CheckReportsEveryProblemWithItsOffset) {
+  std::vector<uint8_t> cut = Ints({3, 2, 1500, 2, 8, -150, -950, 8});
+  cut.push_back(0x11);
+  std::vector<uint8_t> oddTail = Ints({3, 2, 1500, 0});
+  oddTail.insert(oddTail.end(), {1, 2, 3});
+  const std::vector<CheckCase> cases = {
+      {"sound", Ints({3, 2, 1500, 1, 8, -150, -950}), {}},
+      {"empty file", {}, {{0, "file ends inside the stage number (4 bytes needed, 0 left)"}}},
+      {"cut in header", {3, 0, 0, 0, 2, 0}, {{4, "file ends inside the nation (4 bytes needed, 2 left)"}}},
+      {"cut in units", cut, {{33, "file is truncated: 2 units need 40 bytes, the file has 33"}}},
+      {"trailing bytes", oddTail, {{16, "3 bytes after the last unit"}}},
+      {"bad header values",
+       Ints({3, 5, -1, -2}),
+       {{4, "nation 5 is not 0 (NONE), 1 (USA) or 2 (GER)"},
+        {8, "salary -1 is negative"},
+        {12, "unit count -2 is negative"}}},
+      {"bad units",
+       Ints({3, 2, 1500, 4, 7, 0, -100, 1, 2601, -100, 37, 0, 1, 15, 0, -4000}),
+       {{16, "unit 0: uid 7 is not a deployable kind"},
+        {32, "unit 1: position (2601, -100) is outside the bottom half (x -2600..2600, y -4000..0)"},
+        {40, "unit 2: uid 37 is not a deployable kind"},
+        {44, "unit 2: position (0, 1) is outside the bottom half (x -2600..2600, y -4000..0)"}}},
+  };
+  for (const CheckCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::vector<stage::Problem> got = stage::CheckStage(c.bytes);
+    ASSERT_EQ(got.size(), c.problems.size());
+    for (size_t i = 0; i < got.size(); ++i) {
+      EXPECT_EQ(got[i].offset, c.problems[i].offset);
+      EXPECT_EQ(got[i].message, c.problems[i].message);
+    }
+  }
+}
+
+TEST(StageFileTest, LoadStageThrowsTheFirstProblem) {
+  try {
+    stage::LoadStage(Ints({3, 2, 1500, 1, 8, -150, -950, 0}));
+    FAIL() << "no error";
+  } catch (const stage::FormatError& e) {
+    EXPECT_STREQ(e.what(), "byte 28: 4 bytes after the last unit");
+  }
+}
+
+TEST(StageFileTest, EditorNationRuleTakesOnlyExactNames) {
+  const struct {
+    const char* name;
+    int32_t nation;
+  } cases[] = {{"NONE", 0}, {"USA", 1}, {"GER", 2}, {"", 0},      {"usa", 0},
+               {"Ger", 0},  {"GER ", 0}, {"UK", 0}, {"USAGER", 0}};
+  for (const auto& c : cases) EXPECT_EQ(stage::NationFromName(c.name), c.nation) << c.name;
+}
+
+TEST(StageFileTest, MakeStageKeepsPlacementOrder) {
+  const std::vector<UnitInfo> placed = {UnitInfo(19, 50, -150), UnitInfo(1, -2350, -3950),
+                                        UnitInfo(19, 50, -150)};
+  const StageData data = stage::MakeStage(12, "USA", 900, placed);
+  EXPECT_EQ(data.no, 12);
+  EXPECT_EQ(data.nation, 1);
+  EXPECT_EQ(data.salary, 900);
+  EXPECT_EQ(data.unitInfos, placed);
+  EXPECT_EQ(stage::MakeStage(12, "Usa", 900, placed).nation, 0);
+}
+
+TEST(StageFileTest, ResourcePathHasNoLeadingZeros) {
+  EXPECT_EQ(stage::StageResourcePath(7), "Data/Stage/7");
+  EXPECT_EQ(stage::StageResourcePath(40), "Data/Stage/40");
+}
+
+}  // namespace
