@@ -1,3 +1,203 @@
 #include "core/math.h"
+
 #include <gtest/gtest.h>
-TEST(MathTest, Placeholder) { EXPECT_EQ(d2::Math::Atan(1, 1), 4500); }
+
+#include <cfloat>
+#include <climits>
+#include <cmath>
+#include <cstdint>
+#include <random>
+#include <stdexcept>
+#include <vector>
+
+namespace d2 {
+namespace {
+
+TEST(MathTables, SpotValues) {
+  struct Row {
+    const double* table;
+    int index;
+    double value;
+  };
+  const Row rows[] = {
+      {Math::_sinTable, 1, 0.0001745},     {Math::_cosTable, 2, 0.9999999},
+      {Math::_tanTable, 8999, 5729.5778931}, {Math::_tanTable, 9001, -5729.5778931},
+      {Math::_sinTable, 3000, 0.5},        {Math::_cosTable, 6000, 0.5},
+      {Math::_sinTable, 9000, 1.0},        {Math::_cosTable, 18000, -1.0},
+      {Math::_sinTable, 27000, -1.0},      {Math::_tanTable, 4500, 1.0},
+      {Math::_tanTable, 9000, DBL_MAX},    {Math::_tanTable, 27000, DBL_MAX},
+  };
+  for (const Row& r : rows) {
+    EXPECT_EQ(r.table[r.index], r.value) << "index " << r.index;
+  }
+}
+
+TEST(MathTables, ZerosArePositive) {
+  const std::pair<const double*, int> zeros[] = {
+      {Math::_sinTable, 0},    {Math::_sinTable, 18000}, {Math::_cosTable, 9000},
+      {Math::_cosTable, 27000}, {Math::_tanTable, 0},    {Math::_tanTable, 18000},
+  };
+  for (auto [table, index] : zeros) {
+    EXPECT_EQ(table[index], 0.0) << index;
+    EXPECT_FALSE(std::signbit(table[index])) << index;
+  }
+}
+
+TEST(MathTables, Monotonicity) {
+  const int ranges[][2] = {{1, 8999}, {9001, 17999}, {18001, 26999}, {27001, 35999}};
+  for (auto& r : ranges) {
+    for (int k = r[0]; k < r[1]; ++k) {
+      ASSERT_LT(Math::Tan(k), Math::Tan(k + 1)) << k;
+    }
+  }
+  for (int k = 0; k < 18000; ++k) {
+    ASSERT_GE(Math::Cos(k), Math::Cos(k + 1)) << k;
+  }
+}
+
+// Each entry against libm in double, rounded to seven places; and the true
+// value (in long double) must not sit near a rounding boundary, or the
+// table would depend on the platform's libm.
+TEST(MathTables, MatchSlowReferenceOverWholeRange) {
+  const long double pi = 3.141592653589793238462643383279502884L;
+  for (int k = 0; k < 36000; ++k) {
+    const double rad = static_cast<double>(k) * 3.141592653589793 / 18000.0;
+    const long double radl = static_cast<long double>(k) * pi / 18000.0L;
+    const double refs[3] = {std::sin(rad), std::cos(rad), std::tan(rad)};
+    const long double exact[3] = {std::sin(radl), std::cos(radl), std::tan(radl)};
+    const double* tables[3] = {Math::_sinTable, Math::_cosTable, Math::_tanTable};
+    for (int t = 0; t < 3; ++t) {
+      if (t == 2 && (k == 9000 || k == 27000)) continue;
+      const double expected = static_cast<double>(std::llround(refs[t] * 1e7)) / 1e7;
+      ASSERT_EQ(tables[t][k], expected) << "table " << t << " index " << k;
+      const long double scaled = exact[t] * 1e7L;
+      const long double frac = std::fabs(scaled - std::floor(scaled) - 0.5L);
+      ASSERT_GT(frac, 1e-6L) << "near a rounding boundary: table " << t << " index " << k;
+    }
+  }
+}
+
+TEST(MathAtan, Cases) {
+  struct Row {
+    int y, x, expected;
+  };
+  const Row rows[] = {
+      {0, 0, 0},         {5, 0, 9000},       {-5, 0, 27000},     {0, -3, 18000},
+      {1, 1, 4500},      {1, 2, 2656},       {-1, 2, 33343},     {1, -2, 15343},
+      {-1, -2, 20656},   {1, 100000, 1},     {100000, 1, 8998},  {-1, 100000, 35998},
+      {0, 7, 0},         {-1, -100000, 18001}, {100000, -1, 9001},
+  };
+  for (const Row& r : rows) {
+    EXPECT_EQ(Math::Atan(r.y, r.x), r.expected) << r.y << "," << r.x;
+  }
+}
+
+// Largest index in [lo, hi - 1] whose entry is at most the needle, or lo.
+int SlowAtanSearch(int lo, int hi, double needle) {
+  int best = lo;
+  for (int i = lo; i < hi; ++i) {
+    if (Math::Tan(i) <= needle) best = i;
+  }
+  return best;
+}
+
+TEST(MathAtan, MatchesLinearScan) {
+  std::mt19937 rng(7);
+  std::uniform_int_distribution<int> coord(-6000, 6000);
+  for (int n = 0; n < 3000; ++n) {
+    const int x = coord(rng);
+    const int y = coord(rng);
+    if (x == 0 || y == 0) continue;
+    int lo;
+    int hi;
+    if (x > 0) {
+      lo = y > 0 ? 1 : 27001;
+      hi = y > 0 ? 8999 : 35999;
+    } else {
+      lo = y > 0 ? 9001 : 18001;
+      hi = y > 0 ? 17999 : 26999;
+    }
+    ASSERT_EQ(Math::Atan(y, x), SlowAtanSearch(lo, hi, static_cast<double>(y) / x)) << y << "," << x;
+  }
+}
+
+TEST(MathAcos, MatchesLinearScan) {
+  EXPECT_EQ(Math::Acos(1.5), 0);
+  // Entries 0 and 1 both hold 1.0; the search meets entry 1 first.
+  EXPECT_EQ(Math::Acos(1.0), 1);
+  EXPECT_EQ(Math::Acos(-1.0), 17998);
+  EXPECT_EQ(Math::Acos(0.5), 6000);
+  for (int n = -1000; n <= 1000; ++n) {
+    const double d = n / 1000.0;
+    // Descending table: largest index in [0, 17998] whose entry is at least d.
+    int expected = 0;
+    for (int i = 0; i < 17999; ++i) {
+      if (Math::Cos(i) >= d) expected = i;
+    }
+    const int got = Math::Acos(d);
+    // Equal neighbouring entries may make the search stop at either of them.
+    ASSERT_EQ(Math::Cos(got), Math::Cos(expected)) << d;
+  }
+}
+
+TEST(MathWrapTo360, Cases) {
+  const std::pair<int, int> rows[] = {
+      {-1, 35999}, {0, 0},     {35999, 35999}, {36000, 0},       {-36000, 0},
+      {-36001, 35999}, {72001, 1}, {INT_MIN, 24352}, {INT_MAX, 2147483647 % 36000},
+  };
+  for (auto [in, out] : rows) EXPECT_EQ(Math::WrapTo360(in), out) << in;
+}
+
+TEST(MathWrapTo360, MatchesWideArithmetic) {
+  std::mt19937 rng(11);
+  for (int n = 0; n < 100000; ++n) {
+    const int v = static_cast<int>(rng());
+    const int64_t expected = ((static_cast<int64_t>(v) % 36000) + 36000) % 36000;
+    ASSERT_EQ(Math::WrapTo360(v), expected) << v;
+  }
+}
+
+TEST(MathAdler32, Cases) {
+  struct Row {
+    std::vector<int> words;
+    uint32_t expected;
+  };
+  const Row rows[] = {
+      {{}, 1u}, {{1}, 131074u}, {{1, 2, 3}, 851975u}, {{65521}, 65537u}, {{-1}, 0u},
+  };
+  for (const Row& r : rows) EXPECT_EQ(Math::Adler32(r.words), r.expected);
+}
+
+TEST(MathHelpers, Cases) {
+  EXPECT_EQ(Math::Pow2(-300), 90000);
+  EXPECT_EQ(Math::Pow2(65536), 0);  // wraps at 32 bits
+  EXPECT_EQ(Math::Abs(-5), 5);
+  EXPECT_EQ(Math::Clamp(-3, 0, 9), 0);
+  EXPECT_EQ(Math::Clamp(12, 0, 9), 9);
+  EXPECT_EQ(Math::Clamp(4, 0, 9), 4);
+  EXPECT_DOUBLE_EQ(Math::RadianToDegree(Math::DegreeToRadian(90.0)), 90.0);
+}
+
+TEST(MathRne, HalvesGoToEven) {
+  const std::pair<double, int> rows[] = {
+      {12.5, 12}, {13.5, 14}, {-2.5, -2}, {-3.5, -4}, {0.49999999, 0}, {2.6, 3}, {-2.6, -3},
+  };
+  for (auto [in, out] : rows) {
+    EXPECT_EQ(RNE(in), out) << in;
+    EXPECT_EQ(RNE(static_cast<float>(in)), out) << in;
+  }
+  EXPECT_THROW(RNE(3e9), std::overflow_error);
+  EXPECT_THROW(RNE(-3e9f), std::overflow_error);
+  EXPECT_EQ(RNE(-2147483648.0), INT_MIN);
+}
+
+TEST(Direction, RotationToFlag) {
+  const std::pair<int, int> rows[] = {
+      {0, 8}, {2249, 8}, {2250, 9}, {6749, 9}, {6750, 1}, {9000, 1}, {11250, 5},
+      {18000, 4}, {20250, 6}, {27000, 2}, {29250, 10}, {33750, 8}, {35999, 8},
+  };
+  for (auto [rot, flag] : rows) EXPECT_EQ(DIRECTION::GetRotationToFlag(rot), flag) << rot;
+}
+
+}  // namespace
+}  // namespace d2
