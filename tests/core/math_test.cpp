@@ -1,5 +1,7 @@
 #include "core/math.h"
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include <cfloat>
@@ -9,6 +11,8 @@
 #include <random>
 #include <stdexcept>
 #include <vector>
+
+#include "core/vector.h"
 
 namespace d2 {
 namespace {
@@ -118,6 +122,31 @@ TEST(MathAtan, MatchesLinearScan) {
       hi = y > 0 ? 17999 : 26999;
     }
     ASSERT_EQ(Math::Atan(y, x), SlowAtanSearch(lo, hi, static_cast<double>(y) / x)) << y << "," << x;
+  }
+}
+
+// Every whole-hundredth direction around the circle, at two magnitudes,
+// against an independent search of the table (first entry above the needle).
+TEST(MathAtan, WholeCircleAgainstUpperBound) {
+  for (int k = 0; k < 36000; ++k) {
+    for (int magnitude : {5000, 100000}) {
+      const Vector v = Vector::CreateByRotation(k, magnitude);
+      if (v._x == 0 || v._y == 0) continue;
+      int lo;
+      int hi;
+      if (v._x > 0) {
+        lo = v._y > 0 ? 1 : 27001;
+        hi = v._y > 0 ? 8999 : 35999;
+      } else {
+        lo = v._y > 0 ? 9001 : 18001;
+        hi = v._y > 0 ? 17999 : 26999;
+      }
+      const double needle = static_cast<double>(v._y) / v._x;
+      const double* first = std::upper_bound(Math::_tanTable + lo, Math::_tanTable + hi, needle);
+      const int expected = std::max(lo, static_cast<int>(first - Math::_tanTable) - 1);
+      ASSERT_EQ(Math::Atan(v._y, v._x), expected) << "angle " << k << " magnitude " << magnitude;
+      ASSERT_LE(std::abs(Math::Atan(v._y, v._x) - k), 2) << "angle " << k;
+    }
   }
 }
 

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
+#include "core/rand.h"
 #include "world_fixture.h"
 
 namespace d2 {
@@ -134,6 +137,28 @@ TEST_F(PhysicsTest, LookRotation) {
   EXPECT_EQ(Physics::LookRotation(Vector(5, 5), Vector(5, 5)), 0);
   EXPECT_EQ(Physics::LookRotation(Vector(0, 0), Vector(0, 10)), 9000);
   EXPECT_EQ(Physics::LookRotation(Vector(10, 10), Vector(0, 0)), 22500);
+}
+
+// Each thread has its own world, grid and random cursor, so independent
+// battles can run side by side.
+TEST_F(PhysicsTest, WorldStateIsPerThread) {
+  Body(0, 0, 20);
+  Rand::Init(5);
+  size_t otherUnits = 99;
+  size_t otherCell = 99;
+  int otherDraw = 0;
+  std::thread other([&] {
+    otherUnits = Physics::_units.size();
+    otherCell = Grid::GetCell(Vector(0, 0))->_units.size();
+    Rand::Init(0);
+    otherDraw = Rand::Next();
+  });
+  other.join();
+  EXPECT_EQ(otherUnits, 0u);
+  EXPECT_EQ(otherCell, 0u);
+  EXPECT_EQ(otherDraw, 2043575617);
+  EXPECT_EQ(Rand::_index, 5);
+  EXPECT_EQ(Physics::_units.size(), 1u);
 }
 
 }  // namespace
