@@ -1,0 +1,48 @@
+#include "game/props.h"
+
+namespace game {
+
+Props::Props(UID uid, UNIT_TYPE type, ATTACK_TYPE attackType, int32_t width, int32_t hp, int32_t damage,
+             int32_t speed, int32_t rotateSpeed, int32_t minRange, int32_t maxRange,
+             int32_t attackCoolFrame, int32_t attackStartFrame, int32_t multiFireCoolFrame,
+             int32_t multiFireSize, int32_t destroyDelayFrame, int32_t radius, int32_t coin,
+             int32_t weight, int32_t firePosX, int32_t firePosY, int32_t firePosHeight,
+             int32_t muzzleVelocity, int32_t scatter, int32_t accuracy, bool turret, bool physics,
+             UID deploy, UID arm2uid, int32_t arm2count, TIER tier, NATION nation,
+             int32_t criticalRatio, int32_t criticalDamage, int32_t gem)
+    : _uid(uid),
+      _type(type),
+      _attackType(attackType),
+      _width(width),
+      _hp(hp),
+      _damage(damage),
+      _speed(speed),
+      _rotateSpeed(rotateSpeed),
+      _minRange(minRange),
+      _maxRange(maxRange),
+      _attackCoolFrame(attackCoolFrame),
+      _attackStartFrame(attackStartFrame),
+      _multiFireCoolFrame(multiFireCoolFrame),
+      _multiFireSize(multiFireSize),
+      _destroyDelayFrame(destroyDelayFrame),
+      _radius(radius),
+      _coin(coin),
+      _weight(weight),
+      _firePosX(firePosX),
+      _firePosY(firePosY),
+      _firePosHeight(firePosHeight),
+      _muzzleVelocity(muzzleVelocity),
+      _scatter(scatter),
+      _accuracy(accuracy),
+      _turret(turret),
+      _physics(physics),
+      _deploy(deploy),
+      _arm2uid(arm2uid),
+      _arm2count(arm2count),
+      _tier(tier),
+      _nation(nation),
+      _criticalRatio(criticalRatio),
+      _criticalDamage(criticalDamage),
+      _gem(gem) {}
+
+}  // namespace game

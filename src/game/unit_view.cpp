@@ -1,0 +1,10 @@
+#include "game/unit_view.h"
+
+namespace game {
+
+NullUnitView& NullUnitView::Instance() {
+  static NullUnitView view;
+  return view;
+}
+
+}  // namespace game
