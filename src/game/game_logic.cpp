@@ -1,0 +1,216 @@
+#include "game/game_logic.h"
+
+#include <algorithm>
+
+#include "core/grid.h"
+#include "core/physics.h"
+#include "core/pool.h"
+#include "core/rand.h"
+#include "game/ballistic_spawner_unit.h"
+#include "game/ballistic_unit.h"
+#include "game/base_unit.h"
+#include "game/half_track_unit.h"
+#include "game/multi_ballistic_spawner_unit.h"
+#include "game/projectile_spawner_unit.h"
+#include "game/projectile_unit.h"
+#include "game/soldier_grenade_unit.h"
+#include "game/turret_projectile_spawner_unit.h"
+
+namespace game {
+
+constinit thread_local int32_t GameLogic::_frame = 0;
+constinit thread_local bool GameLogic::_oddFrame = false;
+constinit thread_local int32_t GameLogic::_unitId = 0;
+constinit thread_local IUnitViewFactory* GameLogic::_factory = nullptr;
+thread_local std::vector<CreateUnitRequest> GameLogic::_createUnitReqs;
+thread_local UnitsBySide GameLogic::_unitsBySide;
+thread_local std::array<std::vector<IReceiver*>, GameLogic::MESSAGE_TYPE_SIZE> GameLogic::_receivers;
+
+namespace {
+
+const std::vector<BaseUnit*>& NoUnits() {
+  static const std::vector<BaseUnit*> none;
+  return none;
+}
+
+bool IsPlayingSide(SIDE side) { return side == SIDE::UP || side == SIDE::DOWN; }
+
+}  // namespace
+
+void UnitsBySide::Init() {
+  for (auto& list : _units) list.clear();
+  GameLogic::AddReceiver(MESSAGE_TYPE::ON_DIE, this);
+}
+
+void UnitsBySide::Add(BaseUnit* unit) {
+  if (!IsPlayingSide(unit->_side)) return;
+  _units[static_cast<size_t>(unit->_side)].push_back(unit);
+}
+
+const std::vector<BaseUnit*>& UnitsBySide::GetUnitList(SIDE side) const {
+  if (!IsPlayingSide(side)) return NoUnits();
+  return _units[static_cast<size_t>(side)];
+}
+
+void UnitsBySide::OnMessage(MESSAGE_TYPE messageType, std::span<const int32_t> obj) {
+  if (messageType != MESSAGE_TYPE::ON_DIE || obj.size() < 2) return;
+  const int32_t id = obj[0];
+  const SIDE side = static_cast<SIDE>(obj[1]);
+  if (!IsPlayingSide(side)) return;
+  auto& list = _units[static_cast<size_t>(side)];
+  list.erase(std::remove_if(list.begin(), list.end(), [id](const BaseUnit* u) { return u->_id == id; }),
+             list.end());
+}
+
+void UnitsBySide::Start() {
+  for (auto& list : _units) {
+    for (BaseUnit* unit : list) unit->OnStart();
+  }
+}
+
+void GameLogic::Init(IUnitViewFactory* factory, int32_t randSeed) {
+  // The world and the side lists still point at the previous match's
+  // objects; they are cleared below before anything reads them again.
+  d2::PoolManager::ClearAll();
+  d2::Rand::Init(randSeed);
+  _frame = 0;
+  _oddFrame = false;
+  _unitId = 0;
+  _factory = factory;
+  _createUnitReqs.clear();
+  d2::Grid::Clear();
+  d2::Physics::Clear();
+  for (auto& list : _receivers) list.clear();
+  _unitsBySide.Init();
+}
+
+void GameLogic::Start() { _unitsBySide.Start(); }
+
+void GameLogic::Update() {
+  _frame += 1;
+  _oddFrame = !_oddFrame;
+  d2::Physics::Update();
+  ProcessCreateUnitReqs();
+}
+
+void GameLogic::EnqueueCreateUnit(UID uid, SIDE side, const Props* props, const d2::Vector& pos) {
+  CreateUnitRequest& req = _createUnitReqs.emplace_back();
+  req._uid = uid;
+  req._side = side;
+  req._props = props;
+  req._pos.Set(pos);
+}
+
+void GameLogic::ProcessCreateUnitReqs() {
+  // By index: creating a unit never queues another, but a request added
+  // meanwhile would still be served in order.
+  for (size_t i = 0; i < _createUnitReqs.size(); ++i) {
+    const CreateUnitRequest req = _createUnitReqs[i];
+    CreateUnit(req._uid, req._side, req._props, req._pos);
+  }
+  _createUnitReqs.clear();
+}
+
+namespace {
+
+// The object of the class that the kind becomes, from that class's pool; null
+// for a kind without a class. Projectile and shell kinds also need their
+// flight record.
+BaseUnit* AcquireUnit(UID uid, const Props* props) {
+  switch (uid) {
+    case UID::U_Rifle:
+    case UID::U_SMG:
+    case UID::U_Bar:
+    case UID::G_Rifle:
+    case UID::G_SMG:
+    case UID::G_StG44:
+      return SoldierGrenadeUnit::Create();
+    case UID::U_MG:
+    case UID::U_Sniper:
+    case UID::U_AT:
+    case UID::G_MG:
+    case UID::G_Sniper:
+    case UID::G_AT:
+    case UID::U_Jeep:
+    case UID::G_StugIII:
+    case UID::G_Pak40:
+      return ProjectileSpawnerUnit::Create();
+    case UID::U_Grenade:
+    case UID::G_Grenade:
+    case UID::U_Mortar:
+      return BallisticSpawnerUnit::Create();
+    case UID::U_HalfTrack:
+    case UID::G_Hanomag:
+      return HalfTrackUnit::Create();
+    case UID::U_GreyHound:
+    case UID::U_Wolverine:
+    case UID::U_Sherman:
+    case UID::U_FireFly:
+    case UID::U_Pershing:
+    case UID::G_Sdkfz222:
+    case UID::G_Puma:
+    case UID::G_PanzerIV:
+    case UID::G_Panther:
+    case UID::G_Tiger:
+      return TurretProjectileSpawnerUnit::Create();
+    case UID::U_Calliope:
+    case UID::U_Priest:
+    case UID::G_StrumTiger:
+    case UID::G_Wespe:
+    case UID::U_GMC:
+    case UID::G_Sig33:
+      return MultiBallisticSpawnerUnit::Create();
+    case UID::GunProjectile:
+    case UID::CannonProjectile:
+    case UID::RocketProjectile:
+      if (dynamic_cast<const ProjectileProps*>(props) == nullptr) return nullptr;
+      return ProjectileUnit::Create();
+    case UID::CannonBallistic:
+    case UID::U_GrenadeShell:
+    case UID::G_GrenadeShell:
+    case UID::MortarShell:
+      if (dynamic_cast<const BallisticProps*>(props) == nullptr) return nullptr;
+      return BallisticUnit::Create();
+    case UID::None:
+    case UID::Obstacle:
+    case UID::Size:
+      break;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+BaseUnit* GameLogic::CreateUnit(UID uid, SIDE side, const Props* props, const d2::Vector& pos) {
+  if (props == nullptr) return nullptr;
+  if (!IsPlayingSide(side) && side != SIDE::NONE) return nullptr;
+  BaseUnit* unit = AcquireUnit(uid, props);
+  if (unit == nullptr) return nullptr;
+  const int32_t id = GetNextUnitId();
+  IUnitView* view = _factory != nullptr ? _factory->OnCreate(uid) : nullptr;
+  if (view == nullptr) view = &NullUnitView::Instance();
+  unit->InvokeInit(id, pos, side, props, view);
+  if (props->_physics) _unitsBySide.Add(unit);
+  return unit;
+}
+
+int32_t GameLogic::GetNextUnitId() {
+  if (_unitId == 2147483647) _unitId = 0;
+  _unitId += 1;
+  return _unitId;
+}
+
+void GameLogic::AddReceiver(MESSAGE_TYPE messageType, IReceiver* receiver) {
+  const auto type = static_cast<size_t>(messageType);
+  if (type >= _receivers.size()) return;
+  _receivers[type].push_back(receiver);
+}
+
+void GameLogic::SendMessage(MESSAGE_TYPE messageType, std::span<const int32_t> o) {
+  const auto type = static_cast<size_t>(messageType);
+  if (type >= _receivers.size()) return;
+  // By index: a receiver may register another while being told.
+  for (size_t i = 0; i < _receivers[type].size(); ++i) _receivers[type][i]->OnMessage(messageType, o);
+}
+
+}  // namespace game
