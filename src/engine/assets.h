@@ -1,0 +1,64 @@
+#pragma once
+// Loaded asset types shared by resources, renderers and backends: text and
+// byte assets, textures and sprites, audio clips. Assets are immutable once
+// loaded and shared through shared_ptr.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "engine/math.h"
+
+namespace engine {
+
+// Content of a text or byte resource; text() is the bytes as UTF-8.
+struct TextAsset {
+  std::string name;
+  std::vector<uint8_t> bytes;
+  std::string text() const { return std::string(bytes.begin(), bytes.end()); }
+};
+
+// RGBA, 8 bits per channel, rows from the top of the image down.
+struct Texture {
+  std::string name;
+  int width = 0;
+  int height = 0;
+  std::vector<uint8_t> rgba;
+  // Unique per texture for the life of the process; backends key their GPU
+  // copies on it.
+  uint64_t id = NextId();
+
+  static uint64_t NextId();
+};
+
+// A rectangle of a texture shown as a picture (UI images, sprite renderers).
+struct Sprite {
+  std::string name;
+  std::shared_ptr<const Texture> texture;
+  Rect rect;                       // in texture pixels, y up from the bottom
+  glm::vec2 pivot{0.5f, 0.5f};     // normalised within rect
+  float pixelsPerUnit = 100.0f;    // world size = rect size / pixelsPerUnit
+  glm::vec2 worldSize() const { return {rect.width / pixelsPerUnit, rect.height / pixelsPerUnit}; }
+  // A sprite covering a whole texture.
+  static std::shared_ptr<Sprite> FromTexture(std::shared_ptr<const Texture> texture, std::string name = {});
+};
+
+// Decoded PCM sound: interleaved float samples in [-1, 1].
+struct AudioClip {
+  std::string name;
+  int channels = 1;
+  int frequency = 44100;
+  std::vector<float> samples;
+  int64_t frames() const { return channels > 0 ? static_cast<int64_t>(samples.size()) / channels : 0; }
+  float length() const { return frequency > 0 ? static_cast<float>(frames()) / static_cast<float>(frequency) : 0; }
+};
+
+// Decoders. On malformed input they return null and put a one-line reason
+// in *error (when given). They never read past the buffer.
+std::shared_ptr<AudioClip> DecodeWav(const std::vector<uint8_t>& data, std::string name, std::string* error = nullptr);
+std::shared_ptr<Texture> DecodePng(const std::vector<uint8_t>& data, std::string name, std::string* error = nullptr);
+
+}  // namespace engine

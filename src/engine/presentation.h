@@ -1,0 +1,35 @@
+#pragma once
+// The engine's presentation subsystems (internal): the UI event system,
+// presentation physics, audio bookkeeping and the render-frame builder. The
+// engine calls them at fixed points of its frame.
+
+#include <memory>
+
+#include "engine/render_frame.h"
+
+namespace engine {
+
+class Engine;
+
+class PresentationSystems {
+ public:
+  explicit PresentationSystems(Engine& engine);
+  ~PresentationSystems();
+
+  // After input, before fixed steps: pointer presses, releases and clicks on
+  // UI widgets.
+  void DispatchUiEvents();
+  // After the FixedUpdate callbacks of each fixed step.
+  void PhysicsStep(float dt);
+  // End of frame.
+  void AdvanceAudio(double realSeconds);
+  void BuildRenderFrame(RenderFrame& frame);
+
+  RenderFrame& frame() { return frame_; }
+
+ private:
+  Engine& engine_;
+  RenderFrame frame_;
+};
+
+}  // namespace engine

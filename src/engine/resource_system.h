@@ -1,0 +1,45 @@
+#pragma once
+// The engine's resource loader and cache (internal; game code uses
+// Resources).
+
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "engine/assets.h"
+
+namespace engine {
+
+class ResourceSystem {
+ public:
+  explicit ResourceSystem(std::string assetRoot);
+
+  const std::string& assetRoot() const { return root_; }
+  std::shared_ptr<const TextAsset> LoadText(std::string_view path);
+  std::shared_ptr<const TextAsset> LoadBytes(std::string_view path);
+  std::shared_ptr<const AudioClip> LoadAudioClip(std::string_view path);
+  std::shared_ptr<const Texture> LoadTexture(std::string_view path);
+  std::shared_ptr<const Sprite> LoadSprite(std::string_view path);
+  void Clear();
+
+  // Whether a resource path stays inside the asset root.
+  static bool IsSafePath(std::string_view path);
+
+ private:
+  // The file of the first extension that exists, read whole; false when none
+  // does or the path is unsafe. file receives the chosen file name.
+  bool ReadFirst(std::string_view path, std::initializer_list<const char*> extensions, std::vector<uint8_t>& out,
+                 std::string& file);
+  std::shared_ptr<const TextAsset> LoadTextAs(std::string_view path, std::initializer_list<const char*> extensions,
+                                              std::map<std::string, std::shared_ptr<const TextAsset>, std::less<>>& cache);
+
+  std::string root_;
+  std::map<std::string, std::shared_ptr<const TextAsset>, std::less<>> texts_;
+  std::map<std::string, std::shared_ptr<const TextAsset>, std::less<>> bytes_;
+  std::map<std::string, std::shared_ptr<const AudioClip>, std::less<>> clips_;
+  std::map<std::string, std::shared_ptr<const Texture>, std::less<>> textures_;
+  std::map<std::string, std::shared_ptr<const Sprite>, std::less<>> sprites_;
+};
+
+}  // namespace engine

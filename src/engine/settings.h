@@ -1,0 +1,83 @@
+#pragma once
+// Stored key-value settings (integers and strings by key) that outlive the
+// process.
+//
+// Backed by SQLite in WAL mode with synchronous=FULL; every write is one
+// transaction, so a value is on disk when the call returns and a crash or a
+// kill never loses or corrupts it. The default file is
+// $XDG_DATA_HOME/battlesim/settings.db (~/.local/share/battlesim/ when the
+// variable is unset or not absolute). A file that is not a readable database
+// is moved aside (its name plus ".corrupt-<seconds since 1970>") with an error
+// line and a fresh store is made in its place. If no file can be opened at
+// all the store lives in memory for this run, with an error line. A key holds
+// one kind at a time: GetInt of a key stored as a string gives the default.
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace engine {
+
+class SettingsStore {
+ public:
+  // ":memory:" keeps nothing on disk.
+  explicit SettingsStore(std::string path);
+  ~SettingsStore();
+  SettingsStore(const SettingsStore&) = delete;
+  SettingsStore& operator=(const SettingsStore&) = delete;
+
+  // The XDG location described above; empty when neither XDG_DATA_HOME nor
+  // HOME gives one.
+  static std::string DefaultPath();
+
+  int GetInt(std::string_view key, int defaultValue = 0);
+  std::string GetString(std::string_view key, std::string_view defaultValue = {});
+  bool HasKey(std::string_view key);
+  // Writes report failure (a full disk, a read-only file) with an error line
+  // and false.
+  bool SetInt(std::string_view key, int value);
+  bool SetString(std::string_view key, std::string_view value);
+  bool DeleteKey(std::string_view key);
+  bool DeleteAll();
+
+  const std::string& path() const { return path_; }
+  bool onDisk() const { return onDisk_; }
+  // Where a corrupt file was moved this run (empty when none was).
+  const std::string& movedAsidePath() const { return movedAside_; }
+
+ private:
+  bool Open(const std::string& path);
+  bool Prepare();
+  void Close();
+  bool Write(sqlite3_stmt* stmt);
+
+  std::string path_;
+  std::string movedAside_;
+  bool onDisk_ = false;
+  sqlite3* db_ = nullptr;
+  sqlite3_stmt* get_ = nullptr;
+  sqlite3_stmt* setInt_ = nullptr;
+  sqlite3_stmt* setText_ = nullptr;
+  sqlite3_stmt* delete_ = nullptr;
+  sqlite3_stmt* deleteAll_ = nullptr;
+};
+
+// The running engine's store.
+class Settings {
+ public:
+  static int GetInt(std::string_view key, int defaultValue = 0);
+  static std::string GetString(std::string_view key, std::string_view defaultValue = {});
+  static bool HasKey(std::string_view key);
+  static void SetInt(std::string_view key, int value);
+  static void SetString(std::string_view key, std::string_view value);
+  static void DeleteKey(std::string_view key);
+  static void DeleteAll();
+  // Every write is already durable; kept for callers that ask for a flush.
+  static void Save() {}
+  static SettingsStore& store();
+};
+
+}  // namespace engine
