@@ -1,31 +1,92 @@
 // battlesim-cli: headless tools for the people who design and test levels.
 #include <cstdio>
 #include <cstring>
+#include <exception>
+#include <string>
+#include <vector>
+
+#include "cli_io.h"
+#include "commands.h"
 
 namespace {
 
 void PrintHelp() {
   std::printf(
-      "Usage: battlesim-cli [--help] [--version] COMMAND ...\n"
+      "Usage: battlesim-cli [--assets DIR] COMMAND ...\n"
       "\n"
       "Headless tools for battlesim level designers.\n"
       "\n"
+      "Commands:\n"
+      "  balance pack SOURCE.tsv OUT.bytes   pack the balance table's text source\n"
+      "  balance unpack IN.bytes OUT.tsv     write a binary table as text (- for stdout)\n"
+      "  balance check [FILE]                report every problem of a table (.tsv or\n"
+      "                                      binary; default the asset root's table)\n"
+      "  stage pack SOURCE.txt OUT.bytes     pack a stage's text source\n"
+      "  stage unpack IN.bytes OUT.txt       write a stage file as text (- for stdout)\n"
+      "  stage check [FILE...]               report every problem of stage files (.txt\n"
+      "                                      or binary; default every shipped stage)\n"
+      "  battle --army FILE (--level N | --stage FILE | --up-army FILE)\n"
+      "         [--mode level|custom] [--max-frames N] [--hash-every N]\n"
+      "         [--trace FILE] [--json]\n"
+      "                                      run a battle without presentation and print\n"
+      "                                      the winner, end frame, survivors, seed and\n"
+      "                                      state hash\n"
+      "\n"
       "Options:\n"
-      "  --help       show this text\n"
-      "  --version    print the version\n");
+      "  --assets DIR   asset root holding Data/balance.bytes and Data/Stage/\n"
+      "                 (default: %s)\n"
+      "  --help         show this text\n"
+      "  --version      print the version\n"
+      "\n"
+      "Army files list one unit per line, 'KIND X Y', positions in hundredths in\n"
+      "the bottom-half frame as stored (x -2600..2600, y -4000..0); '#' starts a\n"
+      "comment. Stage sources add the lines 'no N', 'nation NONE|USA|GER' and\n"
+      "'salary N'.\n"
+      "\n"
+      "Exit status: 0 success, 1 a check found problems, 2 bad usage or bad input.\n",
+      BS_ASSET_DIR);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 2 || std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0) {
-    PrintHelp();
-    return argc < 2 ? 2 : 0;
+  cli::Context ctx{BS_ASSET_DIR};
+  std::vector<std::string> args;
+  bool help = false;
+  bool version = false;
+  try {
+    for (int i = 1; i < argc; ++i) {
+      const std::string arg = argv[i];
+      if (arg == "--assets") {
+        if (i + 1 >= argc) throw cli::InputError("--assets needs a directory");
+        ctx.assets = argv[++i];
+      } else if (args.empty() && (arg == "--help" || arg == "-h")) {
+        help = true;
+      } else if (args.empty() && arg == "--version") {
+        version = true;
+      } else {
+        args.push_back(arg);
+      }
+    }
+    if (help || (args.empty() && !version)) {
+      PrintHelp();
+      return help ? 0 : 2;
+    }
+    if (version) {
+      std::printf("battlesim-cli %s\n", BS_VERSION);
+      return 0;
+    }
+    const std::string command = args.front();
+    const std::vector<std::string> rest(args.begin() + 1, args.end());
+    if (command == "balance") return cli::BalanceCommand(ctx, rest);
+    if (command == "stage") return cli::StageCommand(ctx, rest);
+    if (command == "battle") return cli::BattleCommand(ctx, rest);
+    throw cli::InputError("unknown command '" + command + "' (try --help)");
+  } catch (const cli::InputError& e) {
+    std::fprintf(stderr, "battlesim-cli: %s\n", e.what());
+    return 2;
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "battlesim-cli: %s\n", e.what());
+    return 2;
   }
-  if (std::strcmp(argv[1], "--version") == 0) {
-    std::printf("battlesim-cli %s\n", BS_VERSION);
-    return 0;
-  }
-  std::fprintf(stderr, "battlesim-cli: unknown command '%s' (try --help)\n", argv[1]);
-  return 2;
 }

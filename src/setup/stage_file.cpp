@@ -10,16 +10,13 @@ std::string AtByte(size_t offset, const std::string& what) {
   return "byte " + std::to_string(offset) + ": " + what;
 }
 
-// The kinds the player places on the field: soldiers, guns and vehicles.
-// Grenadier teams (7, 14), projectiles and shells (37..43), None and
-// Obstacle are not.
-bool IsDeployable(int32_t uid) {
-  return (uid >= 1 && uid <= 6) || (uid >= 8 && uid <= 13) || (uid >= 15 && uid <= 36);
-}
-
 constexpr std::array<std::string_view, 3> NATION_NAMES = {"NONE", "USA", "GER"};
 
 }  // namespace
+
+bool IsDeployable(int32_t uid) {
+  return (uid >= 1 && uid <= 6) || (uid >= 8 && uid <= 13) || (uid >= 15 && uid <= 36);
+}
 
 FormatError::FormatError(size_t offset, const std::string& detail)
     : std::runtime_error(AtByte(offset, detail)), _offset(offset), _detail(detail) {}

@@ -98,6 +98,11 @@ class StageData {
   bool operator==(const StageData&) const = default;
 };
 
+// Whether uid is a kind the player places on the field: the soldiers, guns
+// and vehicles (1 to 6, 8 to 13, 15 to 36). Grenadier teams, projectiles,
+// shells, None and Obstacle are not.
+bool IsDeployable(int32_t uid);
+
 // Field limits of a stored (bottom-half) position, hundredths.
 inline constexpr int32_t MIN_X = -2600;
 inline constexpr int32_t MAX_X = 2600;

@@ -1,0 +1,162 @@
+#include "army_text.h"
+
+#include <sstream>
+
+#include "cli_io.h"
+#include "game/stat.h"
+
+namespace cli {
+
+namespace {
+
+std::vector<std::string> Tokens(const std::string& line) {
+  std::vector<std::string> tokens;
+  std::istringstream in(line.substr(0, line.find('#')));
+  std::string token;
+  while (in >> token) tokens.push_back(token);
+  return tokens;
+}
+
+// Calls f(lineNo, tokens) for every line with content.
+template <typename F>
+void ForEachLine(const std::string& text, F f) {
+  int lineNo = 0;
+  size_t pos = 0;
+  while (pos < text.size()) {
+    size_t end = text.find('\n', pos);
+    if (end == std::string::npos) end = text.size();
+    const std::vector<std::string> tokens = Tokens(text.substr(pos, end - pos));
+    pos = end + 1;
+    ++lineNo;
+    if (!tokens.empty()) f(lineNo, tokens);
+  }
+}
+
+std::string PositionText(int32_t x, int32_t y) {
+  std::string text = "(";
+  text += std::to_string(x);
+  text += ", ";
+  text += std::to_string(y);
+  text += ")";
+  return text;
+}
+
+// A unit line "KIND X Y"; false after reporting a problem.
+bool ParseUnitLine(const std::string& path, int lineNo, const std::vector<std::string>& tokens,
+                   bool checkRecords, ArmyUnit& unit, std::vector<std::string>& problems) {
+  auto fail = [&](const std::string& message) {
+    problems.push_back(AtLine(path, lineNo, message));
+    return false;
+  };
+  if (tokens.size() != 3) {
+    return fail("expected 'KIND X Y', found " + std::to_string(tokens.size()) + " fields");
+  }
+  if (!game::TryParse(tokens[0], unit.uid) || unit.uid == game::UID::Size) {
+    return fail("unknown kind '" + tokens[0] + "'");
+  }
+  if (!stage::IsDeployable(static_cast<int32_t>(unit.uid))) {
+    return fail(tokens[0] + " is not a deployable kind");
+  }
+  if (!ParseInt32(tokens[1], unit.x)) return fail("x '" + tokens[1] + "' is not a whole number");
+  if (!ParseInt32(tokens[2], unit.y)) return fail("y '" + tokens[2] + "' is not a whole number");
+  if (unit.x < stage::MIN_X || unit.x > stage::MAX_X || unit.y < stage::MIN_Y || unit.y > stage::MAX_Y) {
+    return fail("position " + PositionText(unit.x, unit.y) +
+                " is outside the bottom half of the field (x -2600..2600, y -4000..0)");
+  }
+  if (checkRecords && game::Stat::Get(unit.uid) == nullptr) {
+    return fail(tokens[0] + " has no record in the balance table");
+  }
+  unit.line = lineNo;
+  return true;
+}
+
+}  // namespace
+
+std::vector<ArmyUnit> ParseArmy(const std::string& path, const std::string& text, bool checkRecords,
+                                std::vector<std::string>& problems) {
+  std::vector<ArmyUnit> units;
+  size_t before = problems.size();
+  ForEachLine(text, [&](int lineNo, const std::vector<std::string>& tokens) {
+    ArmyUnit unit;
+    if (ParseUnitLine(path, lineNo, tokens, checkRecords, unit, problems)) units.push_back(unit);
+  });
+  if (units.empty() && problems.size() == before) problems.push_back(path + ": the army has no units");
+  return units;
+}
+
+stage::StageData ParseStageText(const std::string& path, const std::string& text, bool checkRecords,
+                                std::vector<std::string>& problems) {
+  stage::StageData data;
+  int noLine = 0;
+  int nationLine = 0;
+  int salaryLine = 0;
+  ForEachLine(text, [&](int lineNo, const std::vector<std::string>& tokens) {
+    const std::string& key = tokens[0];
+    if (key == "no" || key == "nation" || key == "salary") {
+      int& seenAt = key == "no" ? noLine : key == "nation" ? nationLine : salaryLine;
+      if (seenAt != 0) {
+        problems.push_back(AtLine(path, lineNo, "'" + key + "' was already set on line " + std::to_string(seenAt)));
+        return;
+      }
+      seenAt = lineNo;
+      if (tokens.size() != 2) {
+        problems.push_back(AtLine(path, lineNo, "expected '" + key + " VALUE'"));
+        return;
+      }
+      if (key == "nation") {
+        game::NATION nation{};
+        if (!game::TryParse(tokens[1], nation)) {
+          problems.push_back(AtLine(path, lineNo, "nation '" + tokens[1] + "' is not NONE, USA or GER"));
+        }
+        data.nation = static_cast<int32_t>(nation);
+        return;
+      }
+      int32_t& value = key == "no" ? data.no : data.salary;
+      if (!ParseInt32(tokens[1], value)) {
+        problems.push_back(AtLine(path, lineNo, key + " '" + tokens[1] + "' is not a whole number"));
+      } else if (key == "salary" && value < 0) {
+        problems.push_back(AtLine(path, lineNo, "salary " + tokens[1] + " is negative"));
+      }
+      return;
+    }
+    ArmyUnit unit;
+    if (ParseUnitLine(path, lineNo, tokens, checkRecords, unit, problems)) {
+      data.unitInfos.emplace_back(static_cast<int32_t>(unit.uid), unit.x, unit.y);
+    }
+  });
+  if (noLine == 0) problems.push_back(path + ": the stage number ('no N') is missing");
+  if (nationLine == 0) problems.push_back(path + ": the nation ('nation NAME') is missing");
+  if (salaryLine == 0) problems.push_back(path + ": the salary ('salary N') is missing");
+  return data;
+}
+
+std::string FormatStageText(const stage::StageData& data) {
+  std::string out;
+  out += "no " + std::to_string(data.no) + "\n";
+  out += "nation " + game::ToString(static_cast<game::NATION>(data.nation)) + "\n";
+  out += "salary " + std::to_string(data.salary) + "\n";
+  for (const stage::UnitInfo& u : data.unitInfos) {
+    out += game::ToString(static_cast<game::UID>(u.uid)) + " " + std::to_string(u.x) + " " + std::to_string(u.y) + "\n";
+  }
+  return out;
+}
+
+std::vector<std::string> CheckStageBytes(const std::string& path, const std::vector<uint8_t>& bytes,
+                                         bool checkRecords) {
+  std::vector<std::string> problems;
+  for (const stage::Problem& p : stage::CheckStage(bytes)) problems.push_back(AtByte(path, p.offset, p.message));
+  if (checkRecords && problems.empty()) {
+    const stage::StageData data = stage::LoadStage(bytes);
+    for (size_t k = 0; k < data.unitInfos.size(); ++k) {
+      const game::UID uid = static_cast<game::UID>(data.unitInfos[k].uid);
+      if (game::Stat::Get(uid) == nullptr) {
+        problems.push_back(AtByte(path, stage::StageData::HEADER_SIZE + stage::StageData::UNIT_SIZE * k,
+                                  "unit " + std::to_string(k) + ": " + game::ToString(uid) +
+                                      " has no record in the balance table"));
+      }
+    }
+  }
+  return problems;
+}
+
+}  // namespace cli

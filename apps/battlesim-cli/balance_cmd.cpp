@@ -1,0 +1,81 @@
+// battlesim-cli balance pack|unpack|check
+#include <cstdio>
+
+#include "balance_text.h"
+#include "cli_io.h"
+#include "commands.h"
+#include "game/stat.h"
+
+namespace cli {
+
+namespace {
+
+bool IsText(const std::string& path) { return path.size() >= 4 && path.compare(path.size() - 4, 4, ".tsv") == 0; }
+
+void PrintProblems(const std::vector<std::string>& problems) {
+  for (const std::string& p : problems) std::fprintf(stderr, "%s\n", p.c_str());
+}
+
+std::vector<BalanceRecord> ReadAny(const std::string& path, std::vector<std::string>& problems) {
+  if (IsText(path)) return ParseBalanceTsv(path, ReadText(path), problems);
+  const std::vector<uint8_t> bytes = ReadBytes(path);
+  return ReadBalanceBytes(path, bytes, problems);
+}
+
+}  // namespace
+
+std::string BalancePath(const Context& ctx) { return ctx.assets + "/Data/balance.bytes"; }
+
+void LoadBalanceTable(const Context& ctx) {
+  const std::string path = BalancePath(ctx);
+  const std::vector<uint8_t> bytes = ReadBytes(path);
+  std::vector<std::string> problems;
+  ReadBalanceBytes(path, bytes, problems);
+  if (!problems.empty()) throw InputError(problems.front());
+  try {
+    game::Stat::LoadData(bytes);
+  } catch (const game::DataError& e) {
+    throw InputError(path + ": " + e.what());
+  }
+}
+
+int BalanceCommand(const Context& ctx, const std::vector<std::string>& args) {
+  if (args.empty()) throw InputError("balance: expected pack, unpack or check (try --help)");
+  const std::string& sub = args[0];
+  if (sub == "pack") {
+    if (args.size() != 3) throw InputError("usage: battlesim-cli balance pack SOURCE.tsv OUT.bytes");
+    std::vector<std::string> problems;
+    const std::vector<BalanceRecord> records = ParseBalanceTsv(args[1], ReadText(args[1]), problems);
+    if (problems.empty()) CheckBalanceRules(records, problems);
+    if (!problems.empty()) {
+      PrintProblems(problems);
+      throw InputError(args[1] + ": " + std::to_string(problems.size()) + " problem(s); nothing written");
+    }
+    game::ByteWriter writer;
+    ToStats(records).Pack(writer);
+    WriteBytes(args[2], writer.Bytes());
+    return 0;
+  }
+  if (sub == "unpack") {
+    if (args.size() != 3) throw InputError("usage: battlesim-cli balance unpack IN.bytes OUT.tsv (- for standard output)");
+    std::vector<std::string> problems;
+    const std::vector<BalanceRecord> records = ReadBalanceBytes(args[1], ReadBytes(args[1]), problems);
+    if (!problems.empty()) throw InputError(problems.front());
+    WriteText(args[2], FormatBalanceTsv(ToStats(records), {"Unpacked from " + args[1] + "."}));
+    return 0;
+  }
+  if (sub == "check") {
+    if (args.size() > 2) throw InputError("usage: battlesim-cli balance check [FILE.tsv|FILE.bytes]");
+    const std::string path = args.size() == 2 ? args[1] : BalancePath(ctx);
+    std::vector<std::string> problems;
+    const std::vector<BalanceRecord> records = ReadAny(path, problems);
+    CheckBalanceRules(records, problems);
+    PrintProblems(problems);
+    if (!problems.empty()) return 1;
+    std::printf("%s: %zu records, no problems\n", path.c_str(), records.size());
+    return 0;
+  }
+  throw InputError("balance: unknown subcommand '" + sub + "' (expected pack, unpack or check)");
+}
+
+}  // namespace cli

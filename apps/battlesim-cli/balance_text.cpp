@@ -1,0 +1,378 @@
+#include "balance_text.h"
+
+#include <array>
+#include <map>
+
+#include "cli_io.h"
+#include "game/enums.h"
+#include "setup/stage_file.h"
+
+namespace cli {
+
+namespace {
+
+using game::UID;
+using game::stat::Stat;
+
+struct Field {
+  const char* name;
+  std::string Stat::*text;
+  int32_t Stat::*number;
+};
+
+constexpr std::array<Field, 33> FIELDS = {{
+    {"uid", &Stat::uid, nullptr},
+    {"type", &Stat::type, nullptr},
+    {"attackType", &Stat::attackType, nullptr},
+    {"width", nullptr, &Stat::width},
+    {"hp", nullptr, &Stat::hp},
+    {"damage", nullptr, &Stat::damage},
+    {"speed", nullptr, &Stat::speed},
+    {"rotateSpeed", nullptr, &Stat::rotateSpeed},
+    {"minRange", nullptr, &Stat::minRange},
+    {"maxRange", nullptr, &Stat::maxRange},
+    {"attackCoolFrame", nullptr, &Stat::attackCoolFrame},
+    {"attackStartFrame", nullptr, &Stat::attackStartFrame},
+    {"multiFireCoolFrame", nullptr, &Stat::multiFireCoolFrame},
+    {"multiFireSize", nullptr, &Stat::multiFireSize},
+    {"destroyDelayFrame", nullptr, &Stat::destroyDelayFrame},
+    {"radius", nullptr, &Stat::radius},
+    {"coin", nullptr, &Stat::coin},
+    {"weight", nullptr, &Stat::weight},
+    {"firePosX", nullptr, &Stat::firePosX},
+    {"firePosY", nullptr, &Stat::firePosY},
+    {"firePosHeight", nullptr, &Stat::firePosHeight},
+    {"muzzleVelocity", nullptr, &Stat::muzzleVelocity},
+    {"scatter", nullptr, &Stat::scatter},
+    {"accuracy", nullptr, &Stat::accuracy},
+    {"turret", nullptr, &Stat::turret},
+    {"physics", nullptr, &Stat::physics},
+    {"deploy", &Stat::deploy, nullptr},
+    {"arm2uid", &Stat::arm2uid, nullptr},
+    {"arm2count", nullptr, &Stat::arm2count},
+    {"tier", &Stat::tier, nullptr},
+    {"criticalRatio", nullptr, &Stat::criticalRatio},
+    {"criticalDamage", nullptr, &Stat::criticalDamage},
+    {"gem", nullptr, &Stat::gem},
+}};
+
+constexpr std::array<const char*, 33> NAMES = [] {
+  std::array<const char*, 33> names{};
+  for (size_t i = 0; i < FIELDS.size(); ++i) names[i] = FIELDS[i].name;
+  return names;
+}();
+
+std::string Trim(const std::string& s) {
+  size_t b = 0;
+  size_t e = s.size();
+  while (b < e && (s[b] == ' ' || s[b] == '\t')) ++b;
+  while (e > b && (s[e - 1] == ' ' || s[e - 1] == '\t')) --e;
+  return s.substr(b, e - b);
+}
+
+std::vector<std::string> SplitTabs(const std::string& line) {
+  std::vector<std::string> cells;
+  size_t start = 0;
+  for (;;) {
+    const size_t tab = line.find('\t', start);
+    cells.push_back(Trim(line.substr(start, tab == std::string::npos ? std::string::npos : tab - start)));
+    if (tab == std::string::npos) break;
+    start = tab + 1;
+  }
+  return cells;
+}
+
+// The simulation classes, grouped as far as the table's rules need them:
+// who fires projectiles, who lobs single shells, who fires bursts of shells.
+enum class Family { NONE, GRENADE_SOLDIER, DIRECT, INDIRECT, INDIRECT_BURST, PROJECTILE, SHELL };
+
+Family FamilyOf(UID uid) {
+  switch (uid) {
+    case UID::U_Rifle: case UID::U_SMG: case UID::U_Bar:
+    case UID::G_Rifle: case UID::G_SMG: case UID::G_StG44:
+      return Family::GRENADE_SOLDIER;
+    case UID::U_MG: case UID::U_Sniper: case UID::U_AT: case UID::G_MG: case UID::G_Sniper:
+    case UID::G_AT: case UID::U_Jeep: case UID::G_StugIII: case UID::G_Pak40:
+    case UID::U_HalfTrack: case UID::G_Hanomag:
+    case UID::U_GreyHound: case UID::U_Wolverine: case UID::U_Sherman: case UID::U_FireFly:
+    case UID::U_Pershing: case UID::G_Sdkfz222: case UID::G_Puma: case UID::G_PanzerIV:
+    case UID::G_Panther: case UID::G_Tiger:
+      return Family::DIRECT;
+    case UID::U_Grenade: case UID::G_Grenade: case UID::U_Mortar:
+      return Family::INDIRECT;
+    case UID::U_Calliope: case UID::U_Priest: case UID::G_StrumTiger: case UID::G_Wespe:
+    case UID::U_GMC: case UID::G_Sig33:
+      return Family::INDIRECT_BURST;
+    case UID::GunProjectile: case UID::CannonProjectile: case UID::RocketProjectile:
+      return Family::PROJECTILE;
+    case UID::CannonBallistic: case UID::U_GrenadeShell: case UID::G_GrenadeShell:
+    case UID::MortarShell:
+      return Family::SHELL;
+    default:
+      return Family::NONE;
+  }
+}
+
+bool IsFighting(Family f) {
+  return f == Family::GRENADE_SOLDIER || f == Family::DIRECT || f == Family::INDIRECT ||
+         f == Family::INDIRECT_BURST;
+}
+
+}  // namespace
+
+std::span<const char* const> BalanceFieldNames() { return NAMES; }
+
+std::vector<BalanceRecord> ParseBalanceTsv(const std::string& path, const std::string& text,
+                                           std::vector<std::string>& problems) {
+  std::vector<BalanceRecord> records;
+  std::vector<int> columns;  // field index of each header column
+  bool haveHeader = false;
+  int lineNo = 0;
+  size_t pos = 0;
+  while (pos < text.size()) {
+    size_t end = text.find('\n', pos);
+    if (end == std::string::npos) end = text.size();
+    std::string line = text.substr(pos, end - pos);
+    pos = end + 1;
+    ++lineNo;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    const std::string trimmed = Trim(line);
+    if (trimmed.empty() || trimmed[0] == '#') continue;
+    const std::vector<std::string> cells = SplitTabs(line);
+    if (!haveHeader) {
+      haveHeader = true;
+      std::vector<int> seen(FIELDS.size(), 0);
+      bool ok = true;
+      for (const std::string& cell : cells) {
+        int index = -1;
+        for (size_t i = 0; i < FIELDS.size(); ++i) {
+          if (cell == FIELDS[i].name) index = static_cast<int>(i);
+        }
+        if (index < 0) {
+          problems.push_back(AtLine(path, lineNo, "header: unknown field '" + cell + "'"));
+          ok = false;
+        } else if (seen[index]++ > 0) {
+          problems.push_back(AtLine(path, lineNo, "header: field '" + cell + "' appears twice"));
+          ok = false;
+        }
+        columns.push_back(index);
+      }
+      for (size_t i = 0; i < FIELDS.size(); ++i) {
+        if (seen[i] == 0) {
+          problems.push_back(AtLine(path, lineNo, std::string("header: field '") + FIELDS[i].name + "' is missing"));
+          ok = false;
+        }
+      }
+      if (!ok) return records;
+      continue;
+    }
+    if (cells.size() != columns.size()) {
+      problems.push_back(AtLine(path, lineNo, "expected " + std::to_string(columns.size()) +
+                                                  " tab-separated fields, found " + std::to_string(cells.size())));
+      continue;
+    }
+    BalanceRecord record;
+    record.where = path + ":" + std::to_string(lineNo);
+    bool ok = true;
+    for (size_t c = 0; c < cells.size(); ++c) {
+      const Field& field = FIELDS[static_cast<size_t>(columns[c])];
+      if (field.text) {
+        record.stat.*field.text = cells[c];
+      } else if (!ParseInt32(cells[c], record.stat.*field.number)) {
+        problems.push_back(AtLine(path, lineNo, std::string(field.name) + ": '" + cells[c] +
+                                                    "' is not a whole number"));
+        ok = false;
+      }
+    }
+    if (ok) records.push_back(std::move(record));
+  }
+  if (!haveHeader) problems.push_back(path + ": no header line naming the fields");
+  return records;
+}
+
+std::vector<BalanceRecord> ReadBalanceBytes(const std::string& path, std::span<const uint8_t> bytes,
+                                            std::vector<std::string>& problems) {
+  std::vector<BalanceRecord> records;
+  game::ByteReader reader(bytes);
+  try {
+    const int32_t count = reader.ReadInt32();
+    if (count < 0) {
+      problems.push_back(AtByte(path, 0, "record count " + std::to_string(count) + " is negative"));
+      return records;
+    }
+    for (int32_t i = 0; i < count; ++i) {
+      BalanceRecord record;
+      const size_t at = reader.Offset();
+      record.where = path + ": byte " + std::to_string(at);
+      try {
+        record.stat.Unpack(reader);
+      } catch (const game::DataError& e) {
+        problems.push_back(path + ": record " + std::to_string(i) + " at byte " + std::to_string(at) + ": " +
+                           e.what());
+        return records;
+      }
+      records.push_back(std::move(record));
+    }
+  } catch (const game::DataError& e) {
+    problems.push_back(path + ": " + e.what());
+    return records;
+  }
+  if (reader.Remaining() > 0) {
+    problems.push_back(AtByte(path, reader.Offset(), std::to_string(reader.Remaining()) +
+                                                         " bytes after the last record"));
+  }
+  return records;
+}
+
+std::string FormatBalanceTsv(const game::stat::Stats& stats, const std::vector<std::string>& comments) {
+  std::string out;
+  for (const std::string& c : comments) out += "# " + c + "\n";
+  for (size_t i = 0; i < FIELDS.size(); ++i) {
+    out += FIELDS[i].name;
+    out += i + 1 < FIELDS.size() ? '\t' : '\n';
+  }
+  for (const Stat& s : stats.stats) {
+    for (size_t i = 0; i < FIELDS.size(); ++i) {
+      out += FIELDS[i].text ? s.*FIELDS[i].text : std::to_string(s.*FIELDS[i].number);
+      out += i + 1 < FIELDS.size() ? '\t' : '\n';
+    }
+  }
+  return out;
+}
+
+game::stat::Stats ToStats(const std::vector<BalanceRecord>& records) {
+  game::stat::Stats stats;
+  for (const BalanceRecord& r : records) stats.stats.push_back(r.stat);
+  return stats;
+}
+
+void CheckBalanceRules(const std::vector<BalanceRecord>& records, std::vector<std::string>& problems) {
+  // The record of each kind that the loader would keep, for the cross-record rules.
+  std::map<UID, const BalanceRecord*> byUid;
+  for (const BalanceRecord& r : records) {
+    const Stat& s = r.stat;
+    auto fail = [&](const std::string& message) { problems.push_back(r.where + ": " + s.uid + ": " + message); };
+    UID uid = UID::None;
+    game::UNIT_TYPE type{};
+    game::ATTACK_TYPE attackType{};
+    game::TIER tier{};
+    bool loads = true;
+    if (!game::TryParse(s.uid, uid) || uid == UID::Size) {
+      problems.push_back(r.where + ": uid '" + s.uid + "' is not a kind; the loader skips the record");
+      continue;
+    }
+    if (!game::TryParse(s.type, type)) {
+      fail("type '" + s.type + "' is not one of H L M B A E; the loader skips the record");
+      loads = false;
+    }
+    if (!game::TryParse(s.attackType, attackType)) {
+      fail("attackType '" + s.attackType + "' is not one of N G C E F D S; the loader skips the record");
+      loads = false;
+    }
+    if (!game::TryParse(s.tier, tier)) {
+      fail("tier '" + s.tier + "' is not one of N S V E; the loader skips the record");
+      loads = false;
+    }
+    UID deploy = UID::None;
+    UID arm2 = UID::None;
+    if (!game::TryParse(s.deploy, deploy)) fail("deploy '" + s.deploy + "' is not a kind; it would load as None");
+    if (!game::TryParse(s.arm2uid, arm2)) fail("arm2uid '" + s.arm2uid + "' is not a kind; it would load as None");
+    if (s.turret != 0 && s.turret != 1) fail("turret must be 0 or 1, not " + std::to_string(s.turret));
+    if (s.physics != 0 && s.physics != 1) fail("physics must be 0 or 1, not " + std::to_string(s.physics));
+    if (!loads) continue;
+    if (auto it = byUid.find(uid); it != byUid.end()) {
+      fail("repeats the record at " + it->second->where + "; the later one replaces it");
+    }
+    byUid[uid] = &r;
+
+    const Family family = FamilyOf(uid);
+    auto atLeast = [&](const char* field, int32_t value, int32_t min) {
+      if (value < min) fail(std::string(field) + " must be at least " + std::to_string(min) + ", not " + std::to_string(value));
+    };
+    auto within = [&](const char* field, int32_t value, int32_t min, int32_t max) {
+      if (value < min || value > max) {
+        fail(std::string(field) + " must lie in " + std::to_string(min) + ".." + std::to_string(max) + ", not " +
+             std::to_string(value));
+      }
+    };
+    if (IsFighting(family)) {
+      if (s.physics != 1) fail("a fighting kind needs physics 1");
+      // Bodies wider than a grid cell would touch bodies beyond the
+      // neighbouring cells, which contacts never look at.
+      within("width", s.width, 1, 200);
+      atLeast("hp", s.hp, 1);
+      atLeast("speed", s.speed, 0);
+      atLeast("rotateSpeed", s.rotateSpeed, 1);
+      atLeast("minRange", s.minRange, 0);
+      if (s.maxRange <= s.minRange) fail("maxRange must be larger than minRange");
+      atLeast("attackCoolFrame", s.attackCoolFrame, 1);
+      atLeast("attackStartFrame", s.attackStartFrame, 0);
+      atLeast("destroyDelayFrame", s.destroyDelayFrame, 0);
+      atLeast("weight", s.weight, 1);
+      atLeast("muzzleVelocity", s.muzzleVelocity, 1);
+      atLeast("scatter", s.scatter, 0);
+      within("accuracy", s.accuracy, 0, 100);
+      within("criticalRatio", s.criticalRatio, 0, 100);
+      atLeast("criticalDamage", s.criticalDamage, 0);
+      const bool lobs = family == Family::INDIRECT || family == Family::INDIRECT_BURST;
+      // A burst of 0 shots never fires; single-shell units ignore the field.
+      if (family != Family::INDIRECT) atLeast("multiFireSize", s.multiFireSize, 1);
+      const Family wanted = lobs ? Family::SHELL : Family::PROJECTILE;
+      if (FamilyOf(deploy) != wanted) {
+        fail("deploy must name a " + std::string(wanted == Family::SHELL ? "shell" : "projectile") +
+             " kind, not '" + s.deploy + "'");
+      }
+      if (lobs) atLeast("radius", s.radius, 1);
+    }
+    if (family == Family::PROJECTILE || family == Family::SHELL) {
+      if (s.physics != 0) fail("a projectile or shell kind needs physics 0");
+      atLeast("destroyDelayFrame", s.destroyDelayFrame, 0);
+    }
+    if (family == Family::GRENADE_SOLDIER) {
+      if (arm2 != UID::U_Grenade && arm2 != UID::G_Grenade) {
+        fail("arm2uid must name the grenade record U_Grenade or G_Grenade, not '" + s.arm2uid + "'");
+      }
+      atLeast("arm2count", s.arm2count, 0);
+    }
+    if (stage::IsDeployable(static_cast<int32_t>(uid))) {
+      if (tier == game::TIER::N) fail("a deployable kind needs tier S, V or E");
+      atLeast("coin", s.coin, 1);
+      if (tier == game::TIER::E) within("gem", s.gem, 500, 3000);
+    }
+  }
+
+  // Kinds the game creates must all be there.
+  for (int v = 1; v <= static_cast<int>(UID::MortarShell); ++v) {
+    const UID uid = static_cast<UID>(v);
+    if (!byUid.contains(uid)) problems.push_back("the table has no record for " + game::ToString(uid));
+  }
+  // Records that name other records.
+  for (const auto& [uid, r] : byUid) {
+    const Stat& s = r->stat;
+    UID arm2 = UID::None;
+    if (FamilyOf(uid) == Family::GRENADE_SOLDIER && game::TryParse(s.arm2uid, arm2)) {
+      if (auto it = byUid.find(arm2); it != byUid.end()) {
+        const Stat& g = it->second->stat;
+        UID shell = UID::None;
+        if (!game::TryParse(g.deploy, shell) || FamilyOf(shell) != Family::SHELL || g.muzzleVelocity < 1 ||
+            g.radius < 1) {
+          problems.push_back(r->where + ": " + s.uid + ": its grenade " + g.uid +
+                             " must deploy a shell kind with a positive muzzleVelocity and radius");
+        }
+      }
+    }
+  }
+  // The card lists show a nation's kinds by tier, seven to a page.
+  std::map<std::pair<game::NATION, std::string>, int> perTier;
+  for (const auto& [uid, r] : byUid) {
+    if (stage::IsDeployable(static_cast<int32_t>(uid))) ++perTier[{game::NationOf(uid), r->stat.tier}];
+  }
+  for (const auto& [key, count] : perTier) {
+    if (count > 7) {
+      problems.push_back(game::ToString(key.first) + " has " + std::to_string(count) + " deployable kinds of tier " +
+                         key.second + "; at most 7 are allowed");
+    }
+  }
+}
+
+}  // namespace cli

@@ -1,0 +1,54 @@
+#pragma once
+// The balance table's text source (data/balance.tsv) and the checks a table
+// must pass before it ships.
+//
+// The source is tab-separated UTF-8. Lines whose first non-blank character is
+// '#' are comments and blank lines are skipped; the first other line is the
+// header, naming every field of the file record exactly once (in any order);
+// each further line is one record. Enumerations are written as their member
+// names, the two flags as 0 or 1. Unpacking writes the fields in file order.
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "game/stat.h"
+
+namespace cli {
+
+// The 33 field names of a file record, in file order.
+std::span<const char* const> BalanceFieldNames();
+
+// One record of a table with where it came from: "FILE:LINE" for a text
+// source, "FILE: byte N" for a binary file.
+struct BalanceRecord {
+  game::stat::Stat stat;
+  std::string where;
+};
+
+// Parses a TSV source. Every malformed line is reported in problems as
+// "FILE:LINE: message" and left out of the result.
+std::vector<BalanceRecord> ParseBalanceTsv(const std::string& path, const std::string& text,
+                                           std::vector<std::string>& problems);
+
+// Reads a binary table record by record. A file that ends inside a record,
+// a negative count or bytes after the last record is reported with its byte
+// offset; the records read before the problem are returned.
+std::vector<BalanceRecord> ReadBalanceBytes(const std::string& path, std::span<const uint8_t> bytes,
+                                            std::vector<std::string>& problems);
+
+// The text source of a table: the comment lines (each written after "# "),
+// then the header and one line per record, in record order.
+std::string FormatBalanceTsv(const game::stat::Stats& stats, const std::vector<std::string>& comments);
+
+// Every way the table breaks the game's rules: names the loader would
+// reject, flags other than 0 or 1, repeated kinds, missing deployable or
+// spawned kinds, fields that make no sense for the kind's class (a firing
+// unit without a spawned kind or muzzle speed, a fighting unit without a
+// body, a projectile with physics), prices and tier limits.
+void CheckBalanceRules(const std::vector<BalanceRecord>& records, std::vector<std::string>& problems);
+
+game::stat::Stats ToStats(const std::vector<BalanceRecord>& records);
+
+}  // namespace cli

@@ -1,0 +1,372 @@
+// battlesim-cli battle: one match without presentation, as the battle scene
+// runs it, with its result, state hashes and an optional trace of every view
+// call.
+#include <cerrno>
+#include <cinttypes>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <optional>
+
+#include "army_text.h"
+#include "cli_io.h"
+#include "commands.h"
+#include "core/check.h"
+#include "game/base_unit.h"
+#include "game/game_logic.h"
+#include "game/stat.h"
+#include "game/state_hash.h"
+#include "match/headless_match.h"
+#include "match/match_info.h"
+
+namespace cli {
+
+namespace {
+
+using game::BaseUnit;
+using game::GameLogic;
+using game::SIDE;
+using game::UID;
+
+constexpr const char* USAGE =
+    "usage: battlesim-cli battle --army FILE (--level N | --stage FILE | --up-army FILE) "
+    "[--mode level|custom] [--max-frames N] [--hash-every N] [--trace FILE] [--json]";
+
+struct BattleOptions {
+  std::string army;
+  std::optional<int32_t> level;
+  std::string stage;
+  std::string upArmy;
+  GAME_MODE mode = GAME_MODE::LEVEL;
+  int32_t maxFrames = 25 * 60 * 10;
+  int32_t hashEvery = 0;
+  std::string trace;
+  bool json = false;
+};
+
+int32_t PositiveNumber(const std::string& option, const std::string& text) {
+  int32_t value = 0;
+  if (!ParseInt32(text, value) || value < 1) {
+    throw InputError(option + ": '" + text + "' is not a whole number of at least 1");
+  }
+  return value;
+}
+
+BattleOptions ParseOptions(const std::vector<std::string>& args) {
+  BattleOptions o;
+  int sources = 0;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    auto value = [&]() -> const std::string& {
+      if (i + 1 >= args.size()) throw InputError(a + " needs a value; " + USAGE);
+      return args[++i];
+    };
+    if (a == "--army") {
+      o.army = value();
+    } else if (a == "--level") {
+      o.level = PositiveNumber(a, value());
+      ++sources;
+    } else if (a == "--stage") {
+      o.stage = value();
+      ++sources;
+    } else if (a == "--up-army") {
+      o.upArmy = value();
+      ++sources;
+    } else if (a == "--mode") {
+      const std::string& m = value();
+      if (m == "level") {
+        o.mode = GAME_MODE::LEVEL;
+      } else if (m == "custom") {
+        o.mode = GAME_MODE::CUSTOM;
+      } else {
+        throw InputError("--mode: '" + m + "' is not level or custom");
+      }
+    } else if (a == "--max-frames") {
+      o.maxFrames = PositiveNumber(a, value());
+    } else if (a == "--hash-every") {
+      o.hashEvery = PositiveNumber(a, value());
+    } else if (a == "--trace") {
+      o.trace = value();
+    } else if (a == "--json") {
+      o.json = true;
+    } else {
+      throw InputError("battle: unknown argument '" + a + "'; " + USAGE);
+    }
+  }
+  if (o.army.empty()) throw InputError(std::string("battle: --army is required; ") + USAGE);
+  if (sources != 1) {
+    throw InputError(std::string("battle: give exactly one of --level, --stage and --up-army; ") + USAGE);
+  }
+  return o;
+}
+
+std::vector<UnitInfo> ToUnitInfos(const std::vector<ArmyUnit>& units) {
+  std::vector<UnitInfo> infos;
+  for (const ArmyUnit& u : units) infos.emplace_back(u.uid, d2::Vector(u.x, u.y));
+  return infos;
+}
+
+std::vector<UnitInfo> ToUnitInfos(const stage::StageData& data) {
+  std::vector<UnitInfo> infos;
+  for (const stage::UnitInfo& u : data.unitInfos) infos.emplace_back(static_cast<UID>(u.uid), d2::Vector(u.x, u.y));
+  return infos;
+}
+
+std::vector<UnitInfo> LoadArmy(const std::string& path) {
+  std::vector<std::string> problems;
+  const std::vector<ArmyUnit> units = ParseArmy(path, ReadText(path), true, problems);
+  if (!problems.empty()) throw InputError(problems.front());
+  return ToUnitInfos(units);
+}
+
+stage::StageData LoadStageFile(const std::string& path) {
+  stage::StageData data;
+  std::vector<std::string> problems;
+  if (path.size() >= 4 && path.compare(path.size() - 4, 4, ".txt") == 0) {
+    data = ParseStageText(path, ReadText(path), true, problems);
+  } else {
+    const std::vector<uint8_t> bytes = ReadBytes(path);
+    problems = CheckStageBytes(path, bytes, true);
+    if (problems.empty()) data = stage::LoadStage(bytes);
+  }
+  if (!problems.empty()) throw InputError(problems.front());
+  if (data.unitInfos.empty()) throw InputError(path + ": the stage has no units");
+  return data;
+}
+
+// The stored progress of a level run from the command line: the level is the
+// current and the newest unlocked one.
+class LevelProgress final : public IProgressStore {
+ public:
+  explicit LevelProgress(int32_t level) : _current(level), _last(level) {}
+  int32_t GetCurrentLevel() override { return _current; }
+  int32_t GetLastLevel() override { return _last; }
+  void SetLastLevel(int32_t level) override { _last = level; }
+
+ private:
+  int32_t _current;
+  int32_t _last;
+};
+
+// Writes every view call as one JSON line. Lines are complete when written,
+// so a trace cut short by a crash still diffs line by line.
+class TraceFile {
+ public:
+  explicit TraceFile(const std::string& path) : _path(path), _file(std::fopen(path.c_str(), "w")) {
+    if (!_file) throw InputError(path + ": cannot write: " + std::strerror(errno));
+    std::setvbuf(_file, nullptr, _IOFBF, 1 << 20);
+  }
+  ~TraceFile() {
+    if (_file) std::fclose(_file);
+  }
+  TraceFile(const TraceFile&) = delete;
+  TraceFile& operator=(const TraceFile&) = delete;
+
+  // values: up to five integers of the call.
+  void Line(int32_t id, const char* op, std::initializer_list<int64_t> values) {
+    std::fprintf(_file, "{\"f\": %" PRId32 ", \"id\": %" PRId32 ", \"op\": \"%s\", \"a\": [", GameLogic::Frame(), id, op);
+    bool first = true;
+    for (int64_t v : values) {
+      std::fprintf(_file, first ? "%" PRId64 : ", %" PRId64, v);
+      first = false;
+    }
+    std::fputs("]}\n", _file);
+  }
+  void Close(const std::string& lastLine) {
+    std::fputs(lastLine.c_str(), _file);
+    std::fputc('\n', _file);
+    const bool failed = std::ferror(_file) != 0;
+    const int rc = std::fclose(_file);
+    _file = nullptr;
+    if (failed || rc != 0) throw InputError(_path + ": cannot write: " + std::strerror(errno));
+  }
+
+ private:
+  std::string _path;
+  std::FILE* _file;
+};
+
+class TraceViewFactory;
+
+class TraceView final : public game::IUnitView {
+ public:
+  TraceView(TraceFile& out, TraceViewFactory& factory) : _out(out), _factory(factory) {}
+
+  void OnInit(BaseUnit* unit, const d2::Vector& pos, int rotation, int altitude) override {
+    _id = unit->Id();
+    _out.Line(_id, "OnInit", {static_cast<int32_t>(unit->Uid()), pos._x, pos._y, rotation, altitude});
+  }
+  void OnMove(const d2::Vector& pos, int altitude) override { _out.Line(_id, "OnMove", {pos._x, pos._y, altitude}); }
+  void OnStop(const d2::Vector& pos) override { _out.Line(_id, "OnStop", {pos._x, pos._y}); }
+  void OnRotate(int rotation, int turretRotation) override {
+    _out.Line(_id, "OnRotate", {rotation, turretRotation});
+  }
+  void OnAttack(int rotation, int turretRotation, int fireAngle, int fireCount) override {
+    _out.Line(_id, "OnAttack", {rotation, turretRotation, fireAngle, fireCount});
+  }
+  void OnDie(game::ATTACK_TYPE attackType) override {
+    _out.Line(_id, "OnDie", {static_cast<int32_t>(attackType)});
+  }
+  void OnDestroyUnit() override;
+  void OnExplode(BaseUnit* target, const d2::Vector& hitPos, int hitHeight) override {
+    _out.Line(_id, "OnExplode", {target ? target->Id() : -1, hitPos._x, hitPos._y, hitHeight});
+  }
+  void OnHit(int hp, int curHp, int damage, bool critical) override {
+    _out.Line(_id, "OnHit", {hp, curHp, damage, critical ? 1 : 0});
+  }
+  void OnSetState(game::STATE state) override { _out.Line(_id, "OnSetState", {static_cast<int32_t>(state)}); }
+
+ private:
+  TraceFile& _out;
+  TraceViewFactory& _factory;
+  int32_t _id = 0;
+};
+
+// Recycles views after OnDestroyUnit, the last call a view gets.
+class TraceViewFactory final : public game::IUnitViewFactory {
+ public:
+  explicit TraceViewFactory(TraceFile& out) : _out(out) {}
+  game::IUnitView* OnCreate(UID) override {
+    if (_free.empty()) {
+      _owned.push_back(std::make_unique<TraceView>(_out, *this));
+      return _owned.back().get();
+    }
+    TraceView* view = _free.back();
+    _free.pop_back();
+    return view;
+  }
+  void Release(TraceView* view) { _free.push_back(view); }
+
+ private:
+  TraceFile& _out;
+  std::vector<std::unique_ptr<TraceView>> _owned;
+  std::vector<TraceView*> _free;
+};
+
+void TraceView::OnDestroyUnit() {
+  _out.Line(_id, "OnDestroyUnit", {});
+  _factory.Release(this);
+}
+
+std::string HashText(uint64_t hash) {
+  char text[17];
+  std::snprintf(text, sizeof text, "%016" PRIx64, hash);
+  return text;
+}
+
+const char* WinnerName(const HeadlessResult& r) {
+  if (!r.finished) return "UNFINISHED";
+  switch (r.winSide) {
+    case SIDE::UP:
+      return "UP";
+    case SIDE::DOWN:
+      return "DOWN";
+    default:
+      return "NONE";
+  }
+}
+
+// Survivors of a side by kind, in kind order.
+std::map<int32_t, int> Survivors(SIDE side) {
+  std::map<int32_t, int> byKind;
+  for (const BaseUnit* unit : GameLogic::GetUnitList(side)) ++byKind[static_cast<int32_t>(unit->Uid())];
+  return byKind;
+}
+
+std::string SurvivorsJson(SIDE side) {
+  std::string out = "{";
+  bool first = true;
+  for (const auto& [uid, n] : Survivors(side)) {
+    out += (first ? "\"" : ", \"") + game::ToString(static_cast<UID>(uid)) + "\": " + std::to_string(n);
+    first = false;
+  }
+  return out + "}";
+}
+
+std::string SurvivorsText(SIDE side) {
+  std::string out = std::to_string(GameLogic::GetUnitCount(side));
+  std::string kinds;
+  for (const auto& [uid, n] : Survivors(side)) {
+    kinds += (kinds.empty() ? "" : ", ") + game::ToString(static_cast<UID>(uid)) + " " + std::to_string(n);
+  }
+  if (!kinds.empty()) out += " (" + kinds + ")";
+  return out;
+}
+
+}  // namespace
+
+int BattleCommand(const Context& ctx, const std::vector<std::string>& args) {
+  const BattleOptions o = ParseOptions(args);
+  LoadBalanceTable(ctx);
+
+  const std::vector<UnitInfo> down = LoadArmy(o.army);
+  std::vector<UnitInfo> up;
+  game::NATION upNation = game::NATION::NONE;
+  if (o.level || !o.stage.empty()) {
+    const stage::StageData data = LoadStageFile(o.level ? StagePath(ctx, *o.level) : o.stage);
+    up = ToUnitInfos(data);
+    upNation = static_cast<game::NATION>(data.nation);
+  } else {
+    up = LoadArmy(o.upArmy);
+    upNation = game::NationOf(up.front().uid);
+  }
+
+  MatchInfo::Down().Init(PLAYER_MODE::AI, PlayerInfo::AI_DB_ID, "DOWN", PlayerInfo::DUMMY_ELO,
+                         game::NationOf(down.front().uid), down);
+  MatchInfo::Up().Init(PLAYER_MODE::AI, PlayerInfo::AI_DB_ID, "UP", PlayerInfo::DUMMY_ELO, upNation, up);
+  MatchInfo::Setting(o.mode, SIDE::DOWN);
+
+  std::unique_ptr<TraceFile> trace;
+  std::unique_ptr<TraceViewFactory> traceFactory;
+  if (!o.trace.empty()) {
+    trace = std::make_unique<TraceFile>(o.trace);
+    traceFactory = std::make_unique<TraceViewFactory>(*trace);
+  }
+
+  LevelProgress progress(o.level.value_or(1));
+  MatchServices services;
+  if (o.mode == GAME_MODE::LEVEL) services.progress = &progress;
+
+  HeadlessOptions run;
+  run.maxFrames = o.maxFrames;
+  if (o.hashEvery > 0) {
+    run.afterFrame = [&](int32_t frame) {
+      if (frame % o.hashEvery != 0) return;
+      const std::string hash = HashText(game::StateHash());
+      if (o.json) {
+        std::printf("{\"frame\": %" PRId32 ", \"hash\": \"%s\"}\n", frame, hash.c_str());
+      } else {
+        std::printf("frame %" PRId32 " hash %s\n", frame, hash.c_str());
+      }
+    };
+  }
+  bool ok = false;
+  const HeadlessResult r = RunHeadlessMatch(MatchInfo::_gameMode, MatchInfo::Down(), MatchInfo::Up(),
+                                            traceFactory.get(), services, run, ok);
+  D2_REQUIRE(ok, "level and custom modes always have rules");
+  const std::string hash = HashText(game::StateHash());
+  const char* winner = WinnerName(r);
+
+  if (trace) {
+    trace->Close(std::string("{\"end\": true, \"winner\": \"") + winner + "\", \"frame\": " + std::to_string(r.frame) +
+                 ", \"up\": " + std::to_string(r.upCount) + ", \"down\": " + std::to_string(r.downCount) + "}");
+  }
+  if (o.json) {
+    std::printf(
+        "{\"winner\": \"%s\", \"frame\": %" PRId32 ", \"seconds\": %.2f, \"seed\": %" PRId32
+        ", \"hash\": \"%s\", \"up\": %" PRId32 ", \"down\": %" PRId32 ", \"survivors\": {\"UP\": %s, \"DOWN\": %s}}\n",
+        winner, r.frame, r.frame / 25.0, r.seed, hash.c_str(), r.upCount, r.downCount, SurvivorsJson(SIDE::UP).c_str(),
+        SurvivorsJson(SIDE::DOWN).c_str());
+  } else {
+    std::printf("winner: %s%s\n", winner, r.finished ? "" : " (stopped at the frame limit)");
+    std::printf("end frame: %" PRId32 " (%.2f s)\n", r.frame, r.frame / 25.0);
+    std::printf("survivors UP: %s\n", SurvivorsText(SIDE::UP).c_str());
+    std::printf("survivors DOWN: %s\n", SurvivorsText(SIDE::DOWN).c_str());
+    std::printf("seed: %" PRId32 "\n", r.seed);
+    std::printf("hash: %s\n", hash.c_str());
+  }
+  return 0;
+}
+
+}  // namespace cli

@@ -1,0 +1,102 @@
+// battlesim-cli stage pack|unpack|check
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+
+#include "army_text.h"
+#include "cli_io.h"
+#include "commands.h"
+
+namespace cli {
+
+namespace {
+
+bool IsText(const std::string& path) { return path.size() >= 4 && path.compare(path.size() - 4, 4, ".txt") == 0; }
+
+// The stage files under ASSETS/Data/Stage, in level order.
+std::vector<std::string> ShippedStages(const Context& ctx) {
+  std::vector<std::pair<int, std::string>> found;
+  const std::filesystem::path dir = ctx.assets + "/Data/Stage";
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(dir, ec)) {
+    const std::string stem = entry.path().stem().string();
+    int32_t level = 0;
+    if (entry.path().extension() == ".bytes" && ParseInt32(stem, level)) {
+      found.emplace_back(level, entry.path().string());
+    }
+  }
+  if (ec) throw InputError(dir.string() + ": cannot list: " + ec.message());
+  std::sort(found.begin(), found.end());
+  std::vector<std::string> paths;
+  for (const auto& f : found) paths.push_back(f.second);
+  return paths;
+}
+
+}  // namespace
+
+std::string StagePath(const Context& ctx, int level) {
+  return ctx.assets + "/Data/Stage/" + std::to_string(level) + ".bytes";
+}
+
+int StageCommand(const Context& ctx, const std::vector<std::string>& args) {
+  if (args.empty()) throw InputError("stage: expected pack, unpack or check (try --help)");
+  const std::string& sub = args[0];
+  if (sub == "pack") {
+    if (args.size() != 3) throw InputError("usage: battlesim-cli stage pack SOURCE.txt OUT.bytes");
+    LoadBalanceTable(ctx);
+    std::vector<std::string> problems;
+    const stage::StageData data = ParseStageText(args[1], ReadText(args[1]), true, problems);
+    if (!problems.empty()) {
+      for (const std::string& p : problems) std::fprintf(stderr, "%s\n", p.c_str());
+      throw InputError(args[1] + ": " + std::to_string(problems.size()) + " problem(s); nothing written");
+    }
+    WriteBytes(args[2], data.ToBytes());
+    return 0;
+  }
+  if (sub == "unpack") {
+    if (args.size() != 3) throw InputError("usage: battlesim-cli stage unpack IN.bytes OUT.txt (- for standard output)");
+    const std::vector<uint8_t> bytes = ReadBytes(args[1]);
+    stage::StageData data;
+    try {
+      stage::Reader reader(bytes);
+      data.Unpack(reader);
+      if (reader.remaining() > 0) {
+        throw stage::FormatError(reader.offset(), std::to_string(reader.remaining()) + " bytes after the last unit");
+      }
+    } catch (const stage::FormatError& e) {
+      throw InputError(args[1] + ": " + e.what());
+    }
+    for (size_t k = 0; k < data.unitInfos.size(); ++k) {
+      game::UID uid{};
+      const std::string name = game::ToString(static_cast<game::UID>(data.unitInfos[k].uid));
+      if (!game::TryParse(name, uid)) {
+        throw InputError(AtByte(args[1], stage::StageData::HEADER_SIZE + stage::StageData::UNIT_SIZE * k,
+                                "unit " + std::to_string(k) + ": uid " + name + " is not a kind"));
+      }
+    }
+    WriteText(args[2], "# Unpacked from " + args[1] + ".\n" + FormatStageText(data));
+    return 0;
+  }
+  if (sub == "check") {
+    LoadBalanceTable(ctx);
+    std::vector<std::string> paths(args.begin() + 1, args.end());
+    if (paths.empty()) paths = ShippedStages(ctx);
+    int bad = 0;
+    for (const std::string& path : paths) {
+      std::vector<std::string> problems;
+      if (IsText(path)) {
+        ParseStageText(path, ReadText(path), true, problems);
+      } else {
+        problems = CheckStageBytes(path, ReadBytes(path), true);
+      }
+      for (const std::string& p : problems) std::fprintf(stderr, "%s\n", p.c_str());
+      bad += problems.empty() ? 0 : 1;
+    }
+    if (bad > 0) return 1;
+    std::printf("%zu stage file(s), no problems\n", paths.size());
+    return 0;
+  }
+  throw InputError("stage: unknown subcommand '" + sub + "' (expected pack, unpack or check)");
+}
+
+}  // namespace cli
