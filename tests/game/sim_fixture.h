@@ -116,8 +116,10 @@ class SimTest : public ::testing::Test {
   void TearDown() override { GameLogic::Init(nullptr, 0); }
 
   // Loads the (possibly edited) table and starts a new match.
+  // Unit ids start again at 1, so the calls of the last match are dropped.
   void StartMatch(int seed = 0) {
     LoadTable(table);
+    views.calls.clear();
     GameLogic::Init(&views, seed);
   }
   BaseUnit* Spawn(UID uid, SIDE side, int x, int y) {
