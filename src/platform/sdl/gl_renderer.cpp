@@ -1,0 +1,1120 @@
+#include "platform/sdl/gl_renderer.h"
+
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
+
+#include "platform/sdl/gl_shader.h"
+
+namespace platform {
+namespace {
+
+const char* const kMeshVs = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec4 aColor;
+layout(location = 3) in vec4 iModel0;
+layout(location = 4) in vec4 iModel1;
+layout(location = 5) in vec4 iModel2;
+layout(location = 6) in vec4 iModel3;
+layout(location = 7) in vec3 iNormal0;
+layout(location = 8) in vec3 iNormal1;
+layout(location = 9) in vec3 iNormal2;
+layout(location = 10) in vec4 iTint;
+uniform mat4 uViewProj;
+out vec3 vNormal;
+out vec4 vColor;
+void main() {
+  mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
+  gl_Position = uViewProj * (model * vec4(aPosition, 1.0));
+  vNormal = mat3(iNormal0, iNormal1, iNormal2) * aNormal;
+  vColor = aColor * iTint;
+}
+)";
+
+const char* const kMeshFs = R"(
+uniform vec3 uLightDir;
+uniform vec3 uLightColor;
+uniform vec3 uAmbient;
+in vec3 vNormal;
+in vec4 vColor;
+layout(location = 0) out vec4 oColor;
+void main() {
+  float len = length(vNormal);
+  vec3 n = len > 0.0 ? vNormal / len : vec3(0.0, 1.0, 0.0);
+  float diffuse = max(dot(n, -uLightDir), 0.0);
+  oColor = vec4(vColor.rgb * (uAmbient + uLightColor * diffuse), vColor.a);
+}
+)";
+
+const char* const kShadowVs = R"(
+layout(location = 0) in vec2 aCorner;
+layout(location = 1) in vec4 iCentreRadius;
+layout(location = 2) in float iOpacity;
+uniform mat4 uViewProj;
+out vec2 vCorner;
+out float vOpacity;
+void main() {
+  vec3 p = iCentreRadius.xyz + vec3(aCorner.x, 0.0, aCorner.y) * (2.0 * iCentreRadius.w);
+  gl_Position = uViewProj * vec4(p, 1.0);
+  vCorner = aCorner * 2.0;
+  vOpacity = iOpacity;
+}
+)";
+
+const char* const kShadowFs = R"(
+in vec2 vCorner;
+in float vOpacity;
+layout(location = 0) out vec4 oColor;
+void main() {
+  float r = length(vCorner);
+  oColor = vec4(0.0, 0.0, 0.0, vOpacity * (1.0 - smoothstep(0.35, 1.0, r)));
+}
+)";
+
+const char* const kSpriteVs = R"(
+layout(location = 0) in vec2 aCorner;
+layout(location = 1) in vec4 iModel0;
+layout(location = 2) in vec4 iModel1;
+layout(location = 3) in vec4 iModel2;
+layout(location = 4) in vec4 iModel3;
+layout(location = 5) in vec4 iColor;
+layout(location = 6) in vec4 iUv;
+uniform mat4 uViewProj;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+  mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
+  gl_Position = uViewProj * (model * vec4(aCorner, 0.0, 1.0));
+  vUv = mix(iUv.xy, iUv.zw, vec2(aCorner.x + 0.5, 0.5 - aCorner.y));
+  vColor = iColor;
+}
+)";
+
+const char* const kParticleVs = R"(
+layout(location = 0) in vec2 aCorner;
+layout(location = 1) in vec4 iPositionSize;
+layout(location = 2) in vec4 iColor;
+layout(location = 3) in float iRotation;
+uniform mat4 uViewProj;
+uniform vec3 uCamRight;
+uniform vec3 uCamUp;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+  float c = cos(iRotation);
+  float s = sin(iRotation);
+  vec2 r = vec2(aCorner.x * c - aCorner.y * s, aCorner.x * s + aCorner.y * c);
+  vec3 p = iPositionSize.xyz + (uCamRight * r.x + uCamUp * r.y) * iPositionSize.w;
+  gl_Position = uViewProj * vec4(p, 1.0);
+  vUv = vec2(aCorner.x + 0.5, 0.5 - aCorner.y);
+  vColor = iColor;
+}
+)";
+
+const char* const kBasicVs = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+uniform mat4 uViewProj;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+  gl_Position = uViewProj * vec4(aPosition, 1.0);
+  vUv = aUv;
+  vColor = aColor;
+}
+)";
+
+const char* const kTexturedFs = R"(
+uniform sampler2D uTexture;
+in vec2 vUv;
+in vec4 vColor;
+layout(location = 0) out vec4 oColor;
+void main() {
+  oColor = texture(uTexture, vUv) * vColor;
+}
+)";
+
+struct MeshInstance {
+  glm::vec4 model[4];
+  glm::vec4 normal[3];  // xyz used; vec4 keeps the columns aligned
+  glm::vec4 tint;
+};
+
+struct ShadowInstance {
+  glm::vec4 centreRadius;
+  float opacity;
+};
+
+struct SpriteInstance {
+  glm::vec4 model[4];
+  glm::vec4 color;
+  glm::vec4 uv;
+};
+
+struct ParticleInstance {
+  glm::vec4 positionSize;
+  glm::vec4 color;
+  float rotation;
+};
+
+struct BasicVertex {
+  glm::vec3 position;
+  glm::vec2 uv;
+  glm::vec4 color;
+};
+
+struct MeshRecord {
+  GLuint vao = 0, vbo = 0, ibo = 0;
+  GLsizei indexCount = 0;
+  bool live = false;
+  bool queued = false;
+  std::vector<MeshInstance> opaque;
+  std::vector<MeshInstance> translucent;
+};
+
+struct TextureRecord {
+  GLuint id = 0;
+  int width = 0, height = 0;
+  bool live = false;
+};
+
+struct TargetRecord {
+  GLuint fbo = 0, depth = 0;
+  TextureId color = kNone;
+  int width = 0, height = 0;
+  bool live = false;
+};
+
+struct SpriteCommand {
+  TextureId texture;
+  SpriteInstance instance;
+};
+
+struct ParticleCommand {
+  TextureId texture;
+  Blend blend;
+  float depth;
+  ParticleInstance instance;
+};
+
+struct Run {
+  TextureId texture;
+  Blend blend;
+  GLint first;
+  GLsizei count;
+};
+
+struct MeshRun {
+  MeshId mesh;
+  GLintptr offset;
+  GLsizei count;
+};
+
+struct Program {
+  GLuint id = 0;
+  GLint viewProj = -1;
+};
+
+// Grows a streaming buffer to hold size bytes and replaces its contents. The
+// old storage is orphaned first so that the driver need not wait for draws
+// that still read it.
+void Stream(GLuint buffer, GLsizeiptr& capacity, const void* data, GLsizeiptr size) {
+  glBindBuffer(GL_ARRAY_BUFFER, buffer);
+  if (size > capacity) capacity = std::max<GLsizeiptr>(size, capacity * 2);
+  glBufferData(GL_ARRAY_BUFFER, capacity, nullptr, GL_STREAM_DRAW);
+  if (size > 0) glBufferSubData(GL_ARRAY_BUFFER, 0, size, data);
+}
+
+void InstanceAttrib(GLuint location, GLint components, GLsizei stride, std::size_t offset) {
+  glEnableVertexAttribArray(location);
+  glVertexAttribPointer(location, components, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offset));
+  glVertexAttribDivisor(location, 1);
+}
+
+void SetBlend(Blend blend) {
+  switch (blend) {
+    case Blend::Alpha:
+      glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+      break;
+    case Blend::Additive:
+      glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
+      break;
+    case Blend::Premultiplied:
+      glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+      break;
+  }
+}
+
+bool IsAlphaGroup(Blend blend) { return blend != Blend::Additive; }
+
+}  // namespace
+
+struct GlRenderer::State {
+  Program mesh, shadow, sprite, particle, basic;
+  GLint lightDir = -1, lightColor = -1, ambient = -1, camRight = -1, camUp = -1;
+  GLuint quadVbo = 0;
+  GLuint instanceVbo = 0, shadowVbo = 0, spriteVbo = 0, particleVbo = 0, basicVbo = 0;
+  GLsizeiptr instanceCap = 0, shadowCap = 0, spriteCap = 0, particleCap = 0, basicCap = 0;
+  GLuint shadowVao = 0, spriteVao = 0, particleVao = 0, basicVao = 0;
+  GLint maxTextureSize = 0;
+  TextureId white = kNone;
+  TextureId atlas = kNone;
+
+  std::vector<MeshRecord> meshes{1};
+  std::vector<TextureRecord> textures{1};
+  std::vector<TargetRecord> targets{1};
+
+  // The pass being recorded.
+  RenderTargetId target = kNone;
+  int width = 0, height = 0;
+  glm::mat4 viewProj{1};
+  glm::vec3 camRightVec{1, 0, 0}, camUpVec{0, 1, 0};
+  glm::vec3 eye{0};
+  DirectionalLight light;
+
+  std::vector<MeshId> queuedMeshes;
+  std::vector<MeshInstance> instanceData;
+  std::vector<MeshRun> opaqueRuns, translucentRuns;
+  std::vector<ShadowInstance> shadows;
+  std::vector<SpriteCommand> sprites;
+  std::vector<SpriteInstance> spriteData;
+  std::vector<Run> spriteRuns;
+  std::vector<ParticleCommand> alphaParticles, additiveParticles;
+  std::vector<ParticleInstance> particleData;
+  std::vector<Run> particleRuns;
+  std::vector<BasicVertex> ribbonVerts;
+  std::vector<Run> ribbonRuns;
+  std::vector<BasicVertex> uiVerts;
+  std::vector<Run> uiRuns;
+  std::vector<BasicVertex> basicData;
+
+  GLuint TextureName(TextureId id) const {
+    if (id < textures.size() && textures[id].live) return textures[id].id;
+    return textures[white].id;
+  }
+};
+
+namespace {
+
+bool MakeProgram(GlRenderer::State& s, Program& p, const char* name, const char* vs, const char* fs,
+                 std::string& error) {
+  p.id = BuildProgram(name, vs, fs, CurrentDialect(), error);
+  if (!p.id) return false;
+  p.viewProj = glGetUniformLocation(p.id, "uViewProj");
+  const GLint sampler = glGetUniformLocation(p.id, "uTexture");
+  if (sampler >= 0) {
+    glUseProgram(p.id);
+    glUniform1i(sampler, 0);
+  }
+  (void)s;
+  return true;
+}
+
+void AppendRun(std::vector<Run>& runs, TextureId texture, Blend blend, std::size_t first, std::size_t count) {
+  if (!runs.empty() && runs.back().texture == texture && runs.back().blend == blend &&
+      static_cast<std::size_t>(runs.back().first + runs.back().count) == first) {
+    runs.back().count += static_cast<GLsizei>(count);
+    return;
+  }
+  runs.push_back({texture, blend, static_cast<GLint>(first), static_cast<GLsizei>(count)});
+}
+
+}  // namespace
+
+GlRenderer::GlRenderer() : s_(std::make_unique<State>()), fonts_(std::make_unique<FontAtlas>()) {}
+
+GlRenderer::~GlRenderer() {
+  State& s = *s_;
+  for (MeshId id = 1; id < s.meshes.size(); ++id) DestroyMesh(id);
+  for (RenderTargetId id = 1; id < s.targets.size(); ++id) DestroyRenderTarget(id);
+  for (TextureId id = 1; id < s.textures.size(); ++id) DestroyTexture(id);
+  const GLuint buffers[] = {s.quadVbo, s.instanceVbo, s.shadowVbo, s.spriteVbo, s.particleVbo, s.basicVbo};
+  glDeleteBuffers(6, buffers);
+  const GLuint vaos[] = {s.shadowVao, s.spriteVao, s.particleVao, s.basicVao};
+  glDeleteVertexArrays(4, vaos);
+  for (const Program* p : {&s.mesh, &s.shadow, &s.sprite, &s.particle, &s.basic}) glDeleteProgram(p->id);
+}
+
+std::unique_ptr<GlRenderer> GlRenderer::Create(std::string& error) {
+  std::unique_ptr<GlRenderer> r(new GlRenderer());
+  if (!r->Init(error)) return nullptr;
+  return r;
+}
+
+bool GlRenderer::Init(std::string& error) {
+  const int version = epoxy_gl_version();
+  if (epoxy_is_desktop_gl() ? version < 33 : version < 30) {
+    error = "OpenGL 3.3 or OpenGL ES 3.0 is needed, the context offers " + std::to_string(version / 10) + "." +
+            std::to_string(version % 10);
+    return false;
+  }
+  State& s = *s_;
+  if (!MakeProgram(s, s.mesh, "mesh", kMeshVs, kMeshFs, error) ||
+      !MakeProgram(s, s.shadow, "shadow", kShadowVs, kShadowFs, error) ||
+      !MakeProgram(s, s.sprite, "sprite", kSpriteVs, kTexturedFs, error) ||
+      !MakeProgram(s, s.particle, "particle", kParticleVs, kTexturedFs, error) ||
+      !MakeProgram(s, s.basic, "basic", kBasicVs, kTexturedFs, error)) {
+    return false;
+  }
+  s.lightDir = glGetUniformLocation(s.mesh.id, "uLightDir");
+  s.lightColor = glGetUniformLocation(s.mesh.id, "uLightColor");
+  s.ambient = glGetUniformLocation(s.mesh.id, "uAmbient");
+  s.camRight = glGetUniformLocation(s.particle.id, "uCamRight");
+  s.camUp = glGetUniformLocation(s.particle.id, "uCamUp");
+  glGetIntegerv(GL_MAX_TEXTURE_SIZE, &s.maxTextureSize);
+
+  const float corners[] = {-0.5f, -0.5f, 0.5f, -0.5f, -0.5f, 0.5f, 0.5f, 0.5f};
+  glGenBuffers(1, &s.quadVbo);
+  glBindBuffer(GL_ARRAY_BUFFER, s.quadVbo);
+  glBufferData(GL_ARRAY_BUFFER, sizeof(corners), corners, GL_STATIC_DRAW);
+  GLuint buffers[5];
+  glGenBuffers(5, buffers);
+  s.instanceVbo = buffers[0];
+  s.shadowVbo = buffers[1];
+  s.spriteVbo = buffers[2];
+  s.particleVbo = buffers[3];
+  s.basicVbo = buffers[4];
+  GLuint vaos[4];
+  glGenVertexArrays(4, vaos);
+  s.shadowVao = vaos[0];
+  s.spriteVao = vaos[1];
+  s.particleVao = vaos[2];
+  s.basicVao = vaos[3];
+
+  const auto corner = [&] {
+    glBindBuffer(GL_ARRAY_BUFFER, s.quadVbo);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
+  };
+  glBindVertexArray(s.shadowVao);
+  corner();
+  glBindBuffer(GL_ARRAY_BUFFER, s.shadowVbo);
+  InstanceAttrib(1, 4, sizeof(ShadowInstance), offsetof(ShadowInstance, centreRadius));
+  InstanceAttrib(2, 1, sizeof(ShadowInstance), offsetof(ShadowInstance, opacity));
+
+  glBindVertexArray(s.spriteVao);
+  corner();
+  glBindBuffer(GL_ARRAY_BUFFER, s.spriteVbo);
+  for (GLuint i = 0; i < 4; ++i) {
+    InstanceAttrib(1 + i, 4, sizeof(SpriteInstance), offsetof(SpriteInstance, model) + i * sizeof(glm::vec4));
+  }
+  InstanceAttrib(5, 4, sizeof(SpriteInstance), offsetof(SpriteInstance, color));
+  InstanceAttrib(6, 4, sizeof(SpriteInstance), offsetof(SpriteInstance, uv));
+
+  glBindVertexArray(s.particleVao);
+  corner();
+  glBindBuffer(GL_ARRAY_BUFFER, s.particleVbo);
+  InstanceAttrib(1, 4, sizeof(ParticleInstance), offsetof(ParticleInstance, positionSize));
+  InstanceAttrib(2, 4, sizeof(ParticleInstance), offsetof(ParticleInstance, color));
+  InstanceAttrib(3, 1, sizeof(ParticleInstance), offsetof(ParticleInstance, rotation));
+
+  glBindVertexArray(s.basicVao);
+  glBindBuffer(GL_ARRAY_BUFFER, s.basicVbo);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(BasicVertex),
+                        reinterpret_cast<const void*>(offsetof(BasicVertex, position)));
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(BasicVertex),
+                        reinterpret_cast<const void*>(offsetof(BasicVertex, uv)));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(BasicVertex),
+                        reinterpret_cast<const void*>(offsetof(BasicVertex, color)));
+  glBindVertexArray(0);
+
+  Image white;
+  white.width = white.height = 1;
+  white.rgba = {255, 255, 255, 255};
+  s.white = CreateTexture(white, error);
+
+  // A round soft-edged dot, the default look of particles.
+  Image dot;
+  dot.width = dot.height = 64;
+  dot.rgba.resize(64 * 64 * 4);
+  for (int y = 0; y < 64; ++y) {
+    for (int x = 0; x < 64; ++x) {
+      const float dx = (static_cast<float>(x) + 0.5f) / 32.0f - 1.0f;
+      const float dy = (static_cast<float>(y) + 0.5f) / 32.0f - 1.0f;
+      const float r = std::min(1.0f, std::sqrt(dx * dx + dy * dy));
+      const float a = (1.0f - r * r) * (1.0f - r * r);
+      std::uint8_t* p = &dot.rgba[static_cast<std::size_t>(y * 64 + x) * 4];
+      p[0] = p[1] = p[2] = 255;
+      p[3] = static_cast<std::uint8_t>(std::lround(a * 255.0f));
+    }
+  }
+  softCircle_ = CreateTexture(dot, error);
+
+  // The glyph atlas is one channel; the swizzle makes it read as white with
+  // the coverage as alpha, so that text goes through the same shader as images.
+  GLuint atlas = 0;
+  glGenTextures(1, &atlas);
+  glBindTexture(GL_TEXTURE_2D, atlas);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, FontAtlas::kSize, FontAtlas::kSize, 0, GL_RED, GL_UNSIGNED_BYTE,
+               fonts_->Pixels());
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  const GLint swizzle[] = {GL_ONE, GL_ONE, GL_ONE, GL_RED};
+  for (int i = 0; i < 4; ++i) glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_R + i, swizzle[i]);
+  s.textures.push_back({atlas, FontAtlas::kSize, FontAtlas::kSize, true});
+  s.atlas = static_cast<TextureId>(s.textures.size() - 1);
+  fonts_->ClearDirty();
+
+  if (!s.white || !softCircle_) return false;
+  const GLenum glError = glGetError();
+  if (glError != GL_NO_ERROR) {
+    error = "OpenGL error " + std::to_string(glError) + " while setting up the renderer";
+    return false;
+  }
+  return true;
+}
+
+MeshId GlRenderer::CreateMesh(std::span<const MeshVertex> vertices, std::span<const std::uint32_t> indices,
+                              std::string& error) {
+  if (vertices.empty() || indices.empty() || indices.size() % 3 != 0) {
+    error = "a mesh needs vertices and a whole number of triangles";
+    return kNone;
+  }
+  for (std::uint32_t index : indices) {
+    if (index >= vertices.size()) {
+      error = "mesh index " + std::to_string(index) + " is past its " + std::to_string(vertices.size()) +
+              " vertices";
+      return kNone;
+    }
+  }
+  State& s = *s_;
+  MeshId id = kNone;
+  for (MeshId i = 1; i < s.meshes.size(); ++i) {
+    if (!s.meshes[i].live) {
+      id = i;
+      break;
+    }
+  }
+  if (id == kNone) {
+    s.meshes.emplace_back();
+    id = static_cast<MeshId>(s.meshes.size() - 1);
+  }
+  MeshRecord& m = s.meshes[id];
+  m.live = true;
+  m.queued = false;
+  m.indexCount = static_cast<GLsizei>(indices.size());
+  glGenVertexArrays(1, &m.vao);
+  glGenBuffers(1, &m.vbo);
+  glGenBuffers(1, &m.ibo);
+  glBindVertexArray(m.vao);
+  glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size_bytes()), vertices.data(), GL_STATIC_DRAW);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                        reinterpret_cast<const void*>(offsetof(MeshVertex, position)));
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                        reinterpret_cast<const void*>(offsetof(MeshVertex, normal)));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                        reinterpret_cast<const void*>(offsetof(MeshVertex, color)));
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size_bytes()), indices.data(),
+               GL_STATIC_DRAW);
+  glBindBuffer(GL_ARRAY_BUFFER, s.instanceVbo);
+  for (GLuint i = 3; i <= 10; ++i) {
+    glEnableVertexAttribArray(i);
+    glVertexAttribDivisor(i, 1);
+  }
+  glBindVertexArray(0);
+  return id;
+}
+
+void GlRenderer::DestroyMesh(MeshId mesh) {
+  State& s = *s_;
+  if (mesh == kNone || mesh >= s.meshes.size() || !s.meshes[mesh].live) return;
+  MeshRecord& m = s.meshes[mesh];
+  glDeleteVertexArrays(1, &m.vao);
+  glDeleteBuffers(1, &m.vbo);
+  glDeleteBuffers(1, &m.ibo);
+  m.opaque.clear();
+  m.translucent.clear();
+  m.live = false;
+  // A mesh destroyed between a draw and EndPass stays queued; the flush skips it.
+}
+
+TextureId GlRenderer::CreateTexture(const Image& image, std::string& error) {
+  State& s = *s_;
+  if (image.width <= 0 || image.height <= 0 ||
+      image.rgba.size() != static_cast<std::size_t>(image.width) * image.height * 4) {
+    error = "texture image is empty or its pixels do not match its size";
+    return kNone;
+  }
+  if (image.width > s.maxTextureSize || image.height > s.maxTextureSize) {
+    error = "texture of " + std::to_string(image.width) + "x" + std::to_string(image.height) +
+            " exceeds the limit of " + std::to_string(s.maxTextureSize);
+    return kNone;
+  }
+  GLuint name = 0;
+  glGenTextures(1, &name);
+  glBindTexture(GL_TEXTURE_2D, name);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image.width, image.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+               image.rgba.data());
+  glGenerateMipmap(GL_TEXTURE_2D);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  for (TextureId i = 1; i < s.textures.size(); ++i) {
+    if (!s.textures[i].live) {
+      s.textures[i] = {name, image.width, image.height, true};
+      return i;
+    }
+  }
+  s.textures.push_back({name, image.width, image.height, true});
+  return static_cast<TextureId>(s.textures.size() - 1);
+}
+
+void GlRenderer::DestroyTexture(TextureId texture) {
+  State& s = *s_;
+  if (texture == kNone || texture >= s.textures.size() || !s.textures[texture].live) return;
+  glDeleteTextures(1, &s.textures[texture].id);
+  s.textures[texture] = TextureRecord{};
+}
+
+int GlRenderer::TextureWidth(TextureId texture) const {
+  return texture < s_->textures.size() && s_->textures[texture].live ? s_->textures[texture].width : 0;
+}
+
+int GlRenderer::TextureHeight(TextureId texture) const {
+  return texture < s_->textures.size() && s_->textures[texture].live ? s_->textures[texture].height : 0;
+}
+
+RenderTargetId GlRenderer::CreateRenderTarget(int width, int height, std::string& error) {
+  State& s = *s_;
+  if (width <= 0 || height <= 0 || width > s.maxTextureSize || height > s.maxTextureSize) {
+    error = "render target size " + std::to_string(width) + "x" + std::to_string(height) + " is not possible";
+    return kNone;
+  }
+  TargetRecord t;
+  t.width = width;
+  t.height = height;
+  GLuint color = 0;
+  glGenTextures(1, &color);
+  glBindTexture(GL_TEXTURE_2D, color);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glGenRenderbuffers(1, &t.depth);
+  glBindRenderbuffer(GL_RENDERBUFFER, t.depth);
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
+  glGenFramebuffers(1, &t.fbo);
+  glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, color, 0);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, t.depth);
+  const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  s.textures.push_back({color, width, height, true});
+  t.color = static_cast<TextureId>(s.textures.size() - 1);
+  t.live = true;
+  s.targets.push_back(t);
+  const RenderTargetId id = static_cast<RenderTargetId>(s.targets.size() - 1);
+  if (status != GL_FRAMEBUFFER_COMPLETE) {
+    DestroyRenderTarget(id);
+    error = "render target is incomplete (status " + std::to_string(status) + ")";
+    return kNone;
+  }
+  return id;
+}
+
+void GlRenderer::DestroyRenderTarget(RenderTargetId target) {
+  State& s = *s_;
+  if (target == kNone || target >= s.targets.size() || !s.targets[target].live) return;
+  TargetRecord& t = s.targets[target];
+  glDeleteFramebuffers(1, &t.fbo);
+  glDeleteRenderbuffers(1, &t.depth);
+  DestroyTexture(t.color);
+  t = TargetRecord{};
+}
+
+TextureId GlRenderer::RenderTargetTexture(RenderTargetId target) const {
+  const State& s = *s_;
+  return target < s.targets.size() && s.targets[target].live ? s.targets[target].color : kNone;
+}
+
+void GlRenderer::BeginPass(RenderTargetId target, int width, int height, const glm::vec4* clearColor,
+                           bool clearDepth) {
+  State& s = *s_;
+  if (target >= s.targets.size() || (target != kNone && !s.targets[target].live)) target = kNone;
+  s.target = target;
+  if (target != kNone) {
+    width = s.targets[target].width;
+    height = s.targets[target].height;
+  }
+  s.width = std::max(width, 1);
+  s.height = std::max(height, 1);
+  glBindFramebuffer(GL_FRAMEBUFFER, target == kNone ? 0 : s.targets[target].fbo);
+  glViewport(0, 0, s.width, s.height);
+  GLbitfield mask = 0;
+  if (clearColor) {
+    glClearColor(clearColor->r, clearColor->g, clearColor->b, clearColor->a);
+    mask |= GL_COLOR_BUFFER_BIT;
+  }
+  if (clearDepth) {
+    glDepthMask(GL_TRUE);
+    mask |= GL_DEPTH_BUFFER_BIT;
+  }
+  if (mask) glClear(mask);
+  if (fonts_->IsFull()) fonts_->Reset();
+  SetCamera(glm::mat4(1), glm::mat4(1));
+}
+
+void GlRenderer::SetCamera(const glm::mat4& view, const glm::mat4& projection) {
+  State& s = *s_;
+  // Offscreen targets are drawn upside down so that their texture reads top
+  // down like every loaded image, and shows the right way up in the UI.
+  glm::mat4 flip(1);
+  if (s.target != kNone) flip[1][1] = -1;
+  s.viewProj = flip * projection * view;
+  s.camRightVec = glm::vec3(view[0][0], view[1][0], view[2][0]);
+  s.camUpVec = glm::vec3(view[0][1], view[1][1], view[2][1]);
+  s.eye = glm::vec3(glm::inverse(view)[3]);
+}
+
+void GlRenderer::SetLight(const DirectionalLight& light) {
+  s_->light = light;
+  const float len = glm::length(light.direction);
+  s_->light.direction = len > 0 ? light.direction / len : glm::vec3(0, -1, 0);
+}
+
+void GlRenderer::DrawMesh(MeshId mesh, const glm::mat4& model, const glm::vec4& tint) {
+  State& s = *s_;
+  if (mesh == kNone || mesh >= s.meshes.size() || !s.meshes[mesh].live) return;
+  MeshRecord& m = s.meshes[mesh];
+  MeshInstance inst;
+  for (int i = 0; i < 4; ++i) inst.model[i] = model[i];
+  const glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(model)));
+  for (int i = 0; i < 3; ++i) inst.normal[i] = glm::vec4(normal[i], 0);
+  inst.tint = tint;
+  (tint.a < 1.0f ? m.translucent : m.opaque).push_back(inst);
+  if (!m.queued) {
+    m.queued = true;
+    s.queuedMeshes.push_back(mesh);
+  }
+}
+
+void GlRenderer::DrawBlobShadow(const glm::vec3& centre, float radius, float opacity) {
+  if (!(radius > 0) || !(opacity > 0)) return;
+  s_->shadows.push_back({glm::vec4(centre, radius), std::min(opacity, 1.0f)});
+}
+
+void GlRenderer::DrawSprite(TextureId texture, const glm::mat4& model, const glm::vec4& color,
+                            const glm::vec4& uvRect) {
+  if (!(color.a > 0)) return;
+  SpriteCommand c;
+  c.texture = texture;
+  for (int i = 0; i < 4; ++i) c.instance.model[i] = model[i];
+  c.instance.color = color;
+  c.instance.uv = uvRect;
+  s_->sprites.push_back(c);
+}
+
+void GlRenderer::DrawParticles(std::span<const Particle> particles, Blend blend, TextureId texture) {
+  State& s = *s_;
+  std::vector<ParticleCommand>& list = IsAlphaGroup(blend) ? s.alphaParticles : s.additiveParticles;
+  const glm::vec4 row(s.viewProj[0][3], s.viewProj[1][3], s.viewProj[2][3], s.viewProj[3][3]);
+  for (const Particle& p : particles) {
+    if (!(p.size > 0) || !(p.color.a > 0)) continue;
+    ParticleCommand c;
+    c.texture = texture;
+    c.blend = blend;
+    c.depth = glm::dot(row, glm::vec4(p.position, 1));
+    c.instance = {glm::vec4(p.position, p.size), p.color, p.rotation};
+    list.push_back(c);
+  }
+}
+
+void GlRenderer::DrawRibbon(std::span<const RibbonPoint> points, Blend blend, TextureId texture) {
+  State& s = *s_;
+  if (points.size() < 2) return;
+  const std::size_t first = s.ribbonVerts.size();
+  glm::vec3 lastSide = s.camRightVec;
+  glm::vec3 prevA{0}, prevB{0};
+  float along = 0;
+  const float last = static_cast<float>(points.size() - 1);
+  for (std::size_t i = 0; i < points.size(); ++i) {
+    const RibbonPoint& p = points[i];
+    const glm::vec3 tangent = points[std::min(i + 1, points.size() - 1)].position - points[i == 0 ? 0 : i - 1].position;
+    glm::vec3 side = glm::cross(tangent, s.eye - p.position);
+    const float len = glm::length(side);
+    if (len > 1e-6f) {
+      side /= len;
+      lastSide = side;
+    } else {
+      side = lastSide;
+    }
+    const glm::vec3 a = p.position + side * (p.width * 0.5f);
+    const glm::vec3 b = p.position - side * (p.width * 0.5f);
+    along = static_cast<float>(i) / last;
+    if (i > 0) {
+      const RibbonPoint& q = points[i - 1];
+      const float prevAlong = static_cast<float>(i - 1) / last;
+      s.ribbonVerts.push_back({prevA, {prevAlong, 0}, q.color});
+      s.ribbonVerts.push_back({prevB, {prevAlong, 1}, q.color});
+      s.ribbonVerts.push_back({a, {along, 0}, p.color});
+      s.ribbonVerts.push_back({a, {along, 0}, p.color});
+      s.ribbonVerts.push_back({prevB, {prevAlong, 1}, q.color});
+      s.ribbonVerts.push_back({b, {along, 1}, p.color});
+    }
+    prevA = a;
+    prevB = b;
+  }
+  AppendRun(s.ribbonRuns, texture, blend, first, s.ribbonVerts.size() - first);
+  stats_.ribbonSegments += static_cast<int>(points.size() - 1);
+}
+
+void GlRenderer::PushUiQuad(const Rect& r, const glm::vec4& uv, const glm::vec4& color, TextureId texture) {
+  State& s = *s_;
+  if (!(r.w > 0) || !(r.h > 0)) return;
+  const std::size_t first = s.uiVerts.size();
+  const glm::vec3 p00(r.x, r.y, 0), p10(r.x + r.w, r.y, 0), p01(r.x, r.y + r.h, 0), p11(r.x + r.w, r.y + r.h, 0);
+  s.uiVerts.push_back({p00, {uv.x, uv.y}, color});
+  s.uiVerts.push_back({p01, {uv.x, uv.w}, color});
+  s.uiVerts.push_back({p10, {uv.z, uv.y}, color});
+  s.uiVerts.push_back({p10, {uv.z, uv.y}, color});
+  s.uiVerts.push_back({p01, {uv.x, uv.w}, color});
+  s.uiVerts.push_back({p11, {uv.z, uv.w}, color});
+  AppendRun(s.uiRuns, texture, Blend::Alpha, first, 6);
+  ++stats_.uiQuads;
+}
+
+void GlRenderer::DrawUiImage(const Rect& rect, TextureId texture, const glm::vec4& color, const glm::vec4& uvRect) {
+  if (!(color.a > 0)) return;
+  PushUiQuad(rect, uvRect, color, texture);
+}
+
+void GlRenderer::DrawUiNineSlice(const Rect& rect, TextureId texture, const NineSlice& slice,
+                                 const glm::vec4& color) {
+  if (!(color.a > 0)) return;
+  const float tw = static_cast<float>(std::max(TextureWidth(texture), 1));
+  const float th = static_cast<float>(std::max(TextureHeight(texture), 1));
+  // Borders wider than the rectangle shrink together so that they meet.
+  float l = slice.left * slice.scale, r = slice.right * slice.scale;
+  float t = slice.top * slice.scale, b = slice.bottom * slice.scale;
+  if (l + r > rect.w && l + r > 0) {
+    const float k = rect.w / (l + r);
+    l *= k;
+    r *= k;
+  }
+  if (t + b > rect.h && t + b > 0) {
+    const float k = rect.h / (t + b);
+    t *= k;
+    b *= k;
+  }
+  const float xs[4] = {rect.x, rect.x + l, rect.x + rect.w - r, rect.x + rect.w};
+  const float ys[4] = {rect.y, rect.y + t, rect.y + rect.h - b, rect.y + rect.h};
+  const float us[4] = {0, slice.left / tw, 1 - slice.right / tw, 1};
+  const float vs[4] = {0, slice.top / th, 1 - slice.bottom / th, 1};
+  for (int j = 0; j < 3; ++j) {
+    for (int i = 0; i < 3; ++i) {
+      PushUiQuad({xs[i], ys[j], xs[i + 1] - xs[i], ys[j + 1] - ys[j]}, {us[i], vs[j], us[i + 1], vs[j + 1]}, color,
+                 texture);
+    }
+  }
+}
+
+void GlRenderer::DrawText(std::string_view utf8, const Rect& rect, const TextStyle& style, const glm::vec4& color) {
+  if (!(color.a > 0) || utf8.empty()) return;
+  glyphScratch_.clear();
+  fonts_->Layout(utf8, rect, style, glyphScratch_);
+  for (const PlacedGlyph& g : glyphScratch_) {
+    PushUiQuad({g.x0, g.y0, g.x1 - g.x0, g.y1 - g.y0}, {g.u0, g.v0, g.u1, g.v1}, color, s_->atlas);
+  }
+}
+
+void GlRenderer::UploadGlyphs() {
+  int first = 0, last = 0;
+  fonts_->DirtyRows(first, last);
+  if (first >= last) return;
+  glBindTexture(GL_TEXTURE_2D, s_->textures[s_->atlas].id);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexSubImage2D(GL_TEXTURE_2D, 0, 0, first, FontAtlas::kSize, last - first, GL_RED, GL_UNSIGNED_BYTE,
+                  fonts_->Pixels() + static_cast<std::size_t>(first) * FontAtlas::kSize);
+  fonts_->ClearDirty();
+}
+
+void GlRenderer::EndPass() {
+  FlushScene();
+  FlushUi();
+  glBindVertexArray(0);
+}
+
+void GlRenderer::FlushScene() {
+  State& s = *s_;
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glDepthMask(GL_TRUE);
+  glDisable(GL_BLEND);
+  glDisable(GL_CULL_FACE);
+  glActiveTexture(GL_TEXTURE0);
+
+  // Meshes: every instance of the pass in one upload, one draw per mesh and
+  // opacity class.
+  s.instanceData.clear();
+  s.opaqueRuns.clear();
+  s.translucentRuns.clear();
+  for (MeshId id : s.queuedMeshes) {
+    MeshRecord& m = s.meshes[id];
+    m.queued = false;
+    if (!m.live) continue;
+    if (!m.opaque.empty()) {
+      s.opaqueRuns.push_back({id, static_cast<GLintptr>(s.instanceData.size() * sizeof(MeshInstance)),
+                              static_cast<GLsizei>(m.opaque.size())});
+      s.instanceData.insert(s.instanceData.end(), m.opaque.begin(), m.opaque.end());
+    }
+    if (!m.translucent.empty()) {
+      s.translucentRuns.push_back({id, static_cast<GLintptr>(s.instanceData.size() * sizeof(MeshInstance)),
+                                   static_cast<GLsizei>(m.translucent.size())});
+      s.instanceData.insert(s.instanceData.end(), m.translucent.begin(), m.translucent.end());
+    }
+    m.opaque.clear();
+    m.translucent.clear();
+  }
+  s.queuedMeshes.clear();
+  const auto drawMeshes = [&](const std::vector<MeshRun>& runs) {
+    if (runs.empty()) return;
+    glUseProgram(s.mesh.id);
+    glUniformMatrix4fv(s.mesh.viewProj, 1, GL_FALSE, glm::value_ptr(s.viewProj));
+    glUniform3fv(s.lightDir, 1, glm::value_ptr(s.light.direction));
+    glUniform3fv(s.lightColor, 1, glm::value_ptr(s.light.color));
+    glUniform3fv(s.ambient, 1, glm::value_ptr(s.light.ambient));
+    for (const MeshRun& run : runs) {
+      const MeshRecord& m = s.meshes[run.mesh];
+      glBindVertexArray(m.vao);
+      glBindBuffer(GL_ARRAY_BUFFER, s.instanceVbo);
+      for (GLuint i = 0; i < 4; ++i) {
+        glVertexAttribPointer(3 + i, 4, GL_FLOAT, GL_FALSE, sizeof(MeshInstance),
+                              reinterpret_cast<const void*>(run.offset + offsetof(MeshInstance, model) +
+                                                            i * sizeof(glm::vec4)));
+      }
+      for (GLuint i = 0; i < 3; ++i) {
+        glVertexAttribPointer(7 + i, 3, GL_FLOAT, GL_FALSE, sizeof(MeshInstance),
+                              reinterpret_cast<const void*>(run.offset + offsetof(MeshInstance, normal) +
+                                                            i * sizeof(glm::vec4)));
+      }
+      glVertexAttribPointer(10, 4, GL_FLOAT, GL_FALSE, sizeof(MeshInstance),
+                            reinterpret_cast<const void*>(run.offset + offsetof(MeshInstance, tint)));
+      glDrawElementsInstanced(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_INT, nullptr, run.count);
+      ++stats_.drawCalls;
+      stats_.meshInstances += run.count;
+    }
+  };
+  if (!s.instanceData.empty()) {
+    Stream(s.instanceVbo, s.instanceCap, s.instanceData.data(),
+           static_cast<GLsizeiptr>(s.instanceData.size() * sizeof(MeshInstance)));
+  }
+  drawMeshes(s.opaqueRuns);
+
+  // Everything from here on is blended and leaves the depth buffer alone.
+  glEnable(GL_BLEND);
+  glDepthMask(GL_FALSE);
+
+  // Decals lie on the ground, shadows over them; the offset pulls both in
+  // front of the surface they lie on, so that they never z-fight with it.
+  glEnable(GL_POLYGON_OFFSET_FILL);
+  glPolygonOffset(-1.0f, -4.0f);
+  if (!s.sprites.empty()) {
+    s.spriteData.clear();
+    s.spriteRuns.clear();
+    for (const SpriteCommand& c : s.sprites) {
+      AppendRun(s.spriteRuns, c.texture, Blend::Alpha, s.spriteData.size(), 1);
+      s.spriteData.push_back(c.instance);
+    }
+    Stream(s.spriteVbo, s.spriteCap, s.spriteData.data(),
+           static_cast<GLsizeiptr>(s.spriteData.size() * sizeof(SpriteInstance)));
+    glUseProgram(s.sprite.id);
+    glUniformMatrix4fv(s.sprite.viewProj, 1, GL_FALSE, glm::value_ptr(s.viewProj));
+    SetBlend(Blend::Alpha);
+    glBindVertexArray(s.spriteVao);
+    for (const Run& run : s.spriteRuns) {
+      glBindTexture(GL_TEXTURE_2D, s.TextureName(run.texture));
+      glBindBuffer(GL_ARRAY_BUFFER, s.spriteVbo);
+      for (GLuint i = 0; i < 4; ++i) {
+        glVertexAttribPointer(1 + i, 4, GL_FLOAT, GL_FALSE, sizeof(SpriteInstance),
+                              reinterpret_cast<const void*>(run.first * sizeof(SpriteInstance) +
+                                                            offsetof(SpriteInstance, model) + i * sizeof(glm::vec4)));
+      }
+      glVertexAttribPointer(5, 4, GL_FLOAT, GL_FALSE, sizeof(SpriteInstance),
+                            reinterpret_cast<const void*>(run.first * sizeof(SpriteInstance) +
+                                                          offsetof(SpriteInstance, color)));
+      glVertexAttribPointer(6, 4, GL_FLOAT, GL_FALSE, sizeof(SpriteInstance),
+                            reinterpret_cast<const void*>(run.first * sizeof(SpriteInstance) +
+                                                          offsetof(SpriteInstance, uv)));
+      glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, run.count);
+      ++stats_.drawCalls;
+    }
+    s.sprites.clear();
+  }
+  if (!s.shadows.empty()) {
+    Stream(s.shadowVbo, s.shadowCap, s.shadows.data(),
+           static_cast<GLsizeiptr>(s.shadows.size() * sizeof(ShadowInstance)));
+    glUseProgram(s.shadow.id);
+    glUniformMatrix4fv(s.shadow.viewProj, 1, GL_FALSE, glm::value_ptr(s.viewProj));
+    SetBlend(Blend::Alpha);
+    glBindVertexArray(s.shadowVao);
+    glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, static_cast<GLsizei>(s.shadows.size()));
+    ++stats_.drawCalls;
+    s.shadows.clear();
+  }
+  glDisable(GL_POLYGON_OFFSET_FILL);
+
+  if (!s.translucentRuns.empty()) {
+    SetBlend(Blend::Alpha);
+    drawMeshes(s.translucentRuns);
+  }
+
+  // Particles: far to near for the blended ones, submission order for the
+  // additive ones (their sum does not depend on order). One upload for both.
+  std::sort(s.alphaParticles.begin(), s.alphaParticles.end(),
+            [](const ParticleCommand& a, const ParticleCommand& b) { return a.depth > b.depth; });
+  s.particleData.clear();
+  s.particleRuns.clear();
+  for (const auto* list : {&s.alphaParticles, &s.additiveParticles}) {
+    for (const ParticleCommand& c : *list) {
+      AppendRun(s.particleRuns, c.texture, c.blend, s.particleData.size(), 1);
+      s.particleData.push_back(c.instance);
+    }
+  }
+  stats_.particles += static_cast<int>(s.particleData.size());
+  const std::size_t alphaParticleCount = s.alphaParticles.size();
+  s.alphaParticles.clear();
+  s.additiveParticles.clear();
+  if (!s.particleData.empty()) {
+    Stream(s.particleVbo, s.particleCap, s.particleData.data(),
+           static_cast<GLsizeiptr>(s.particleData.size() * sizeof(ParticleInstance)));
+  }
+  if (!s.ribbonVerts.empty()) {
+    Stream(s.basicVbo, s.basicCap, s.ribbonVerts.data(),
+           static_cast<GLsizeiptr>(s.ribbonVerts.size() * sizeof(BasicVertex)));
+  }
+  const auto drawRibbons = [&](bool alphaGroup) {
+    bool bound = false;
+    for (const Run& run : s.ribbonRuns) {
+      if (IsAlphaGroup(run.blend) != alphaGroup) continue;
+      if (!bound) {
+        glUseProgram(s.basic.id);
+        glUniformMatrix4fv(s.basic.viewProj, 1, GL_FALSE, glm::value_ptr(s.viewProj));
+        glBindVertexArray(s.basicVao);
+        bound = true;
+      }
+      SetBlend(run.blend);
+      glBindTexture(GL_TEXTURE_2D, s.TextureName(run.texture));
+      glDrawArrays(GL_TRIANGLES, run.first, run.count);
+      ++stats_.drawCalls;
+    }
+  };
+  const auto drawParticles = [&](bool alphaGroup) {
+    bool bound = false;
+    for (const Run& run : s.particleRuns) {
+      if ((static_cast<std::size_t>(run.first) < alphaParticleCount) != alphaGroup) continue;
+      if (!bound) {
+        glUseProgram(s.particle.id);
+        glUniformMatrix4fv(s.particle.viewProj, 1, GL_FALSE, glm::value_ptr(s.viewProj));
+        glUniform3fv(s.camRight, 1, glm::value_ptr(s.camRightVec));
+        glUniform3fv(s.camUp, 1, glm::value_ptr(s.camUpVec));
+        glBindVertexArray(s.particleVao);
+        glBindBuffer(GL_ARRAY_BUFFER, s.particleVbo);
+        bound = true;
+      }
+      SetBlend(run.blend);
+      glBindTexture(GL_TEXTURE_2D, s.TextureName(run.texture));
+      const std::size_t base = static_cast<std::size_t>(run.first) * sizeof(ParticleInstance);
+      glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, sizeof(ParticleInstance),
+                            reinterpret_cast<const void*>(base + offsetof(ParticleInstance, positionSize)));
+      glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(ParticleInstance),
+                            reinterpret_cast<const void*>(base + offsetof(ParticleInstance, color)));
+      glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, sizeof(ParticleInstance),
+                            reinterpret_cast<const void*>(base + offsetof(ParticleInstance, rotation)));
+      glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, run.count);
+      ++stats_.drawCalls;
+    }
+  };
+  drawRibbons(true);
+  drawParticles(true);
+  drawRibbons(false);
+  drawParticles(false);
+  s.ribbonVerts.clear();
+  s.ribbonRuns.clear();
+  glDepthMask(GL_TRUE);
+}
+
+void GlRenderer::FlushUi() {
+  State& s = *s_;
+  if (s.uiRuns.empty()) return;
+  UploadGlyphs();
+  glDisable(GL_DEPTH_TEST);
+  glEnable(GL_BLEND);
+  SetBlend(Blend::Alpha);
+  glm::mat4 ortho = glm::ortho(0.0f, static_cast<float>(s.width), static_cast<float>(s.height), 0.0f, -1.0f, 1.0f);
+  if (s.target != kNone) {
+    glm::mat4 flip(1);
+    flip[1][1] = -1;
+    ortho = flip * ortho;
+  }
+  Stream(s.basicVbo, s.basicCap, s.uiVerts.data(), static_cast<GLsizeiptr>(s.uiVerts.size() * sizeof(BasicVertex)));
+  glUseProgram(s.basic.id);
+  glUniformMatrix4fv(s.basic.viewProj, 1, GL_FALSE, glm::value_ptr(ortho));
+  glBindVertexArray(s.basicVao);
+  glActiveTexture(GL_TEXTURE0);
+  for (const Run& run : s.uiRuns) {
+    glBindTexture(GL_TEXTURE_2D, s.TextureName(run.texture));
+    glDrawArrays(GL_TRIANGLES, run.first, run.count);
+    ++stats_.drawCalls;
+  }
+  s.uiVerts.clear();
+  s.uiRuns.clear();
+  glEnable(GL_DEPTH_TEST);
+}
+
+bool GlRenderer::ReadPixels(Image& out) const {
+  const State& s = *s_;
+  out.width = s.width;
+  out.height = s.height;
+  out.rgba.resize(static_cast<std::size_t>(s.width) * s.height * 4);
+  glBindFramebuffer(GL_FRAMEBUFFER, s.target == kNone ? 0 : s.targets[s.target].fbo);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, s.width, s.height, GL_RGBA, GL_UNSIGNED_BYTE, out.rgba.data());
+  if (glGetError() != GL_NO_ERROR) return false;
+  // GL rows run bottom up; offscreen targets are already stored top down.
+  if (s.target == kNone) {
+    const std::size_t stride = static_cast<std::size_t>(s.width) * 4;
+    for (int y = 0; y < s.height / 2; ++y) {
+      std::swap_ranges(out.rgba.begin() + static_cast<std::ptrdiff_t>(y * stride),
+                       out.rgba.begin() + static_cast<std::ptrdiff_t>((y + 1) * stride),
+                       out.rgba.begin() + static_cast<std::ptrdiff_t>((s.height - 1 - y) * stride));
+    }
+  }
+  // The window's alpha channel is whatever blending left in it; a picture of
+  // the frame is opaque. An offscreen target keeps its alpha (portraits).
+  if (s.target == kNone) {
+    for (std::size_t i = 3; i < out.rgba.size(); i += 4) out.rgba[i] = 255;
+  }
+  return true;
+}
+
+bool GlRenderer::SaveScreenshot(const std::string& path, std::string& error) const {
+  Image image;
+  if (!ReadPixels(image)) {
+    error = "cannot read the frame back from OpenGL";
+    return false;
+  }
+  return SavePng(path, image, error);
+}
+
+}  // namespace platform

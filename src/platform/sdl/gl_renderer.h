@@ -1,0 +1,163 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "platform/sdl/font_atlas.h"
+#include "platform/sdl/image_io.h"
+
+namespace platform {
+
+using MeshId = std::uint32_t;
+using TextureId = std::uint32_t;
+using RenderTargetId = std::uint32_t;
+// 0 names nothing: drawing mesh 0 draws nothing, texture 0 is plain white and
+// render target 0 is the window.
+inline constexpr std::uint32_t kNone = 0;
+
+struct MeshVertex {
+  glm::vec3 position;
+  glm::vec3 normal;
+  glm::vec4 color;
+};
+
+enum class Blend : std::uint8_t {
+  Alpha,          // src * a + dst * (1 - a)
+  Additive,       // src * a + dst
+  Premultiplied,  // src + dst * (1 - a)
+};
+
+struct DirectionalLight {
+  glm::vec3 direction{0.3f, -1.0f, 0.4f};  // the way the light travels
+  glm::vec3 color{0.85f, 0.82f, 0.75f};
+  glm::vec3 ambient{0.35f, 0.37f, 0.42f};
+};
+
+struct RibbonPoint {
+  glm::vec3 position;
+  float width;
+  glm::vec4 color;
+};
+
+struct Particle {
+  glm::vec3 position;
+  float size;
+  glm::vec4 color;
+  float rotation;  // radians, about the view axis
+};
+
+// Nine-slice borders in texels of the image: the corners keep their size,
+// the edges stretch along one axis and the centre along both.
+struct NineSlice {
+  float left = 0, top = 0, right = 0, bottom = 0;
+  float scale = 1;  // screen pixels per texel for the borders
+};
+
+struct RenderStats {
+  int drawCalls = 0;
+  int meshInstances = 0;
+  int particles = 0;
+  int ribbonSegments = 0;
+  int uiQuads = 0;
+};
+
+// The OpenGL renderer of the SDL backend. It draws what it is handed in one
+// pass at a time and keeps no scene of its own: between BeginPass and
+// EndPass callers submit meshes, shadows, sprites, particles, ribbons and UI,
+// and EndPass draws them in a fixed order that makes depth and blending come
+// out right whatever the order of submission:
+//   opaque meshes (instanced, one draw per mesh), blob shadows, sprites and
+//   decals, translucent meshes, alpha ribbons, alpha particles far to near,
+//   additive ribbons and particles, then the UI in submission order.
+// Submissions are only recorded into vectors that keep their capacity, so a
+// steady scene allocates nothing per frame.
+//
+// Needs a current OpenGL 3.3 core or OpenGL ES 3.0 context for its whole life.
+class GlRenderer {
+ public:
+  // Compiles the shaders and creates the fixed resources. Returns null with a
+  // one-line reason when the context lacks what is needed.
+  static std::unique_ptr<GlRenderer> Create(std::string& error);
+  ~GlRenderer();
+  GlRenderer(const GlRenderer&) = delete;
+  GlRenderer& operator=(const GlRenderer&) = delete;
+
+  // Fonts for text, in lookup order; without any, text draws nothing.
+  FontAtlas& Fonts() { return *fonts_; }
+
+  // Returns kNone and a reason when an index is out of range or the mesh is empty.
+  MeshId CreateMesh(std::span<const MeshVertex> vertices, std::span<const std::uint32_t> indices,
+                    std::string& error);
+  void DestroyMesh(MeshId mesh);
+  // rgba is width*height*4 bytes, rows top down. Returns kNone and a reason
+  // for an empty or oversized image.
+  TextureId CreateTexture(const Image& image, std::string& error);
+  void DestroyTexture(TextureId texture);
+  TextureId SoftCircleTexture() const { return softCircle_; }
+  int TextureWidth(TextureId texture) const;
+  int TextureHeight(TextureId texture) const;
+
+  // An offscreen colour + depth target whose colour is a texture that the UI
+  // or sprites can show (unit card portraits).
+  RenderTargetId CreateRenderTarget(int width, int height, std::string& error);
+  void DestroyRenderTarget(RenderTargetId target);
+  TextureId RenderTargetTexture(RenderTargetId target) const;
+
+  // Starts a pass on a target of the given size in pixels (for the window,
+  // its drawable size). clearColor null keeps the colour buffer; clearDepth
+  // false keeps the depth buffer, so several cameras can draw one frame.
+  void BeginPass(RenderTargetId target, int width, int height, const glm::vec4* clearColor, bool clearDepth);
+  void SetCamera(const glm::mat4& view, const glm::mat4& projection);
+  void SetLight(const DirectionalLight& light);
+
+  void DrawMesh(MeshId mesh, const glm::mat4& model, const glm::vec4& tint);
+  // A soft dark disc on the ground plane through centre, radius in world units.
+  void DrawBlobShadow(const glm::vec3& centre, float radius, float opacity);
+  // A textured unit quad in the model's local XY plane ([-0.5, 0.5] square),
+  // e.g. a crater decal laid flat on the ground. uvRect is (u0, v0, u1, v1).
+  void DrawSprite(TextureId texture, const glm::mat4& model, const glm::vec4& color,
+                  const glm::vec4& uvRect = glm::vec4(0, 0, 1, 1));
+  void DrawParticles(std::span<const Particle> particles, Blend blend, TextureId texture);
+  // A camera-facing strip through the points (two or more), as trails and lines draw.
+  void DrawRibbon(std::span<const RibbonPoint> points, Blend blend, TextureId texture);
+
+  // UI in pass pixels, origin top left; drawn over the scene in call order.
+  void DrawUiImage(const Rect& rect, TextureId texture, const glm::vec4& color,
+                   const glm::vec4& uvRect = glm::vec4(0, 0, 1, 1));
+  void DrawUiNineSlice(const Rect& rect, TextureId texture, const NineSlice& slice, const glm::vec4& color);
+  void DrawText(std::string_view utf8, const Rect& rect, const TextStyle& style, const glm::vec4& color);
+
+  void EndPass();
+  // Counts since the last ResetStats (a frame, usually).
+  const RenderStats& Stats() const { return stats_; }
+  void ResetStats() { stats_ = RenderStats{}; }
+
+  // Reads the colour of the last pass's target (before the window's buffers
+  // are swapped) as top-down RGBA.
+  bool ReadPixels(Image& out) const;
+  bool SaveScreenshot(const std::string& path, std::string& error) const;
+
+  struct State;
+
+ private:
+  GlRenderer();
+  bool Init(std::string& error);
+  void FlushScene();
+  void FlushUi();
+  void PushUiQuad(const Rect& r, const glm::vec4& uv, const glm::vec4& color, TextureId texture);
+  void UploadGlyphs();
+
+  std::unique_ptr<State> s_;
+  std::unique_ptr<FontAtlas> fonts_;
+  std::vector<PlacedGlyph> glyphScratch_;
+  TextureId softCircle_ = kNone;
+  RenderStats stats_;
+};
+
+}  // namespace platform

@@ -1,0 +1,184 @@
+#include "platform/sdl/sdl_window.h"
+
+#include <SDL.h>
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+namespace platform {
+namespace {
+
+void RequestContext(bool es) {
+  SDL_GL_ResetAttributes();
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, es ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, es ? 0 : 3);
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+  SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+  SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+  SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+}
+
+}  // namespace
+
+const char* NoDisplayHelp() {
+  return "battlesim: no display to open the game window on.\n"
+         "  Run it on a desktop session (X11 or Wayland, with DISPLAY or WAYLAND_DISPLAY set),\n"
+         "  or render without a screen: SDL_VIDEODRIVER=offscreen battlesim --screenshot shot.png --frames 60,\n"
+         "  or use the headless tools: battlesim-cli --help\n";
+}
+
+std::unique_ptr<SdlWindow> SdlWindow::Open(const WindowOptions& options, WindowStatus& status, std::string& error) {
+  // A touch must not also arrive as a mouse click, nor the mouse as a touch;
+  // InputTranslator turns the mouse into a touch itself.
+  SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+  SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+  // Holding a finger on a window must not stop the game clock.
+  SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+  const char* chosen = std::getenv("SDL_VIDEODRIVER");
+  const bool explicitDriver = chosen && *chosen;
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    status = explicitDriver ? WindowStatus::Failed : WindowStatus::NoDisplay;
+    error = std::string("cannot start SDL video: ") + SDL_GetError();
+    return nullptr;
+  }
+  // SDL falls back to its offscreen driver when there is no display; that is
+  // wanted only when asked for (tests, screenshots on servers).
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (!explicitDriver && driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0)) {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    status = WindowStatus::NoDisplay;
+    error = "no display";
+    return nullptr;
+  }
+  std::unique_ptr<SdlWindow> w(new SdlWindow());
+  Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+  if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  for (bool es : {false, true}) {
+    if (options.es && !es) continue;
+    RequestContext(es);
+    w->window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                  options.width, options.height, flags);
+    if (!w->window_) break;
+    w->context_ = SDL_GL_CreateContext(w->window_);
+    if (w->context_) {
+      w->es_ = es;
+      break;
+    }
+    SDL_DestroyWindow(w->window_);
+    w->window_ = nullptr;
+  }
+  if (!w->window_ || !w->context_) {
+    status = WindowStatus::Failed;
+    error = std::string("cannot open an OpenGL 3.3 or OpenGL ES 3.0 window: ") + SDL_GetError();
+    return nullptr;
+  }
+  SDL_GL_MakeCurrent(w->window_, w->context_);
+  if (options.vsync && SDL_GL_SetSwapInterval(-1) != 0) SDL_GL_SetSwapInterval(1);
+  if (!options.vsync) SDL_GL_SetSwapInterval(0);
+  w->fullscreen_ = options.fullscreen;
+  w->UpdateSize();
+  status = WindowStatus::Ok;
+  return w;
+}
+
+SdlWindow::~SdlWindow() {
+  if (context_) SDL_GL_DeleteContext(context_);
+  if (window_) SDL_DestroyWindow(window_);
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+const char* SdlWindow::VideoDriver() const { return SDL_GetCurrentVideoDriver(); }
+
+void SdlWindow::UpdateSize() {
+  int w = 0, h = 0;
+  SDL_GetWindowSize(window_, &w, &h);
+  SDL_GL_GetDrawableSize(window_, &drawableW_, &drawableH_);
+  if (drawableW_ <= 0 || drawableH_ <= 0) {
+    drawableW_ = std::max(w, 1);
+    drawableH_ = std::max(h, 1);
+  }
+  input_.SetDrawableSize(drawableW_, drawableH_);
+  input_.SetScale(w > 0 ? static_cast<float>(drawableW_) / static_cast<float>(w) : 1.0f,
+                  h > 0 ? static_cast<float>(drawableH_) / static_cast<float>(h) : 1.0f);
+}
+
+void SdlWindow::SetFullscreen(bool on) {
+  if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0) fullscreen_ = on;
+  UpdateSize();
+}
+
+void SdlWindow::PollEvents(std::vector<InputEvent>& out) {
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) {
+    switch (e.type) {
+      case SDL_QUIT: {
+        quit_ = true;
+        InputEvent ev;
+        ev.type = InputEvent::Type::Quit;
+        out.push_back(ev);
+        break;
+      }
+      case SDL_WINDOWEVENT: {
+        const auto report = [&](InputEvent::Type type) {
+          InputEvent ev;
+          ev.type = type;
+          ev.width = drawableW_;
+          ev.height = drawableH_;
+          out.push_back(ev);
+        };
+        switch (e.window.event) {
+          case SDL_WINDOWEVENT_SIZE_CHANGED:
+          case SDL_WINDOWEVENT_RESIZED:
+          case SDL_WINDOWEVENT_DISPLAY_CHANGED: {
+            const int oldW = drawableW_, oldH = drawableH_;
+            UpdateSize();
+            if (oldW != drawableW_ || oldH != drawableH_) report(InputEvent::Type::Resized);
+            break;
+          }
+          case SDL_WINDOWEVENT_FOCUS_LOST:
+          case SDL_WINDOWEVENT_MINIMIZED:
+          case SDL_WINDOWEVENT_HIDDEN:
+            if (focused_) {
+              focused_ = false;
+              input_.CancelAll(out);
+              report(InputEvent::Type::FocusLost);
+            }
+            break;
+          case SDL_WINDOWEVENT_FOCUS_GAINED:
+          case SDL_WINDOWEVENT_RESTORED:
+            if (!focused_ && (SDL_GetWindowFlags(window_) & SDL_WINDOW_MINIMIZED) == 0) {
+              focused_ = true;
+              report(InputEvent::Type::FocusGained);
+            }
+            break;
+          case SDL_WINDOWEVENT_CLOSE:
+            quit_ = true;
+            report(InputEvent::Type::Quit);
+            break;
+          default:
+            break;
+        }
+        break;
+      }
+      case SDL_KEYDOWN:
+      case SDL_KEYUP:
+        if (e.key.keysym.sym == SDLK_F11) {
+          if (e.type == SDL_KEYDOWN && !e.key.repeat) SetFullscreen(!fullscreen_);
+          break;
+        }
+        input_.Translate(e, out);
+        break;
+      default:
+        input_.Translate(e, out);
+        break;
+    }
+  }
+}
+
+void SdlWindow::SwapBuffers() { SDL_GL_SwapWindow(window_); }
+
+}  // namespace platform

@@ -1,0 +1,400 @@
+#include "platform/sdl/gl_renderer.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "e2e_env.h"
+#include "platform/sdl/font_finder.h"
+
+namespace platform::e2e {
+namespace {
+
+const glm::vec4 kBackground(0.0f, 0.0f, 0.0f, 1.0f);
+const glm::vec4 kRed(1, 0, 0, 1);
+const glm::vec4 kBlue(0, 0, 1, 1);
+const glm::vec4 kGreen(0, 1, 0, 1);
+
+// The world is left-handed, y up, z forward, as the engine's.
+struct Camera {
+  glm::mat4 view;
+  glm::mat4 proj;
+};
+
+Camera LookAt(const glm::vec3& eye, const glm::vec3& target, float aspect) {
+  return {glm::lookAtLH(eye, target, glm::vec3(0, 1, 0)),
+          glm::perspectiveLH_NO(glm::radians(60.0f), aspect, 0.1f, 100.0f)};
+}
+
+// Where a world point lands, in pixels from the top left.
+glm::ivec2 Project(const Camera& cam, const glm::vec3& p, int width, int height) {
+  const glm::vec4 clip = cam.proj * cam.view * glm::vec4(p, 1);
+  const glm::vec3 ndc = glm::vec3(clip) / clip.w;
+  return {static_cast<int>((ndc.x * 0.5f + 0.5f) * width), static_cast<int>((0.5f - ndc.y * 0.5f) * height)};
+}
+
+bool IsBackground(const glm::ivec4& px) { return px.r < 8 && px.g < 8 && px.b < 8; }
+
+class RendererTest : public WindowTest {
+ protected:
+  Camera Cam() const { return LookAt({0, 0, -5}, {0, 0, 0}, static_cast<float>(kWidth) / kHeight); }
+  void Begin(const Camera& cam) {
+    renderer_->BeginPass(kNone, kWidth, kHeight, &kBackground, true);
+    renderer_->SetCamera(cam.view, cam.proj);
+    DirectionalLight light;
+    light.direction = {0, 0, 1};  // straight from the camera: faces it see are fully lit
+    light.color = {0.6f, 0.6f, 0.6f};
+    light.ambient = {0.4f, 0.4f, 0.4f};
+    renderer_->SetLight(light);
+  }
+  Image Finish() {
+    renderer_->EndPass();
+    Image image;
+    EXPECT_TRUE(renderer_->ReadPixels(image));
+    EXPECT_EQ(image.width, kWidth);
+    EXPECT_EQ(image.height, kHeight);
+    return image;
+  }
+  int CountNonBackground(const Image& image, int x0, int y0, int x1, int y1) const {
+    int n = 0;
+    for (int y = std::max(y0, 0); y < std::min(y1, kHeight); ++y) {
+      for (int x = std::max(x0, 0); x < std::min(x1, kWidth); ++x) n += IsBackground(Pixel(image, x, y)) ? 0 : 1;
+    }
+    return n;
+  }
+};
+
+TEST_F(RendererTest, RedCubeAppearsWhereTheCameraProjectsIt) {
+  const Camera cam = Cam();
+  const MeshId cube = MakeCube(*renderer_, kRed);
+  // The cube stands right of centre (engine +x is screen right).
+  const glm::vec3 centre(1.2f, 0.3f, 0);
+  Begin(cam);
+  renderer_->DrawMesh(cube, glm::translate(glm::mat4(1), centre), glm::vec4(1));
+  const Image image = Finish();
+  const glm::ivec2 at = Project(cam, centre, kWidth, kHeight);
+  ASSERT_GT(at.x, kWidth / 2);
+  const glm::ivec4 px = Pixel(image, at.x, at.y);
+  EXPECT_GT(px.r, 200) << at.x << "," << at.y;
+  EXPECT_LT(px.g, 20);
+  EXPECT_LT(px.b, 20);
+  const glm::ivec2 mirror = Project(cam, {-centre.x, centre.y, 0}, kWidth, kHeight);
+  EXPECT_TRUE(IsBackground(Pixel(image, mirror.x, mirror.y)));
+  // The cube covers its projected footprint and nothing far from it.
+  const glm::ivec2 corner = Project(cam, centre + glm::vec3(0.7f, 0.7f, -0.5f), kWidth, kHeight);
+  EXPECT_TRUE(IsBackground(Pixel(image, std::min(corner.x, kWidth - 1), std::max(corner.y, 0))));
+  EXPECT_EQ(renderer_->Stats().drawCalls, 1);
+}
+
+TEST_F(RendererTest, NothingSubmittedDrawsNothing) {
+  const MeshId cube = MakeCube(*renderer_, kRed);
+  renderer_->DestroyMesh(cube);
+  Begin(Cam());
+  renderer_->DrawMesh(cube, glm::mat4(1), glm::vec4(1));
+  renderer_->DrawMesh(kNone, glm::mat4(1), glm::vec4(1));
+  renderer_->DrawMesh(12345, glm::mat4(1), glm::vec4(1));
+  const Image image = Finish();
+  EXPECT_EQ(CountNonBackground(image, 0, 0, kWidth, kHeight), 0);
+  EXPECT_EQ(renderer_->Stats().drawCalls, 0);
+}
+
+TEST_F(RendererTest, NearerMeshHidesFartherWhateverTheOrder) {
+  const Camera cam = Cam();
+  const MeshId red = MakeCube(*renderer_, kRed);
+  const MeshId blue = MakeCube(*renderer_, kBlue);
+  for (bool nearFirst : {true, false}) {
+    Begin(cam);
+    const glm::mat4 nearModel = glm::translate(glm::mat4(1), glm::vec3(0, 0, -1));
+    const glm::mat4 farModel = glm::scale(glm::translate(glm::mat4(1), glm::vec3(0, 0, 1)), glm::vec3(3));
+    if (nearFirst) renderer_->DrawMesh(blue, nearModel, glm::vec4(1));
+    renderer_->DrawMesh(red, farModel, glm::vec4(1));
+    if (!nearFirst) renderer_->DrawMesh(blue, nearModel, glm::vec4(1));
+    const Image image = Finish();
+    const glm::ivec4 centre = Pixel(image, kWidth / 2, kHeight / 2);
+    EXPECT_GT(centre.b, 200) << "near first: " << nearFirst;
+    EXPECT_LT(centre.r, 20) << "near first: " << nearFirst;
+    // The big far cube shows around the near one.
+    const glm::ivec2 side = Project(cam, {1.0f, 0, -0.5f}, kWidth, kHeight);
+    EXPECT_GT(Pixel(image, side.x, side.y).r, 200) << "near first: " << nearFirst;
+  }
+}
+
+TEST_F(RendererTest, ManyInstancesOfOneMeshAreOneDrawCall) {
+  const MeshId cube = MakeCube(*renderer_, kRed);
+  Begin(LookAt({0, 20, -20}, {0, 0, 0}, static_cast<float>(kWidth) / kHeight));
+  for (int i = 0; i < 1000; ++i) {
+    const glm::vec3 p(static_cast<float>(i % 40) - 20, 0, static_cast<float>(i / 40) - 12);
+    renderer_->DrawMesh(cube, glm::scale(glm::translate(glm::mat4(1), p), glm::vec3(0.5f)), glm::vec4(1));
+  }
+  const Image image = Finish();
+  EXPECT_EQ(renderer_->Stats().drawCalls, 1);
+  EXPECT_EQ(renderer_->Stats().meshInstances, 1000);
+  EXPECT_GT(CountNonBackground(image, 0, 0, kWidth, kHeight), kWidth * kHeight / 10);
+}
+
+TEST_F(RendererTest, LightFacingSideIsBrighterThanAmbientOnlySide) {
+  const Camera cam = LookAt({-3, 0, -5}, {0, 0, 0}, static_cast<float>(kWidth) / kHeight);
+  const MeshId cube = MakeCube(*renderer_, glm::vec4(1));
+  Begin(cam);
+  DirectionalLight light;
+  light.direction = {0, 0, 1};  // lights the -z face only
+  light.color = {0.7f, 0.7f, 0.7f};
+  light.ambient = {0.2f, 0.2f, 0.2f};
+  renderer_->SetLight(light);
+  renderer_->DrawMesh(cube, glm::mat4(1), glm::vec4(1));
+  const Image image = Finish();
+  const glm::ivec2 front = Project(cam, {0.1f, 0, -0.5f}, kWidth, kHeight);
+  const glm::ivec2 side = Project(cam, {-0.5f, 0, 0.1f}, kWidth, kHeight);
+  const int lit = Pixel(image, front.x, front.y).r;
+  const int unlit = Pixel(image, side.x, side.y).r;
+  EXPECT_NEAR(lit, 230, 10);
+  EXPECT_NEAR(unlit, 51, 10);
+}
+
+TEST_F(RendererTest, DecalOnTheGroundNeverZFights) {
+  // A grazing view over a large ground: depth precision is at its worst.
+  const Camera cam = LookAt({0, 1.5f, -30}, {0, 0, 10}, static_cast<float>(kWidth) / kHeight);
+  const MeshId ground = MakeGround(*renderer_, kGreen);
+  Begin(cam);
+  renderer_->DrawMesh(ground, glm::scale(glm::mat4(1), glm::vec3(40, 1, 40)), glm::vec4(1));
+  // The sprite quad lies in local XY; a -90 degree turn about x lays it flat, face up.
+  glm::mat4 decal = glm::translate(glm::mat4(1), glm::vec3(0, 0, 5));
+  decal = glm::rotate(decal, glm::radians(90.0f), glm::vec3(1, 0, 0));
+  decal = glm::scale(decal, glm::vec3(30, 30, 1));
+  renderer_->DrawSprite(kNone, decal, kRed);
+  const Image image = Finish();
+  const glm::ivec2 a = Project(cam, {0, 0, 0}, kWidth, kHeight);
+  const glm::ivec2 b = Project(cam, {-8, 0, 15}, kWidth, kHeight);
+  for (const glm::ivec2 at : {a, b}) {
+    for (int dx = -3; dx <= 3; ++dx) {
+      const glm::ivec4 px = Pixel(image, at.x + dx, at.y);
+      EXPECT_GT(px.r, 200) << at.x + dx << "," << at.y;
+      EXPECT_LT(px.g, 20) << at.x + dx << "," << at.y;
+    }
+  }
+}
+
+TEST_F(RendererTest, BlobShadowDarkensTheGroundUnderItOnly) {
+  const Camera cam = LookAt({0, 8, -8}, {0, 0, 0}, static_cast<float>(kWidth) / kHeight);
+  const MeshId ground = MakeGround(*renderer_, glm::vec4(0.8f, 0.8f, 0.8f, 1));
+  Begin(cam);
+  DirectionalLight sun;
+  sun.direction = {0, -1, 0};
+  sun.color = {0.6f, 0.6f, 0.6f};
+  sun.ambient = {0.4f, 0.4f, 0.4f};
+  renderer_->SetLight(sun);
+  renderer_->DrawMesh(ground, glm::scale(glm::mat4(1), glm::vec3(10, 1, 10)), glm::vec4(1));
+  renderer_->DrawBlobShadow({0, 0, 0}, 1.0f, 0.8f);
+  const Image image = Finish();
+  const glm::ivec2 under = Project(cam, {0, 0, 0}, kWidth, kHeight);
+  const glm::ivec2 away = Project(cam, {3, 0, 0}, kWidth, kHeight);
+  const int dark = Pixel(image, under.x, under.y).r;
+  const int bright = Pixel(image, away.x, away.y).r;
+  EXPECT_LT(dark, bright * 0.4);
+  EXPECT_GT(bright, 100);
+}
+
+TEST_F(RendererTest, ParticlesBlendAlphaAndAdditive) {
+  const Camera cam = Cam();
+  Begin(cam);
+  const std::vector<Particle> alpha = {{{-1, 0, 0}, 1.0f, glm::vec4(1, 0, 0, 0.5f), 0}};
+  // Two additive particles on one spot add up.
+  const std::vector<Particle> additive = {{{1, 0, 0}, 1.0f, glm::vec4(0, 0.3f, 0, 1), 0},
+                                          {{1, 0, 0}, 1.0f, glm::vec4(0, 0.3f, 0, 1), 0}};
+  const TextureId white = kNone;
+  renderer_->DrawParticles(alpha, Blend::Alpha, white);
+  renderer_->DrawParticles(additive, Blend::Additive, white);
+  const Image image = Finish();
+  const glm::ivec2 a = Project(cam, {-1, 0, 0}, kWidth, kHeight);
+  const glm::ivec2 b = Project(cam, {1, 0, 0}, kWidth, kHeight);
+  EXPECT_NEAR(Pixel(image, a.x, a.y).r, 128, 3);
+  EXPECT_NEAR(Pixel(image, b.x, b.y).g, 153, 3);
+  EXPECT_EQ(renderer_->Stats().particles, 3);
+  EXPECT_EQ(renderer_->Stats().drawCalls, 2);
+}
+
+TEST_F(RendererTest, AlphaParticlesAreDrawnFarToNear) {
+  const Camera cam = Cam();
+  Begin(cam);
+  // Submitted near first: without sorting the far one would be blended over it.
+  const std::vector<Particle> ps = {{{0, 0, -1}, 1.0f, glm::vec4(0, 0, 1, 0.8f), 0},
+                                    {{0, 0, 1}, 2.0f, glm::vec4(1, 0, 0, 0.8f), 0}};
+  renderer_->DrawParticles(ps, Blend::Alpha, kNone);
+  const Image image = Finish();
+  const glm::ivec4 px = Pixel(image, kWidth / 2, kHeight / 2);
+  EXPECT_GT(px.b, px.r * 3) << px.r << " " << px.b;
+}
+
+TEST_F(RendererTest, RibbonCoversItsPathAtItsWidth) {
+  const Camera cam = Cam();
+  Begin(cam);
+  const std::vector<RibbonPoint> trail = {
+      {{-1.5f, -0.5f, 0}, 0.2f, kGreen}, {{0, 0, 0}, 0.2f, kGreen}, {{1.5f, 0.5f, 0}, 0.2f, kGreen}};
+  renderer_->DrawRibbon(trail, Blend::Alpha, kNone);
+  const Image image = Finish();
+  for (const glm::vec3& p : {glm::vec3(-0.75f, -0.25f, 0), glm::vec3(0, 0, 0), glm::vec3(0.75f, 0.25f, 0)}) {
+    const glm::ivec2 at = Project(cam, p, kWidth, kHeight);
+    EXPECT_GT(Pixel(image, at.x, at.y).g, 200) << p.x;
+  }
+  const glm::ivec2 off = Project(cam, {0, 0.5f, 0}, kWidth, kHeight);
+  EXPECT_TRUE(IsBackground(Pixel(image, off.x, off.y)));
+  EXPECT_EQ(renderer_->Stats().ribbonSegments, 2);
+}
+
+TEST_F(RendererTest, UiTextLeavesPixelsInsideItsRectangleOnly) {
+  const std::vector<std::string> fonts = FindSystemFonts();
+  ASSERT_FALSE(fonts.empty()) << "no system font found (fonts-dejavu-core)";
+  for (const std::string& f : fonts) {
+    std::string error;
+    ASSERT_TRUE(renderer_->Fonts().AddFontFile(f, error)) << error;
+  }
+  struct Row {
+    const char* text;
+    HAlign h;
+  };
+  const Row rows[] = {{"Battle", HAlign::Left}, {"\xe6\x88\x98\xe6\x96\x97", HAlign::Center},
+                      {"\xec\xa0\x84\xed\x88\xac", HAlign::Right}};
+  for (const Row& row : rows) {
+    Begin(Cam());
+    const Rect rect{40, 40, 80, 30};
+    TextStyle style;
+    style.size = 18;
+    style.h = row.h;
+    style.v = VAlign::Middle;
+    renderer_->DrawText(row.text, rect, style, glm::vec4(1));
+    const Image image = Finish();
+    EXPECT_GT(CountNonBackground(image, 40, 40, 120, 70), 40) << row.text;
+    EXPECT_EQ(CountNonBackground(image, 0, 0, kWidth, 38), 0) << row.text;
+    EXPECT_EQ(CountNonBackground(image, 0, 72, kWidth, kHeight), 0) << row.text;
+    EXPECT_EQ(CountNonBackground(image, 0, 0, 38, kHeight), 0) << row.text;
+    EXPECT_EQ(CountNonBackground(image, 122, 0, kWidth, kHeight), 0) << row.text;
+  }
+}
+
+TEST_F(RendererTest, NineSliceKeepsCornersAndStretchesTheCentre) {
+  // 8x8 image: a 2-texel red border around a green centre.
+  Image img;
+  img.width = img.height = 8;
+  img.rgba.resize(8 * 8 * 4);
+  for (int y = 0; y < 8; ++y) {
+    for (int x = 0; x < 8; ++x) {
+      const bool border = x < 2 || y < 2 || x >= 6 || y >= 6;
+      std::uint8_t* p = &img.rgba[(y * 8 + x) * 4];
+      p[0] = border ? 255 : 0;
+      p[1] = border ? 0 : 255;
+      p[2] = 0;
+      p[3] = 255;
+    }
+  }
+  std::string error;
+  const TextureId tex = renderer_->CreateTexture(img, error);
+  ASSERT_NE(tex, kNone) << error;
+  Begin(Cam());
+  NineSlice slice{2, 2, 2, 2, 4};  // borders 8 pixels on screen
+  renderer_->DrawUiNineSlice({20, 20, 120, 80}, tex, slice, glm::vec4(1));
+  const Image image = Finish();
+  EXPECT_GT(Pixel(image, 22, 22).r, 200);      // corner
+  EXPECT_GT(Pixel(image, 80, 23).r, 200);      // top edge, inside the 8-pixel border
+  EXPECT_GT(Pixel(image, 80, 60).g, 200);      // centre
+  EXPECT_GT(Pixel(image, 40, 60).g, 200);      // past the left border
+  EXPECT_GT(Pixel(image, 137, 97).r, 200);     // far corner
+  EXPECT_TRUE(IsBackground(Pixel(image, 18, 60)));
+  EXPECT_EQ(renderer_->Stats().drawCalls, 1);  // nine quads, one draw
+}
+
+TEST_F(RendererTest, RenderTargetShowsUprightInTheUi) {
+  std::string error;
+  const RenderTargetId target = renderer_->CreateRenderTarget(32, 32, error);
+  ASSERT_NE(target, kNone) << error;
+  // Into the target: a red top half and a cube seen from the front.
+  const glm::vec4 clear(0, 0, 1, 1);
+  renderer_->BeginPass(target, 0, 0, &clear, true);
+  renderer_->DrawUiImage({0, 0, 32, 16}, kNone, kRed);
+  renderer_->EndPass();
+  Image portrait;
+  ASSERT_TRUE(renderer_->ReadPixels(portrait));
+  ASSERT_EQ(portrait.width, 32);
+  EXPECT_GT(Pixel(portrait, 16, 4).r, 200);   // top row red in the texture, read top down
+  EXPECT_GT(Pixel(portrait, 16, 28).b, 200);  // bottom blue
+  // On the window: the texture as an image keeps red on top.
+  Begin(Cam());
+  renderer_->DrawUiImage({10, 10, 64, 64}, renderer_->RenderTargetTexture(target), glm::vec4(1));
+  const Image image = Finish();
+  EXPECT_GT(Pixel(image, 40, 20).r, 200);
+  EXPECT_LT(Pixel(image, 40, 20).b, 20);
+  EXPECT_GT(Pixel(image, 40, 65).b, 200);
+  renderer_->DestroyRenderTarget(target);
+  EXPECT_EQ(renderer_->RenderTargetTexture(target), kNone);
+}
+
+TEST_F(RendererTest, ScreenshotIsThePngOfTheFrame) {
+  Begin(Cam());
+  renderer_->DrawUiImage({0, 0, 80, 120}, kNone, kRed);
+  renderer_->EndPass();
+  const std::string path =
+      (std::filesystem::temp_directory_path() / ("bs_shot_" + std::to_string(::getpid()) + ".png")).string();
+  std::string error;
+  ASSERT_TRUE(renderer_->SaveScreenshot(path, error)) << error;
+  Image loaded;
+  ASSERT_TRUE(LoadImageFile(path, loaded, error)) << error;
+  std::filesystem::remove(path);
+  EXPECT_EQ(loaded.width, kWidth);
+  EXPECT_EQ(loaded.height, kHeight);
+  EXPECT_GT(Pixel(loaded, 10, 60).r, 200);
+  EXPECT_TRUE(IsBackground(Pixel(loaded, 150, 60)));
+  EXPECT_EQ(Pixel(loaded, 150, 60).a, 255);
+  EXPECT_FALSE(renderer_->SaveScreenshot("/nonexistent-dir/x.png", error));
+  EXPECT_NE(error.find("/nonexistent-dir/x.png"), std::string::npos);
+}
+
+TEST_F(RendererTest, BadMeshesAndTexturesAreRefusedWithAReason) {
+  std::string error;
+  const std::vector<MeshVertex> v = {{{0, 0, 0}, {0, 1, 0}, kRed}, {{1, 0, 0}, {0, 1, 0}, kRed}};
+  const std::vector<std::uint32_t> outOfRange = {0, 1, 2};
+  EXPECT_EQ(renderer_->CreateMesh(v, outOfRange, error), kNone);
+  EXPECT_NE(error.find("index 2"), std::string::npos) << error;
+  const std::vector<std::uint32_t> partial = {0, 1};
+  EXPECT_EQ(renderer_->CreateMesh(v, partial, error), kNone);
+  Image empty;
+  EXPECT_EQ(renderer_->CreateTexture(empty, error), kNone);
+  Image wrong;
+  wrong.width = wrong.height = 4;
+  wrong.rgba.resize(3);
+  EXPECT_EQ(renderer_->CreateTexture(wrong, error), kNone);
+  Image huge;
+  huge.width = 1 << 20;
+  huge.height = 1;
+  huge.rgba.resize(static_cast<std::size_t>(huge.width) * 4);
+  EXPECT_EQ(renderer_->CreateTexture(huge, error), kNone);
+  EXPECT_EQ(renderer_->CreateRenderTarget(0, 10, error), kNone);
+}
+
+class EsRendererTest : public WindowTest {
+ protected:
+  void SetUp() override { Open(true); }
+};
+
+// The shaders must stay valid GLSL ES 3.00 for phones: the renderer builds on
+// an OpenGL ES context and draws there too.
+TEST_F(EsRendererTest, ShadersBuildAndDrawOnOpenGlEs) {
+  ASSERT_TRUE(window_->IsEs());
+  const MeshId cube = MakeCube(*renderer_, kRed);
+  renderer_->BeginPass(kNone, kWidth, kHeight, &kBackground, true);
+  const Camera cam = LookAt({0, 0, -5}, {0, 0, 0}, static_cast<float>(kWidth) / kHeight);
+  renderer_->SetCamera(cam.view, cam.proj);
+  renderer_->DrawMesh(cube, glm::mat4(1), glm::vec4(1));
+  renderer_->EndPass();
+  Image image;
+  ASSERT_TRUE(renderer_->ReadPixels(image));
+  EXPECT_GT(Pixel(image, kWidth / 2, kHeight / 2).r, 100);
+}
+
+}  // namespace
+}  // namespace platform::e2e
