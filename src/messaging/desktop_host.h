@@ -1,0 +1,49 @@
+#pragma once
+// The host application as the desktop build simulates it, honestly: a
+// rewarded video is an overlay with a countdown and a close button, and the
+// host's callback "AdSuccessCallBack" goes to "AndroidObj" only when the
+// countdown ran out; closing it early pays nothing. An interstitial is a short
+// overlay that closes itself; the service buttons show an information panel;
+// "QuitGame" ends the program.
+//
+// One overlay shows at a time, above every screen and across scene loads; a
+// request that arrives while one is showing is logged and dropped. The
+// countdown runs on real time, so a paused game (time scale 0) still plays
+// its video.
+
+#include <string>
+#include <vector>
+
+#include "engine/component.h"
+#include "messaging/native_host.h"
+
+class DesktopHost : public NativeHost {
+ public:
+  static constexpr float kVideoSeconds = 5.0f;
+  static constexpr float kInterstitialSeconds = 2.0f;
+  static constexpr const char* kOverlayName = "DesktopHostOverlay";
+
+  void Call(const std::string& method, const std::vector<std::string>& args) override;
+};
+
+// The overlay's behaviour; its object carries the widgets.
+class DesktopAdOverlay : public engine::ComponentOf<DesktopAdOverlay> {
+ public:
+  enum class Mode { RewardedVideo, Interstitial, Info };
+
+  Mode mode = Mode::Info;
+  // The reward kind text a watched video reports.
+  std::string kind;
+  float remaining = 0;
+
+  // Closes the overlay; a video closed before its end pays nothing.
+  void Close();
+  bool finished() const { return finished_; }
+
+ protected:
+  void Update() override;
+
+ private:
+  void RefreshText();
+  bool finished_ = false;
+};

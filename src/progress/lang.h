@@ -1,0 +1,55 @@
+#pragma once
+// The localization table: one language column of the tab-separated resource
+// "Data/lang", loaded at start-up by Initializer and read by the screens.
+//
+// The table is UTF-8 text. Lines end with LF or CR LF; cells are split at
+// every TAB and kept exactly as written (no trimming, quoting or escapes). The
+// first line names the languages; each further line is a key and its texts.
+// A line without a cell in the loaded language's column is skipped.
+
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+// Reads a text line by line, without copying it.
+class LineReader {
+ public:
+  explicit LineReader(std::string_view text);
+  // The next line without its LF or CR LF; false at the end of the text. A
+  // final line without a line break is still a line; the break after the last
+  // line does not start another one.
+  bool ReadLine(std::string_view& line);
+
+ private:
+  std::string_view text_;
+  std::size_t pos_ = 0;
+};
+
+class Lang {
+ public:
+  static std::string _lang;
+  // Key to text. Entries are also listed in the order the file gives them, so
+  // that DebugPrint shows the file's order.
+  static std::unordered_map<std::string, std::string> _map;
+
+  // Loads the column headed `language` from `text`. False when the header has
+  // no such column; the previous table is gone either way.
+  static bool Init(const std::string& language, std::string_view text);
+  // Reads the header line; the index of the first cell equal to _lang (exact,
+  // case-sensitive), or -1 when there is no line or no such cell.
+  static int GetHeaderColumnNoByLang(LineReader& reader);
+  // The text of `key`; a key not in the table gives no text (an empty
+  // string, which a widget shows as nothing).
+  static std::string Get(const std::string& key);
+  static bool Has(const std::string& key);
+  // Logs "LangStr:" key "/" text for every entry, in file order.
+  static void DebugPrint();
+
+  // Splits one line at every TAB.
+  static std::vector<std::string_view> SplitCells(std::string_view line);
+
+ private:
+  static std::vector<const std::string*> order_;
+};
