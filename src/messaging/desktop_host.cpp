@@ -57,16 +57,12 @@ void DesktopHost::Call(const std::string& method, const std::vector<std::string>
   overlay->remaining = panel.mode == DesktopAdOverlay::Mode::RewardedVideo ? kVideoSeconds
                        : panel.mode == DesktopAdOverlay::Mode::Interstitial ? kInterstitialSeconds
                                                                             : 0.0f;
-  BuildOverlayWidgets(*root, *overlay, panel.title, panel.body);
 }
 
 void DesktopAdOverlay::Update() {
   if (finished_ || mode == Mode::Info) return;
   remaining -= engine::Time::unscaledDeltaTime();
-  if (remaining > 0) {
-    RefreshText();
-    return;
-  }
+  if (remaining > 0) return;
   finished_ = true;
   engine::GameObject::Destroy(&gameObject());
   if (mode == Mode::RewardedVideo) {

@@ -44,6 +44,5 @@ class DesktopAdOverlay : public engine::ComponentOf<DesktopAdOverlay> {
   void Update() override;
 
  private:
-  void RefreshText();
   bool finished_ = false;
 };
