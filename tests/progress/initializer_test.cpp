@@ -6,6 +6,7 @@
 #include "engine/engine.h"
 #include "engine/log.h"
 #include "game/byte_io.h"
+#include "game/props.h"
 #include "game/stat.h"
 #include "progress/lang.h"
 #include "temp_dir.h"
@@ -17,15 +18,11 @@ using game::UID;
 
 std::vector<uint8_t> BalanceWithRifleHp(int32_t hp) {
   game::stat::Stats stats;
-  game::stat::Stat rifle;
-  rifle.uid = "U_Rifle";
-  rifle.type = "H";
-  rifle.attackType = "G";
-  rifle.hp = hp;
-  rifle.deploy = "None";
-  rifle.arm2uid = "None";
-  rifle.tier = "N";
-  stats.stats.push_back(rifle);
+  game::Props rifle;
+  rifle._uid = UID::U_Rifle;
+  rifle._attackType = game::ATTACK_TYPE::G;
+  rifle._hp = hp;
+  stats.stats.push_back(game::stat::Stat::FromProps(rifle));
   game::ByteWriter writer;
   stats.Pack(writer);
   return writer.Take();
