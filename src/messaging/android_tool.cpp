@@ -10,8 +10,8 @@
 
 namespace {
 
-constexpr AndroidToolEnum kKinds[] = {AndroidToolEnum::None, AndroidToolEnum::AddCoin, AndroidToolEnum::diamond,
-                                      AndroidToolEnum::UnLockLevel};
+constexpr AndroidToolEnum kKinds[] = {AndroidToolEnum::None, AndroidToolEnum::AddCoin,
+                                      AndroidToolEnum::diamond, AndroidToolEnum::UnLockLevel};
 
 // A decimal int32 with optional surrounding white space and sign.
 bool ParseInt32(std::string_view text, int32_t& out) {
@@ -127,7 +127,8 @@ void AndroidTool::AdSuccessCallBack(const std::string& text) {
   // A copy: the reward may register a new callback for the same kind.
   const AdCallBack call = callBack;
   if (!call.Invoke()) {
-    engine::Debug::LogError(">>>>> AdSuccessCallBack: the screen that asked for " + ToString(kind) + " is gone");
+    engine::Debug::LogError(">>>>> AdSuccessCallBack: the screen that asked for " + ToString(kind) +
+                            " is gone");
   }
 }
 

@@ -18,7 +18,8 @@ struct Panel {
 
 Panel PanelFor(const std::string& method) {
   if (method == "GameVideo1") {
-    return {DesktopAdOverlay::Mode::RewardedVideo, "Rewarded video", "Watch to the end to collect the reward."};
+    return {DesktopAdOverlay::Mode::RewardedVideo, "Rewarded video",
+            "Watch to the end to collect the reward."};
   }
   if (method == "ChaPing") return {DesktopAdOverlay::Mode::Interstitial, "Advertisement", ""};
   if (method == "KeFu") {
@@ -26,7 +27,8 @@ Panel PanelFor(const std::string& method) {
             "Questions or problems? Write to the developers from the game's home page."};
   }
   if (method == "MoreGame") {
-    return {DesktopAdOverlay::Mode::Info, "More games", "Other games of the developers are listed on their home page."};
+    return {DesktopAdOverlay::Mode::Info, "More games",
+            "Other games of the developers are listed on their home page."};
   }
   return {DesktopAdOverlay::Mode::Info, "Privacy",
           "The desktop game stores only your progress, on this computer. It sends nothing anywhere."};
@@ -54,7 +56,7 @@ void DesktopHost::Call(const std::string& method, const std::vector<std::string>
   DesktopAdOverlay* overlay = root->AddComponent<DesktopAdOverlay>();
   overlay->mode = panel.mode;
   overlay->kind = args.empty() ? std::string() : args[0];
-  overlay->remaining = panel.mode == DesktopAdOverlay::Mode::RewardedVideo ? kVideoSeconds
+  overlay->remaining = panel.mode == DesktopAdOverlay::Mode::RewardedVideo  ? kVideoSeconds
                        : panel.mode == DesktopAdOverlay::Mode::Interstitial ? kInterstitialSeconds
                                                                             : 0.0f;
 }

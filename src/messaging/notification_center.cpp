@@ -13,16 +13,16 @@ NotificationCenter::~NotificationCenter() {
 }
 
 void NotificationCenter::AddObserver(const Observer& observer, const std::string& message,
-                                     engine::GameObject* sender) {
+                                     const engine::WeakRef<engine::GameObject>& sender) {
   AddObserver(observer, message, sender, 0);
 }
 
 void NotificationCenter::AddObserver(const Observer& observer, const std::string& message,
-                                     engine::GameObject* sender, int32_t priority) {
+                                     const engine::WeakRef<engine::GameObject>& sender, int32_t priority) {
   std::vector<Observing>* list = nullptr;
   if (!message.empty()) {
     list = &messageObservings[message];
-  } else if (sender != nullptr && sender->alive()) {
+  } else if (sender && !sender->destroyQueued()) {
     list = &senderObservings[sender->GetInstanceID()];
   } else {
     engine::Debug::LogWarning("Failed to AddObserver. Message or Sender parameter required.");
@@ -55,12 +55,14 @@ void NotificationCenter::SendNotification(const std::string& message, const Noti
   ProcessNotification(n);
 }
 
-void NotificationCenter::SendNotification(const std::string& message, engine::GameObject* sender) {
-  ProcessNotification(Notification::Instantiate(message, sender));
+void NotificationCenter::SendNotification(const std::string& message,
+                                          const engine::WeakRef<engine::GameObject>& sender) {
+  ProcessNotification(Notification::Instantiate(message, sender.Get()));
 }
 
 void NotificationCenter::PostNotification(const std::string& message) {
-  delayings.push_back(Delaying{Notification::Instantiate(message, nullptr), engine::Time::time() + 0.00000001f});
+  delayings.push_back(
+      Delaying{Notification::Instantiate(message, nullptr), engine::Time::time() + 0.00000001f});
 }
 
 void NotificationCenter::PostNotification(Notification* n, float delay) {
@@ -106,7 +108,7 @@ void NotificationCenter::ProcessNotification(Notification* n) {
     }
   }
   if (!delivered) {
-    if (engine::GameObject* sender = n->sender.Get()) {
+    if (const engine::WeakRef<engine::GameObject>& sender = n->sender.Get()) {
       const auto it = senderObservings.find(sender->GetInstanceID());
       if (it != senderObservings.end()) Deliver(it->second, n);
     }

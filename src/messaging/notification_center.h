@@ -23,7 +23,8 @@
 #include "messaging/notification.h"
 #include "view/scene_singleton.h"
 
-class NotificationCenter : public engine::ComponentOf<NotificationCenter, SceneSingleton<NotificationCenter>> {
+class NotificationCenter
+    : public engine::ComponentOf<NotificationCenter, SceneSingleton<NotificationCenter>> {
  public:
   using Observer = Delegate<void(Notification*)>;
 
@@ -51,9 +52,12 @@ class NotificationCenter : public engine::ComponentOf<NotificationCenter, SceneS
   NotificationCenter(const NotificationCenter& other);
   ~NotificationCenter() override;
 
-  void AddObserver(const Observer& observer, const std::string& message, engine::GameObject* sender);
-  void AddObserver(const Observer& observer, const std::string& message, engine::GameObject* sender,
-                   int32_t priority);
+  // A sender is taken by weak reference, so one destroyed since counts as
+  // none.
+  void AddObserver(const Observer& observer, const std::string& message,
+                   const engine::WeakRef<engine::GameObject>& sender);
+  void AddObserver(const Observer& observer, const std::string& message,
+                   const engine::WeakRef<engine::GameObject>& sender, int32_t priority);
   // Removes every registration of observer, under any name or sender.
   void RemoveObserver(const Observer& observer);
 
@@ -61,7 +65,7 @@ class NotificationCenter : public engine::ComponentOf<NotificationCenter, SceneS
   void SendNotification(Notification* n);
   void SendNotification(const std::string& message);
   void SendNotification(const std::string& message, const NotificationUserInfo& userInfo);
-  void SendNotification(const std::string& message, engine::GameObject* sender);
+  void SendNotification(const std::string& message, const engine::WeakRef<engine::GameObject>& sender);
 
   // Due at the next check (game time + 0.00000001 in single precision).
   void PostNotification(const std::string& message);

@@ -14,16 +14,19 @@ void NotificationObserver::Awake() {
     engine::Debug::LogWarning(gameObject().name() + ": NotificationObserver requires NotificationCenter");
     return;
   }
-  center->AddObserver(NotificationCenter::Observer::Bind<&NotificationObserver::Internal_OnNotification>(this),
-                      message, sender.Get());
+  center->AddObserver(
+      NotificationCenter::Observer::Bind<&NotificationObserver::Internal_OnNotification>(this), message,
+      sender.Get());
 }
 
 void NotificationObserver::OnDestroy() {
   if (NotificationCenter* center = NotificationCenter::Instance()) {
-    center->RemoveObserver(NotificationCenter::Observer::Bind<&NotificationObserver::Internal_OnNotification>(this));
+    center->RemoveObserver(
+        NotificationCenter::Observer::Bind<&NotificationObserver::Internal_OnNotification>(this));
   }
 }
 
 void NotificationObserver::Internal_OnNotification(Notification* n) {
-  gameObject().SendMessage("OnNotification", engine::MessageArg(n), engine::SendMessageOptions::DontRequireReceiver);
+  gameObject().SendMessage("OnNotification", engine::MessageArg(n),
+                           engine::SendMessageOptions::DontRequireReceiver);
 }

@@ -24,7 +24,9 @@ std::string GameData::RatingKey(int32_t level) { return std::string(LevelRating)
 
 int32_t GameData::GetRating(int32_t level) { return engine::Settings::GetInt(RatingKey(level), 0); }
 
-void GameData::SetRating(int32_t level, int32_t rating) { engine::Settings::SetInt(RatingKey(level), rating); }
+void GameData::SetRating(int32_t level, int32_t rating) {
+  engine::Settings::SetInt(RatingKey(level), rating);
+}
 
 int32_t GameData::GetGem() { return engine::Settings::GetInt(Gem, 0); }
 

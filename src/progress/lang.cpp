@@ -58,7 +58,8 @@ bool Lang::Init(const std::string& language, std::string_view text) {
     if (line.empty()) continue;
     const std::vector<std::string_view> cells = SplitCells(line);
     if (cells.size() <= static_cast<std::size_t>(column)) continue;
-    auto [it, added] = _map.emplace(std::string(cells[0]), std::string(cells[static_cast<std::size_t>(column)]));
+    auto [it, added] =
+        _map.emplace(std::string(cells[0]), std::string(cells[static_cast<std::size_t>(column)]));
     if (added) {
       order_.push_back(&it->first);
     } else {

@@ -11,12 +11,11 @@
 // The free-copy search is a linear walk of the template's list.
 
 #include <cstdint>
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
 #include <string>
 #include <unordered_map>
 #include <vector>
-
-#include <glm/glm.hpp>
-#include <glm/gtc/quaternion.hpp>
 
 #include "engine/component.h"
 #include "engine/object.h"

@@ -33,20 +33,22 @@ void Res::Load() {
     const auto uid = static_cast<game::UID>(value);
     if (UIDExtensions::CheckTemplate(uid)) LoadTemplate(uid);
   }
-  for (const char* name : {Str::GunHit, Str::GunDebris, Str::GunShot, Str::GunShotMulti, Str::CannonHit,
-                           Str::CannonDebris, Str::CannonShot, Str::CannonHeavyShot, Str::HowitzerDebris,
-                           Str::RocketShot, Str::VehicleExplosion, Str::VehicleFire, Str::GrenadeDebris,
-                           Str::BrownSmoke}) {
+  for (const char* name :
+       {Str::GunHit, Str::GunDebris, Str::GunShot, Str::GunShotMulti, Str::CannonHit, Str::CannonDebris,
+        Str::CannonShot, Str::CannonHeavyShot, Str::HowitzerDebris, Str::RocketShot, Str::VehicleExplosion,
+        Str::VehicleFire, Str::GrenadeDebris, Str::BrownSmoke}) {
     LoadEffectTemplate(name);
   }
-  for (const char* name : {Str::G_RagdollA, Str::G_RagdollB, Str::U_RagdollA, Str::U_RagdollB, Str::BombCrater}) {
+  for (const char* name :
+       {Str::G_RagdollA, Str::G_RagdollB, Str::U_RagdollA, Str::U_RagdollB, Str::BombCrater}) {
     LoadTemplate(name);
   }
   for (int value = 0; value < game::UID_COUNT; ++value) {
     const auto uid = static_cast<game::UID>(value);
     if (UIDExtensions::Check(uid)) LoadSprite(uid);
   }
-  for (const char* name : {Str::USA_DOWN, Str::USA_UP, Str::GER_DOWN, Str::GER_UP, Str::NONE_DOWN, Str::NONE_UP}) {
+  for (const char* name :
+       {Str::USA_DOWN, Str::USA_UP, Str::GER_DOWN, Str::GER_UP, Str::NONE_DOWN, Str::NONE_UP}) {
     LoadSprite(name, "");
   }
 }

@@ -8,8 +8,8 @@
 // the life of the engine.
 
 #include <array>
-#include <stdexcept>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <unordered_map>
 

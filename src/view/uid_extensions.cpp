@@ -7,5 +7,6 @@ bool UIDExtensions::CheckTemplate_(game::UID uid) {
 bool UIDExtensions::Check_(game::UID uid) {
   if (uid == game::UID::U_Grenade || uid == game::UID::G_Grenade) return false;
   const int value = static_cast<int>(uid);
-  return value < static_cast<int>(game::UID::GunProjectile) || value > static_cast<int>(game::UID::MortarShell);
+  return value < static_cast<int>(game::UID::GunProjectile) ||
+         value > static_cast<int>(game::UID::MortarShell);
 }

@@ -3,7 +3,6 @@
 
 #include <array>
 #include <cstdint>
-
 #include <glm/gtc/quaternion.hpp>
 
 #include "engine/color.h"

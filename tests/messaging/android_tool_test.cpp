@@ -19,8 +19,12 @@ class RewardScreen : public engine::ComponentOf<RewardScreen> {
   int unlocks = 0;
   void SucceedAddCoin() { coins += 20; }
   void SuccedUnLock() { ++unlocks; }
-  AndroidTool::AdCallBack Coin() { return AndroidTool::AdCallBack::Bind<&RewardScreen::SucceedAddCoin>(this); }
-  AndroidTool::AdCallBack Unlock() { return AndroidTool::AdCallBack::Bind<&RewardScreen::SuccedUnLock>(this); }
+  AndroidTool::AdCallBack Coin() {
+    return AndroidTool::AdCallBack::Bind<&RewardScreen::SucceedAddCoin>(this);
+  }
+  AndroidTool::AdCallBack Unlock() {
+    return AndroidTool::AdCallBack::Bind<&RewardScreen::SuccedUnLock>(this);
+  }
 };
 
 class AndroidToolTest : public ::testing::Test {
@@ -127,7 +131,8 @@ TEST_F(AndroidToolTest, RemoveEventOnlyRemovesAnEqualCallback) {
   tool->CallAdEvent(AndroidToolEnum::AddCoin, screen_->Coin());
   tool->RemoveEvent(AndroidToolEnum::AddCoin, screen_->Unlock());
   EXPECT_TRUE(tool->actions.at(1).IsBound());
-  tool->RemoveEvent(AndroidToolEnum::AddCoin, AndroidTool::AdCallBack::Bind<&RewardScreen::SucceedAddCoin>(screen_));
+  tool->RemoveEvent(AndroidToolEnum::AddCoin,
+                    AndroidTool::AdCallBack::Bind<&RewardScreen::SucceedAddCoin>(screen_));
   EXPECT_FALSE(tool->actions.at(1).IsBound());
   engine::LogCapture log;
   HostCallback("1");

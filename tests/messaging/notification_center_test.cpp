@@ -25,7 +25,9 @@ class Listener : public engine::ComponentOf<Listener> {
     zones.push_back(n->GetString("zoneId"));
     if (removeSelf) NotificationCenter::Instance()->RemoveObserver(Observer());
   }
-  NotificationCenter::Observer Observer() { return NotificationCenter::Observer::Bind<&Listener::OnNote>(this); }
+  NotificationCenter::Observer Observer() {
+    return NotificationCenter::Observer::Bind<&Listener::OnNote>(this);
+  }
 };
 
 class NotificationCenterTest : public ::testing::Test {
@@ -118,11 +120,12 @@ TEST_F(NotificationCenterTest, RegistrationWithoutNameOrLiveSenderIsRefused) {
   Listener* a = MakeListener("a");
   engine::LogCapture log;
   center_->AddObserver(a->Observer(), "", nullptr);
-  engine::GameObject* gone = engine::GameObject::Create("Gone");
-  engine::GameObject::DestroyImmediate(gone);
+  const engine::WeakRef<engine::GameObject> gone(engine::GameObject::Create("Gone"));
+  engine::GameObject::DestroyImmediate(gone.Get());
   center_->AddObserver(a->Observer(), "", gone);
   EXPECT_EQ(log.Count(engine::LogLevel::Warning), 2u) << log.Dump();
-  EXPECT_TRUE(log.Has(engine::LogLevel::Warning, "Failed to AddObserver. Message or Sender parameter required."));
+  EXPECT_TRUE(
+      log.Has(engine::LogLevel::Warning, "Failed to AddObserver. Message or Sender parameter required."));
   EXPECT_TRUE(center_->messageObservings.empty());
   EXPECT_TRUE(center_->senderObservings.empty());
 }

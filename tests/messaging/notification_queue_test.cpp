@@ -42,7 +42,8 @@ class QueueTest : public ::testing::Test {
     recorder_ = engine::GameObject::Create("Recorder")->AddComponent<Recorder>();
   }
 
-  Notification* Make(const std::string& message, const std::string& tag, engine::GameObject* sender = nullptr) {
+  Notification* Make(const std::string& message, const std::string& tag,
+                     engine::GameObject* sender = nullptr) {
     Notification* n = Notification::Instantiate(message, sender);
     n->userInfo["tag"] = tag;
     return n;

@@ -76,8 +76,9 @@ TEST_F(GameDataTest, GemBalanceNeverGoesNegative) {
     int32_t after;
   };
   const Row rows[] = {
-      {30, -50, 0}, {30, -30, 0}, {500, -500, 0}, {500, -499, 1}, {0, 3000, 3000},
-      {INT_MAX - 10, 3000, INT_MAX},  // a reward on a huge balance does not wrap to nothing
+      {30, -50, 0},     {30, -30, 0},
+      {500, -500, 0},   {500, -499, 1},
+      {0, 3000, 3000},  {INT_MAX - 10, 3000, INT_MAX},  // a reward on a huge balance does not wrap to nothing
       {10, INT_MIN, 0},
   };
   for (const Row& r : rows) {
@@ -98,9 +99,16 @@ TEST_F(GameDataTest, AddGemLogsTheDeltaAndTheBalance) {
 
 TEST_F(GameDataTest, GroupedFormat) {
   const std::pair<int32_t, const char*> rows[] = {
-      {0, "0"},           {7, "7"},           {999, "999"},           {1000, "1,000"},
-      {12345, "12,345"},  {100000, "100,000"}, {1234567, "1,234,567"}, {-1234, "-1,234"},
-      {INT_MAX, "2,147,483,647"}, {INT_MIN, "-2,147,483,648"},
+      {0, "0"},
+      {7, "7"},
+      {999, "999"},
+      {1000, "1,000"},
+      {12345, "12,345"},
+      {100000, "100,000"},
+      {1234567, "1,234,567"},
+      {-1234, "-1,234"},
+      {INT_MAX, "2,147,483,647"},
+      {INT_MIN, "-2,147,483,648"},
   };
   for (auto [value, text] : rows) EXPECT_EQ(GameData::FormatGrouped(value), text) << value;
 }
@@ -108,8 +116,8 @@ TEST_F(GameDataTest, GroupedFormat) {
 TEST_F(GameDataTest, PurchasedUnitsAreWholeEntries) {
   GameData::AddUnitPurchased(UID::U_Pershing);
   EXPECT_TRUE(GameData::CheckUnitPurchased(UID::U_Pershing));
-  EXPECT_FALSE(GameData::CheckUnitPurchased(UID::U_Rifle));   // 1 is not part of 21
-  EXPECT_FALSE(GameData::CheckUnitPurchased(UID::U_SMG));     // nor is 2
+  EXPECT_FALSE(GameData::CheckUnitPurchased(UID::U_Rifle));  // 1 is not part of 21
+  EXPECT_FALSE(GameData::CheckUnitPurchased(UID::U_SMG));    // nor is 2
   EXPECT_EQ(engine::Settings::GetString("4900906"), "21,");
 
   GameData::AddUnitPurchased(UID::G_Tiger);

@@ -41,10 +41,8 @@ class InitializerTest : public ::testing::Test {
 
 TEST_F(InitializerTest, LoadsTheTablesInTheDeviceLanguage) {
   const std::pair<engine::SystemLanguage, const char*> rows[] = {
-      {engine::SystemLanguage::English, "Hit points"},
-      {engine::SystemLanguage::Korean, "체력"},
-      {engine::SystemLanguage::Japanese, "Hit points"},
-      {engine::SystemLanguage::Chinese, "Hit points"},
+      {engine::SystemLanguage::English, "Hit points"},  {engine::SystemLanguage::Korean, "체력"},
+      {engine::SystemLanguage::Japanese, "Hit points"}, {engine::SystemLanguage::Chinese, "Hit points"},
       {engine::SystemLanguage::Other, "Hit points"},
   };
   for (auto [language, text] : rows) {

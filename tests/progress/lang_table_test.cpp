@@ -23,18 +23,40 @@ std::string ShippedTable() {
 
 std::vector<std::string> RequiredKeys() {
   std::vector<std::string> keys = {
-      "TYPE",     "ATTACK TYPE", "HP",       "DAMAGE to HUMAN", "DAMAGE to LIGHT ARMOR", "DAMAGE to HEAVY ARMOR",
-      "SPEED",    "MAX RANGE",   "COOLDOWN", "RADIUS",          "COST",                  "ACCURACY",
-      "SEC",      "HUMAN",       "LIGHT",    "VEHICLE",         "BUILDING",              "AIR",
-      "ETC",      "NONE",        "GUN",      "CANNON",          "EXPLOSIVE",             "FLAME",
-      "GRENADE",  "SNIPER",
+      "TYPE",
+      "ATTACK TYPE",
+      "HP",
+      "DAMAGE to HUMAN",
+      "DAMAGE to LIGHT ARMOR",
+      "DAMAGE to HEAVY ARMOR",
+      "SPEED",
+      "MAX RANGE",
+      "COOLDOWN",
+      "RADIUS",
+      "COST",
+      "ACCURACY",
+      "SEC",
+      "HUMAN",
+      "LIGHT",
+      "VEHICLE",
+      "BUILDING",
+      "AIR",
+      "ETC",
+      "NONE",
+      "GUN",
+      "CANNON",
+      "EXPLOSIVE",
+      "FLAME",
+      "GRENADE",
+      "SNIPER",
   };
   // Every kind a player deploys or throws: all but None, the spawned
   // projectiles and shells, and Obstacle.
   for (int value = 1; value < game::UID_COUNT; ++value) {
     const auto uid = static_cast<game::UID>(value);
     if (!UIDExtensions::CheckTemplate(uid)) continue;
-    if (value >= static_cast<int>(game::UID::GunProjectile) && value <= static_cast<int>(game::UID::MortarShell)) {
+    if (value >= static_cast<int>(game::UID::GunProjectile) &&
+        value <= static_cast<int>(game::UID::MortarShell)) {
       continue;
     }
     keys.push_back("UNIT_" + game::ToString(uid));

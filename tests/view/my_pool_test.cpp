@@ -98,9 +98,8 @@ TEST_F(MyPoolTest, CopyDestroyedElsewhereIsDropped) {
 }
 
 TEST_F(MyPoolTest, NextScenePoolReplacesTheInstance) {
-  engine::SceneManager::AddScene("Next", [](engine::Scene&) {
-    engine::GameObject::Create("MyPool")->AddComponent<MyPool>();
-  });
+  engine::SceneManager::AddScene(
+      "Next", [](engine::Scene&) { engine::GameObject::Create("MyPool")->AddComponent<MyPool>(); });
   const engine::WeakRef<MyPool> old(pool_);
   engine::SceneManager::LoadScene("Next");
   engine_.Frame(1.0 / 30);

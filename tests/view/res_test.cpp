@@ -39,10 +39,10 @@ std::vector<std::string> ExpectedTemplateOrder() {
       paths.push_back("Prefabs/" + game::ToString(static_cast<UID>(value)));
     }
   }
-  for (const char* name : {"GunHit", Str::GunDebris, "PistolMuzzleFire", "SMGAutoMuzzleFire", "MyExplosion_08",
-                           "MyExplosion_04_2", "CannonMuzzleFire", "CannonHeavyFire", "MyExplosion_06_1",
-                           "RocketMuzzleFire", "MyExplosion_08_Big", "VehicleFire", "MyExplosion_02",
-                           "BrownSmoke"}) {
+  for (const char* name :
+       {"GunHit", Str::GunDebris, "PistolMuzzleFire", "SMGAutoMuzzleFire", "MyExplosion_08",
+        "MyExplosion_04_2", "CannonMuzzleFire", "CannonHeavyFire", "MyExplosion_06_1", "RocketMuzzleFire",
+        "MyExplosion_08_Big", "VehicleFire", "MyExplosion_02", "BrownSmoke"}) {
     paths.push_back(std::string("Prefabs/Effects/") + name);
   }
   for (const char* name : {"G_RagdollA", "G_RagdollB", "U_RagdollA", "U_RagdollB", "BombCrater"}) {

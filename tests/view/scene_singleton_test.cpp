@@ -13,9 +13,8 @@ class Screen : public engine::ComponentOf<Screen, SceneSingleton<Screen>> {};
 class SceneSingletonTest : public ::testing::Test {
  protected:
   SceneSingletonTest() : engine_(engine::EngineConfig{BS_ASSET_DIR, ":memory:"}) {
-    engine::SceneManager::AddScene("WithScreen", [](engine::Scene&) {
-      engine::GameObject::Create("Screen")->AddComponent<Screen>();
-    });
+    engine::SceneManager::AddScene(
+        "WithScreen", [](engine::Scene&) { engine::GameObject::Create("Screen")->AddComponent<Screen>(); });
     engine::SceneManager::AddScene("Empty", [](engine::Scene&) {});
   }
   void Load(const char* name) {

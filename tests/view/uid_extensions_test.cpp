@@ -25,9 +25,9 @@ TEST(UIDExtensions, NamedCases) {
     bool check;
   };
   const Row rows[] = {
-      {UID::None, false, false},        {UID::U_Rifle, true, true},        {UID::U_Grenade, true, false},
-      {UID::G_Grenade, true, false},    {UID::G_Sig33, true, true},        {UID::GunProjectile, true, false},
-      {UID::MortarShell, true, false},  {UID::Obstacle, false, false},     {UID::Size, false, false},
+      {UID::None, false, false},          {UID::U_Rifle, true, true},    {UID::U_Grenade, true, false},
+      {UID::G_Grenade, true, false},      {UID::G_Sig33, true, true},    {UID::GunProjectile, true, false},
+      {UID::MortarShell, true, false},    {UID::Obstacle, false, false}, {UID::Size, false, false},
       {static_cast<UID>(46), true, true},
   };
   for (const Row& r : rows) {
