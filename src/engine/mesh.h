@@ -91,8 +91,6 @@ class MeshBuilder {
 
   Mesh mesh_;
   glm::mat4 transform_{1};
-  glm::mat3 normalTransform_{1};
-  bool mirrored_ = false;
 };
 
 }  // namespace engine

@@ -1,7 +1,13 @@
 #include "engine/presentation.h"
 
+#include <algorithm>
+
 #include "engine/application.h"
+#include "engine/camera.h"
 #include "engine/engine.h"
+#include "engine/game_object.h"
+#include "engine/renderers.h"
+#include "engine/scene_system.h"
 
 namespace engine {
 
@@ -33,6 +39,31 @@ void PresentationSystems::BuildRenderFrame(RenderFrame& frame) {
   frame.Clear();
   frame.screenWidth = Screen::width();
   frame.screenHeight = Screen::height();
+  engine_.scenes().ForEachLive([&](GameObject& go) {
+    for (const auto& c : go.components()) {
+      if (!c->isActiveAndEnabled()) continue;
+      if (const auto* r = dynamic_cast<const Renderer*>(c.get())) {
+        r->Collect(frame);
+      } else if (const auto* cam = dynamic_cast<const Camera*>(c.get())) {
+        CameraDraw d;
+        d.view = cam->worldToCameraMatrix();
+        d.projection = cam->projectionMatrix();
+        d.position = cam->transform().position();
+        d.pixelRect = cam->pixelRect();
+        d.background = cam->backgroundColor;
+        d.clearColor = cam->clearFlags == CameraClearFlags::SolidColor;
+        d.cullingMask = cam->cullingMask;
+        d.depth = cam->depth;
+        d.orthographic = cam->orthographic;
+        frame.cameras.push_back(d);
+      } else if (const auto* light = dynamic_cast<const Light*>(c.get())) {
+        light->Collect(frame);
+      }
+    }
+    return true;
+  });
+  std::stable_sort(frame.cameras.begin(), frame.cameras.end(),
+                   [](const CameraDraw& a, const CameraDraw& b) { return a.depth < b.depth; });
 }
 
 }  // namespace engine
