@@ -110,7 +110,7 @@ class GameRulesTest : public ::testing::Test {
   }
 
   // Scene start of the driver, with logged errors collected.
-  bool Setup(GAME_MODE mode) {
+  bool StartMatch(GAME_MODE mode) {
     driver = std::make_unique<MatchDriver>(services, [this](const std::string& line) { log.push_back(line); });
     return driver->Setup(mode, down, up, nullptr);
   }
@@ -134,7 +134,7 @@ TEST_F(GameRulesTest, ArmiesAlternateDownUpAndUpIsMirrored) {
                               UnitInfo(UID::U_MG, d2::Vector(0, -2000)),
                               UnitInfo(UID::U_MG, d2::Vector(1000, -2000))});
   up = Player(NATION::GER, {UnitInfo(UID::G_MG, d2::Vector(300, -1200))});
-  ASSERT_TRUE(Setup(GAME_MODE::LEVEL));
+  ASSERT_TRUE(StartMatch(GAME_MODE::LEVEL));
   const auto& downs = GameLogic::GetUnitList(SIDE::DOWN);
   const auto& ups = GameLogic::GetUnitList(SIDE::UP);
   ASSERT_EQ(downs.size(), 3u);
@@ -158,7 +158,7 @@ TEST_F(GameRulesTest, ArmiesAlternateDownUpAndUpIsMirrored) {
 TEST_F(GameRulesTest, IntroCountsDownSeventyFiveStepsWithoutSimulating) {
   down = Player(NATION::USA, {UnitInfo(UID::U_MG, d2::Vector(0, -3000))});
   up = Player(NATION::GER, {UnitInfo(UID::G_MG, d2::Vector(0, -3000))});
-  ASSERT_TRUE(Setup(GAME_MODE::LEVEL));
+  ASSERT_TRUE(StartMatch(GAME_MODE::LEVEL));
   Steps(74);
   EXPECT_EQ(GameLogic::Frame(), 0);
   EXPECT_EQ(screen.hides, 0);
@@ -212,7 +212,7 @@ TEST_F(GameRulesTest, EndTextsAndTasksPerModeWhenASideStartsEmpty) {
     up = Player(NATION::GER, {});
     if (c.downUnits) down._unitInfos.emplace_back(UID::U_MG, d2::Vector(0, -3000));
     if (c.upUnits) up._unitInfos.emplace_back(UID::G_MG, d2::Vector(0, -3000));
-    ASSERT_TRUE(Setup(c.mode));
+    ASSERT_TRUE(StartMatch(c.mode));
     Steps(75);
     EXPECT_FALSE(driver->Game()->MatchEnd());
     Steps(1);
@@ -249,7 +249,7 @@ TEST_F(GameRulesTest, LevelWinUnlocksOnlyFromTheNewestLevel) {
     progress.last = c.last;
     down = Player(NATION::USA, {UnitInfo(UID::U_MG, d2::Vector(0, -3000))});
     up = Player(NATION::GER, {});
-    ASSERT_TRUE(Setup(GAME_MODE::LEVEL));
+    ASSERT_TRUE(StartMatch(GAME_MODE::LEVEL));
     Steps(76);
     EXPECT_EQ(progress.setLast, c.setLast) << c.current << "/" << c.last;
   }
@@ -258,11 +258,11 @@ TEST_F(GameRulesTest, LevelWinUnlocksOnlyFromTheNewestLevel) {
     progress = FakeProgress();
     down = Player(NATION::USA, {});
     up = Player(NATION::GER, {UnitInfo(UID::G_MG, d2::Vector(0, -3000))});
-    ASSERT_TRUE(Setup(mode));
+    ASSERT_TRUE(StartMatch(mode));
     Steps(76);
     down = Player(NATION::USA, {UnitInfo(UID::U_MG, d2::Vector(0, -3000))});
     up = Player(NATION::GER, {});
-    ASSERT_TRUE(Setup(mode));
+    ASSERT_TRUE(StartMatch(mode));
     Steps(76);
     EXPECT_EQ(progress.setLast.size(), mode == GAME_MODE::LEVEL ? 1u : 0u);
   }
@@ -273,7 +273,7 @@ TEST_F(GameRulesTest, LastUnitsDyingInOneFrameIsADraw) {
   // both shots kill.
   down = Player(NATION::USA, {UnitInfo(UID::U_MG, d2::Vector(0, -100))});
   up = Player(NATION::GER, {UnitInfo(UID::G_MG, d2::Vector(0, -100))});
-  ASSERT_TRUE(Setup(GAME_MODE::LEVEL));
+  ASSERT_TRUE(StartMatch(GAME_MODE::LEVEL));
   Steps(75);
   int frames = 0;
   while (!driver->Game()->MatchEnd() && frames < 100) {
@@ -290,7 +290,7 @@ TEST_F(GameRulesTest, LastUnitsDyingInOneFrameIsADraw) {
 TEST_F(GameRulesTest, ScoreFollowsTheSideCountsOnlyWhenTheyChange) {
   down = Player(NATION::USA, {UnitInfo(UID::U_MG, d2::Vector(0, -100)), UnitInfo(UID::U_MG, d2::Vector(-2000, -3000))});
   up = Player(NATION::GER, {UnitInfo(UID::G_MG, d2::Vector(0, -100))});
-  ASSERT_TRUE(Setup(GAME_MODE::CUSTOM));
+  ASSERT_TRUE(StartMatch(GAME_MODE::CUSTOM));
   Steps(75);
   while (!driver->Game()->MatchEnd() && GameLogic::Frame() < 200) driver->Step();
   ASSERT_TRUE(driver->Game()->MatchEnd());
@@ -304,7 +304,7 @@ TEST_F(GameRulesTest, ScoreFollowsTheSideCountsOnlyWhenTheyChange) {
 TEST_F(GameRulesTest, ModesWithoutRulesRunNothingAndAreLogged) {
   for (int mode : {0, 9}) {
     log.clear();
-    EXPECT_FALSE(Setup(static_cast<GAME_MODE>(mode)));
+    EXPECT_FALSE(StartMatch(static_cast<GAME_MODE>(mode)));
     EXPECT_EQ(driver->Game(), nullptr);
     ASSERT_EQ(log.size(), 1u);
     EXPECT_EQ(log[0], mode == 0 ? "invalid game type:NONE" : "invalid game type:9");
@@ -313,7 +313,7 @@ TEST_F(GameRulesTest, ModesWithoutRulesRunNothingAndAreLogged) {
 }
 
 TEST_F(GameRulesTest, OtherMessageTypesAreLoggedAndIgnored) {
-  ASSERT_TRUE(Setup(GAME_MODE::LEVEL));
+  ASSERT_TRUE(StartMatch(GAME_MODE::LEVEL));
   const int32_t payload[2] = {1, 1};
   driver->OnMessage(static_cast<game::MESSAGE_TYPE>(3), payload);
   ASSERT_EQ(log.size(), 1u);
@@ -321,7 +321,7 @@ TEST_F(GameRulesTest, OtherMessageTypesAreLoggedAndIgnored) {
 }
 
 TEST_F(GameRulesTest, SetMainLoopReplacesTheStepRoutine) {
-  ASSERT_TRUE(Setup(GAME_MODE::LEVEL));
+  ASSERT_TRUE(StartMatch(GAME_MODE::LEVEL));
   int calls = 0;
   driver->Game()->SetMainLoop([&calls] { ++calls; });
   Steps(3);

@@ -1,0 +1,324 @@
+// End-to-end tests of the battlesim-cli binary: exit codes, one-line errors,
+// the battle summary and trace, and the packed assets against their sources.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "cli_io.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct CliRun {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+
+std::string Quote(const std::string& s) {
+  std::string q = "'";
+  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return q + "'";
+}
+
+class CliTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    dir = fs::temp_directory_path() / ("bs_cli_" + std::string(info->name()) + "_" + std::to_string(getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+  }
+  void TearDown() override { fs::remove_all(dir); }
+
+  std::string Write(const std::string& name, const std::string& content) {
+    const fs::path p = dir / name;
+    std::ofstream(p, std::ios::binary) << content;
+    return p.string();
+  }
+  std::string WriteBytes(const std::string& name, const std::vector<uint8_t>& bytes) {
+    return Write(name, std::string(bytes.begin(), bytes.end()));
+  }
+
+  CliRun Cli(const std::vector<std::string>& args) {
+    std::string cmd = Quote(BS_CLI_PATH);
+    for (const std::string& a : args) {
+      cmd += ' ';
+      cmd += Quote(a);
+    }
+    const std::string out = (dir / "stdout").string();
+    const std::string err = (dir / "stderr").string();
+    cmd += " >";
+    cmd += Quote(out);
+    cmd += " 2>";
+    cmd += Quote(err);
+    CliRun r;
+    const int raw = std::system(cmd.c_str());
+    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
+    r.out = cli::ReadText(out);
+    r.err = cli::ReadText(err);
+    return r;
+  }
+
+  std::string Sample(const std::string& rel) { return std::string(BS_SOURCE_DIR) + "/" + rel; }
+
+  fs::path dir;
+};
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  std::string line;
+  while (std::getline(in, line)) lines.push_back(line);
+  return lines;
+}
+
+std::string Field(const std::string& json, const std::string& key) {
+  const std::regex re("\"" + key + "\": (\"[^\"]*\"|-?[0-9.]+|true|false)");
+  std::smatch m;
+  if (!std::regex_search(json, m, re)) return "";
+  std::string v = m[1];
+  if (!v.empty() && v[0] == '"') v = v.substr(1, v.size() - 2);
+  return v;
+}
+
+std::vector<uint8_t> StageBytes(std::initializer_list<int32_t> values) {
+  std::vector<uint8_t> bytes;
+  for (int32_t v : values) {
+    for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<uint8_t>(static_cast<uint32_t>(v) >> (8 * i)));
+  }
+  return bytes;
+}
+
+struct BadInput {
+  const char* what;
+  std::vector<std::string> args;  // "@name" is replaced by the fixture path
+  const char* error;              // a part of the one error line
+};
+
+TEST_F(CliTest, BadInputGetsOneLineAndExitTwo) {
+  const std::string army = Write("army.txt", "U_Rifle -150 -950\nU_Sherman 0 -1500\n");
+  Write("unknown.txt", "U_Rifle -150 -950\n\nU_Tigerr 0 -1500\n");
+  Write("grenadier.txt", "U_Grenade 0 -1500 # not on a card\n");
+  Write("projectile.txt", "GunProjectile 0 -1500\n");
+  Write("top.txt", "U_Rifle 0 100\n");
+  Write("wide.txt", "U_Rifle -2601 -100\n");
+  Write("number.txt", "U_Rifle 0 -1e3\n");
+  Write("fields.txt", "U_Rifle 0\n");
+  Write("empty.txt", "# nobody\n\n");
+  WriteBytes("cut.bytes", StageBytes({3, 2, 1500, 2, 8, -150, -950, 8}));
+  WriteBytes("long.bytes", StageBytes({3, 2, 1500, 1, 8, -150, -950, 0}));
+  WriteBytes("none.bytes", StageBytes({3, 2, 1500, 0}));
+  WriteBytes("card.bytes", StageBytes({3, 2, 1500, 1, 14, -150, -950}));
+  fs::create_directories(dir / "assets/Data");
+  WriteBytes("assets/Data/balance.bytes", {5, 0, 0, 0, 7, 0, 0});
+  fs::create_directories(dir / "folder.txt");
+
+  const std::vector<BadInput> cases = {
+      {"unknown kind", {"battle", "--army", "@unknown.txt", "--level", "1"}, "unknown.txt:3: unknown kind 'U_Tigerr'"},
+      {"grenadier", {"battle", "--army", "@grenadier.txt", "--level", "1"},
+       "grenadier.txt:1: U_Grenade is not a deployable kind"},
+      {"projectile", {"battle", "--army", army, "--up-army", "@projectile.txt"},
+       "projectile.txt:1: GunProjectile is not a deployable kind"},
+      {"top half", {"battle", "--army", "@top.txt", "--level", "1"},
+       "top.txt:1: position (0, 100) is outside the bottom half of the field"},
+      {"off the side", {"battle", "--army", "@wide.txt", "--level", "1"}, "wide.txt:1: position (-2601, -100)"},
+      {"not a number", {"battle", "--army", "@number.txt", "--level", "1"},
+       "number.txt:1: y '-1e3' is not a whole number"},
+      {"two fields", {"battle", "--army", "@fields.txt", "--level", "1"},
+       "fields.txt:1: expected 'KIND X Y', found 2 fields"},
+      {"empty army", {"battle", "--army", "@empty.txt", "--level", "1"}, "empty.txt: the army has no units"},
+      {"empty up army", {"battle", "--army", army, "--up-army", "@empty.txt"}, "empty.txt: the army has no units"},
+      {"missing file", {"battle", "--army", "@absent.txt", "--level", "1"},
+       "absent.txt: cannot read: No such file or directory"},
+      {"directory", {"battle", "--army", "@folder.txt", "--level", "1"}, "folder.txt: cannot read: is a directory"},
+      {"truncated stage", {"battle", "--army", army, "--stage", "@cut.bytes"},
+       "cut.bytes: byte 32: file is truncated: 2 units need 40 bytes, the file has 32"},
+      {"oversized stage", {"battle", "--army", army, "--stage", "@long.bytes"},
+       "long.bytes: byte 28: 4 bytes after the last unit"},
+      {"empty stage", {"battle", "--army", army, "--stage", "@none.bytes"}, "none.bytes: the stage has no units"},
+      {"stage with a grenadier", {"battle", "--army", army, "--stage", "@card.bytes"},
+       "card.bytes: byte 16: unit 0: uid 14 is not a deployable kind"},
+      {"no such level", {"battle", "--army", army, "--level", "99"}, "Data/Stage/99.bytes: cannot read"},
+      {"truncated table", {"--assets", "@assets", "battle", "--army", army, "--level", "1"},
+       "assets/Data/balance.bytes: record 0 at byte 4: unexpected end of data"},
+      {"no table", {"--assets", "@folder.txt", "balance", "check"}, "folder.txt/Data/balance.bytes: cannot read"},
+      {"bad mode", {"battle", "--army", army, "--level", "1", "--mode", "pvp"}, "--mode: 'pvp' is not level or custom"},
+      {"zero frames", {"battle", "--army", army, "--level", "1", "--max-frames", "0"},
+       "--max-frames: '0' is not a whole number of at least 1"},
+      {"level zero", {"battle", "--army", army, "--level", "0"}, "--level: '0' is not a whole number"},
+      {"two opponents", {"battle", "--army", army, "--level", "1", "--up-army", army},
+       "give exactly one of --level, --stage and --up-army"},
+      {"no army", {"battle", "--level", "1"}, "--army is required"},
+      {"value missing", {"battle", "--army", army, "--level"}, "--level needs a value"},
+      {"unknown option", {"battle", "--army", army, "--level", "1", "--fast"}, "unknown argument '--fast'"},
+      {"unknown command", {"fight"}, "unknown command 'fight'"},
+      {"unwritable trace", {"battle", "--army", army, "--level", "1", "--trace", "@folder.txt/x/t.jsonl"},
+       "t.jsonl: cannot write: No such file or directory"},
+  };
+  for (const BadInput& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::string> args;
+    for (const std::string& a : c.args) args.push_back(a[0] == '@' ? (dir / a.substr(1)).string() : a);
+    const CliRun r = Cli(args);
+    EXPECT_EQ(r.status, 2);
+    const std::vector<std::string> lines = Lines(r.err);
+    ASSERT_EQ(lines.size(), 1u) << r.err;
+    EXPECT_NE(lines[0].find(c.error), std::string::npos) << lines[0];
+    EXPECT_EQ(lines[0].rfind("battlesim-cli: ", 0), 0u) << lines[0];
+    EXPECT_EQ(r.out, "");
+  }
+}
+
+TEST_F(CliTest, JsonSummaryAndTraceAgree) {
+  const std::string trace = (dir / "t.jsonl").string();
+  const CliRun r = Cli({"battle", "--army", Sample("data/armies/usa_mixed.txt"), "--level", "3", "--json", "--trace", trace});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::vector<std::string> out = Lines(r.out);
+  ASSERT_EQ(out.size(), 1u);
+  const std::string& json = out[0];
+  EXPECT_TRUE(std::regex_match(Field(json, "winner"), std::regex("UP|DOWN|NONE")));
+  EXPECT_TRUE(std::regex_match(Field(json, "hash"), std::regex("[0-9a-f]{16}")));
+  EXPECT_TRUE(std::regex_match(Field(json, "seed"), std::regex("[0-9]+")));
+  EXPECT_NE(json.find("\"survivors\": {\"UP\": {"), std::string::npos);
+
+  const std::vector<std::string> lines = Lines(cli::ReadText(trace));
+  ASSERT_GT(lines.size(), 100u);
+  const std::string& last = lines.back();
+  EXPECT_EQ(last, "{\"end\": true, \"winner\": \"" + Field(json, "winner") + "\", \"frame\": " + Field(json, "frame") +
+                      ", \"up\": " + Field(json, "up") + ", \"down\": " + Field(json, "down") + "}");
+  const std::regex call(R"(\{"f": [0-9]+, "id": [0-9]+, "op": "On[A-Za-z]+", "a": \[(-?[0-9]+(, -?[0-9]+)*)?\]\})");
+  int previousFrame = 0;
+  for (size_t i = 0; i + 1 < lines.size(); ++i) {
+    ASSERT_TRUE(std::regex_match(lines[i], call)) << lines[i];
+    const int frame = std::stoi(Field(lines[i], "f"));
+    ASSERT_GE(frame, previousFrame) << lines[i];
+    previousFrame = frame;
+  }
+  // The armies are created before the first frame, first the DOWN unit 1.
+  EXPECT_EQ(lines[0].rfind("{\"f\": 0, \"id\": 1, \"op\": \"OnInit\", \"a\": [1, -1050, -750, 9000, 0]}", 0), 0u)
+      << lines[0];
+  EXPECT_NE(cli::ReadText(trace).find("\"op\": \"OnExplode\""), std::string::npos);
+}
+
+TEST_F(CliTest, SameInputSameHashAndReorderedArmyNewSeed) {
+  const std::string a = Sample("data/armies/usa_armor.txt");
+  const CliRun first = Cli({"battle", "--army", a, "--up-army", Sample("data/armies/ger_infantry.txt"), "--json"});
+  const CliRun second = Cli({"battle", "--army", a, "--up-army", Sample("data/armies/ger_infantry.txt"), "--json"});
+  ASSERT_EQ(first.status, 0) << first.err;
+  EXPECT_EQ(first.out, second.out);
+
+  std::vector<std::string> units = Lines(cli::ReadText(a));
+  std::erase_if(units, [](const std::string& l) { return l.empty() || l[0] == '#'; });
+  std::swap(units[0], units[1]);
+  std::string reordered;
+  for (const std::string& u : units) reordered += u + "\n";
+  const CliRun third = Cli({"battle", "--army", Write("reordered.txt", reordered), "--up-army",
+                         Sample("data/armies/ger_infantry.txt"), "--json"});
+  ASSERT_EQ(third.status, 0) << third.err;
+  EXPECT_NE(Field(first.out, "seed"), Field(third.out, "seed"));
+  EXPECT_NE(Field(first.out, "hash"), Field(third.out, "hash"));
+}
+
+TEST_F(CliTest, HashEveryAndFrameLimit) {
+  const CliRun r = Cli({"battle", "--army", Sample("data/armies/usa_mixed.txt"), "--up-army",
+                     Sample("data/armies/ger_mixed.txt"), "--max-frames", "100", "--hash-every", "25"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::vector<std::string> lines = Lines(r.out);
+  ASSERT_EQ(lines.size(), 10u) << r.out;
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_TRUE(std::regex_match(lines[i], std::regex("frame " + std::to_string(25 * (i + 1)) + " hash [0-9a-f]{16}")))
+        << lines[i];
+  }
+  EXPECT_EQ(lines[4], "winner: UNFINISHED (stopped at the frame limit)");
+  EXPECT_EQ(lines[5], "end frame: 100 (4.00 s)");
+  // The last periodic hash is the final state's hash.
+  EXPECT_EQ(lines[3].substr(lines[3].size() - 16), lines[9].substr(lines[9].size() - 16));
+  EXPECT_NE(lines[0].substr(lines[0].size() - 16), lines[1].substr(lines[1].size() - 16));
+}
+
+TEST_F(CliTest, ShippedBinariesMatchTheirSources) {
+  const std::string packed = (dir / "balance.bytes").string();
+  CliRun r = Cli({"balance", "pack", Sample("data/balance.tsv"), packed});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(cli::ReadBytes(packed), cli::ReadBytes(std::string(BS_ASSET_DIR) + "/Data/balance.bytes"))
+      << "data/balance.tsv changed: pack it into assets/Resources/Data/balance.bytes";
+
+  for (const auto& entry : fs::directory_iterator(Sample("data/stages"))) {
+    if (entry.path().extension() != ".txt") continue;
+    SCOPED_TRACE(entry.path().string());
+    const std::string out = (dir / "stage.bytes").string();
+    r = Cli({"stage", "pack", entry.path().string(), out});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string shipped = std::string(BS_ASSET_DIR) + "/Data/Stage/" + entry.path().stem().string() + ".bytes";
+    EXPECT_EQ(cli::ReadBytes(out), cli::ReadBytes(shipped)) << "pack it into " << shipped;
+  }
+  r = Cli({"stage", "check"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  r = Cli({"balance", "check"});
+  EXPECT_EQ(r.status, 0) << r.err;
+}
+
+TEST_F(CliTest, UnpackThenPackGivesTheSameBytes) {
+  const std::string shippedTable = std::string(BS_ASSET_DIR) + "/Data/balance.bytes";
+  const std::string tsv = (dir / "b.tsv").string();
+  const std::string bytes = (dir / "b.bytes").string();
+  ASSERT_EQ(Cli({"balance", "unpack", shippedTable, tsv}).status, 0);
+  ASSERT_EQ(Cli({"balance", "pack", tsv, bytes}).status, 0);
+  EXPECT_EQ(cli::ReadBytes(bytes), cli::ReadBytes(shippedTable));
+
+  const std::string shippedStage = std::string(BS_ASSET_DIR) + "/Data/Stage/5.bytes";
+  const std::string txt = (dir / "5.txt").string();
+  ASSERT_EQ(Cli({"stage", "unpack", shippedStage, txt}).status, 0);
+  ASSERT_EQ(Cli({"stage", "pack", txt, bytes}).status, 0);
+  EXPECT_EQ(cli::ReadBytes(bytes), cli::ReadBytes(shippedStage));
+}
+
+TEST_F(CliTest, ChecksReportEveryProblemAndExitOne) {
+  const std::string stage = Write("s.txt",
+                                  "no 9\nnation Germany\nU_Rifle 0 -100\nU_Tigerr 0 -100\nU_Rifle 0 50\n"
+                                  "no 10\nsalary -5\n");
+  CliRun r = Cli({"stage", "check", stage});
+  EXPECT_EQ(r.status, 1);
+  const std::vector<std::string> lines = Lines(r.err);
+  const std::vector<std::string> expected = {
+      stage + ":2: nation 'Germany' is not NONE, USA or GER",
+      stage + ":4: unknown kind 'U_Tigerr'",
+      stage + ":5: position (0, 50) is outside the bottom half of the field (x -2600..2600, y -4000..0)",
+      stage + ":6: 'no' was already set on line 1",
+      stage + ":7: salary -5 is negative",
+  };
+  EXPECT_EQ(lines, expected);
+
+  std::string table = cli::ReadText(Sample("data/balance.tsv"));
+  table.replace(table.find("\nGunProjectile\t"), 14, "\nGun");
+  r = Cli({"balance", "check", Write("b.tsv", table)});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("uid 'Gun"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("the table has no record for GunProjectile"), std::string::npos) << r.err;
+  r = Cli({"balance", "pack", (dir / "b.tsv").string(), (dir / "b.bytes").string()});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_FALSE(fs::exists(dir / "b.bytes"));
+}
+
+TEST_F(CliTest, HelpAndVersion) {
+  CliRun r = Cli({"--help"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_NE(r.out.find("battle --army FILE"), std::string::npos);
+  r = Cli({"--version"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_TRUE(std::regex_match(r.out, std::regex("battlesim-cli [0-9]+\\.[0-9]+\\.[0-9]+\n")));
+  r = Cli({});
+  EXPECT_EQ(r.status, 2);
+}
+
+}  // namespace
