@@ -30,7 +30,8 @@ void LoadBalanceTable(const Context& ctx) {
   const std::string path = BalancePath(ctx);
   const std::vector<uint8_t> bytes = ReadBytes(path);
   std::vector<std::string> problems;
-  ReadBalanceBytes(path, bytes, problems);
+  const std::vector<BalanceRecord> records = ReadBalanceBytes(path, bytes, problems);
+  if (problems.empty()) CheckBalanceRules(records, problems, false);
   if (!problems.empty()) throw InputError(problems.front());
   try {
     game::Stat::LoadData(bytes);
@@ -46,11 +47,16 @@ int BalanceCommand(const Context& ctx, const std::vector<std::string>& args) {
     if (args.size() != 3) throw InputError("usage: battlesim-cli balance pack SOURCE.tsv OUT.bytes");
     std::vector<std::string> problems;
     const std::vector<BalanceRecord> records = ParseBalanceTsv(args[1], ReadText(args[1]), problems);
-    if (problems.empty()) CheckBalanceRules(records, problems);
+    if (problems.empty()) CheckBalanceRules(records, problems, false);
     if (!problems.empty()) {
       PrintProblems(problems);
       throw InputError(args[1] + ": " + std::to_string(problems.size()) + " problem(s); nothing written");
     }
+    // An experimental table may break design rules (prices, tier limits);
+    // it is packed so that designers can try it, and the rules are listed.
+    std::vector<std::string> warnings;
+    CheckBalanceRules(records, warnings, true);
+    for (const std::string& w : warnings) std::fprintf(stderr, "warning: %s\n", w.c_str());
     game::ByteWriter writer;
     ToStats(records).Pack(writer);
     WriteBytes(args[2], writer.Bytes());

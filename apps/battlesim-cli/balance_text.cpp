@@ -246,7 +246,8 @@ game::stat::Stats ToStats(const std::vector<BalanceRecord>& records) {
   return stats;
 }
 
-void CheckBalanceRules(const std::vector<BalanceRecord>& records, std::vector<std::string>& problems) {
+void CheckBalanceRules(const std::vector<BalanceRecord>& records, std::vector<std::string>& problems,
+                       bool designRules) {
   // The record of each kind that the loader would keep, for the cross-record rules.
   std::map<UID, const BalanceRecord*> byUid;
   for (const BalanceRecord& r : records) {
@@ -277,10 +278,14 @@ void CheckBalanceRules(const std::vector<BalanceRecord>& records, std::vector<st
     UID arm2 = UID::None;
     if (!game::TryParse(s.deploy, deploy)) fail("deploy '" + s.deploy + "' is not a kind; it would load as None");
     if (!game::TryParse(s.arm2uid, arm2)) fail("arm2uid '" + s.arm2uid + "' is not a kind; it would load as None");
-    if (s.turret != 0 && s.turret != 1) fail("turret must be 0 or 1, not " + std::to_string(s.turret));
-    if (s.physics != 0 && s.physics != 1) fail("physics must be 0 or 1, not " + std::to_string(s.physics));
+    if (designRules && s.turret != 0 && s.turret != 1) {
+      fail("turret must be 0 or 1, not " + std::to_string(s.turret));
+    }
+    if (designRules && s.physics != 0 && s.physics != 1) {
+      fail("physics must be 0 or 1, not " + std::to_string(s.physics));
+    }
     if (!loads) continue;
-    if (auto it = byUid.find(uid); it != byUid.end()) {
+    if (auto it = byUid.find(uid); designRules && it != byUid.end()) {
       fail("repeats the record at " + it->second->where + "; the later one replaces it");
     }
     byUid[uid] = &r;
@@ -296,10 +301,20 @@ void CheckBalanceRules(const std::vector<BalanceRecord>& records, std::vector<st
       }
     };
     if (IsFighting(family)) {
-      if (s.physics != 1) fail("a fighting kind needs physics 1");
       // Bodies wider than a grid cell would touch bodies beyond the
       // neighbouring cells, which contacts never look at.
       within("width", s.width, 1, 200);
+      // Flight times divide by it.
+      atLeast("muzzleVelocity", s.muzzleVelocity, 1);
+      const bool lobs = family == Family::INDIRECT || family == Family::INDIRECT_BURST;
+      const Family wanted = lobs ? Family::SHELL : Family::PROJECTILE;
+      if (FamilyOf(deploy) != wanted) {
+        fail("deploy must name a " + std::string(wanted == Family::SHELL ? "shell" : "projectile") +
+             " kind, not '" + s.deploy + "'");
+      }
+    }
+    if (IsFighting(family) && designRules) {
+      if (s.physics != 1) fail("a fighting kind needs physics 1");
       atLeast("hp", s.hp, 1);
       atLeast("speed", s.speed, 0);
       atLeast("rotateSpeed", s.rotateSpeed, 1);
@@ -309,22 +324,15 @@ void CheckBalanceRules(const std::vector<BalanceRecord>& records, std::vector<st
       atLeast("attackStartFrame", s.attackStartFrame, 0);
       atLeast("destroyDelayFrame", s.destroyDelayFrame, 0);
       atLeast("weight", s.weight, 1);
-      atLeast("muzzleVelocity", s.muzzleVelocity, 1);
       atLeast("scatter", s.scatter, 0);
       within("accuracy", s.accuracy, 0, 100);
       within("criticalRatio", s.criticalRatio, 0, 100);
       atLeast("criticalDamage", s.criticalDamage, 0);
-      const bool lobs = family == Family::INDIRECT || family == Family::INDIRECT_BURST;
       // A burst of 0 shots never fires; single-shell units ignore the field.
       if (family != Family::INDIRECT) atLeast("multiFireSize", s.multiFireSize, 1);
-      const Family wanted = lobs ? Family::SHELL : Family::PROJECTILE;
-      if (FamilyOf(deploy) != wanted) {
-        fail("deploy must name a " + std::string(wanted == Family::SHELL ? "shell" : "projectile") +
-             " kind, not '" + s.deploy + "'");
-      }
-      if (lobs) atLeast("radius", s.radius, 1);
+      if (family == Family::INDIRECT || family == Family::INDIRECT_BURST) atLeast("radius", s.radius, 1);
     }
-    if (family == Family::PROJECTILE || family == Family::SHELL) {
+    if (designRules && (family == Family::PROJECTILE || family == Family::SHELL)) {
       if (s.physics != 0) fail("a projectile or shell kind needs physics 0");
       atLeast("destroyDelayFrame", s.destroyDelayFrame, 0);
     }
@@ -332,9 +340,9 @@ void CheckBalanceRules(const std::vector<BalanceRecord>& records, std::vector<st
       if (arm2 != UID::U_Grenade && arm2 != UID::G_Grenade) {
         fail("arm2uid must name the grenade record U_Grenade or G_Grenade, not '" + s.arm2uid + "'");
       }
-      atLeast("arm2count", s.arm2count, 0);
+      if (designRules) atLeast("arm2count", s.arm2count, 0);
     }
-    if (stage::IsDeployable(static_cast<int32_t>(uid))) {
+    if (designRules && stage::IsDeployable(static_cast<int32_t>(uid))) {
       if (tier == game::TIER::N) fail("a deployable kind needs tier S, V or E");
       atLeast("coin", s.coin, 1);
       if (tier == game::TIER::E) within("gem", s.gem, 500, 3000);
@@ -355,13 +363,14 @@ void CheckBalanceRules(const std::vector<BalanceRecord>& records, std::vector<st
         const Stat& g = it->second->stat;
         UID shell = UID::None;
         if (!game::TryParse(g.deploy, shell) || FamilyOf(shell) != Family::SHELL || g.muzzleVelocity < 1 ||
-            g.radius < 1) {
+            (designRules && g.radius < 1)) {
           problems.push_back(r->where + ": " + s.uid + ": its grenade " + g.uid +
                              " must deploy a shell kind with a positive muzzleVelocity and radius");
         }
       }
     }
   }
+  if (!designRules) return;
   // The card lists show a nation's kinds by tier, seven to a page.
   std::map<std::pair<game::NATION, std::string>, int> perTier;
   for (const auto& [uid, r] : byUid) {

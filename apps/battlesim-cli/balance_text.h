@@ -47,7 +47,13 @@ std::string FormatBalanceTsv(const game::stat::Stats& stats, const std::vector<s
 // spawned kinds, fields that make no sense for the kind's class (a firing
 // unit without a spawned kind or muzzle speed, a fighting unit without a
 // body, a projectile with physics), prices and tier limits.
-void CheckBalanceRules(const std::vector<BalanceRecord>& records, std::vector<std::string>& problems);
+//
+// Without designRules only what a battle needs to run safely is checked:
+// every kind the battle creates has a record, names load, bodies fit a grid
+// cell, and every firing kind spawns a kind of the right family at a
+// positive speed. A designer's experimental table may break the rest.
+void CheckBalanceRules(const std::vector<BalanceRecord>& records, std::vector<std::string>& problems,
+                       bool designRules = true);
 
 game::stat::Stats ToStats(const std::vector<BalanceRecord>& records);
 

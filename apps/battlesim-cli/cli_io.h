@@ -23,6 +23,7 @@ class InputError : public std::runtime_error {
 inline constexpr uintmax_t MAX_INPUT_BYTES = 64u << 20;
 
 std::vector<uint8_t> ReadBytes(const std::string& path);
+// UTF-8 text; a leading byte order mark is dropped.
 std::string ReadText(const std::string& path);
 // "-" writes to standard output.
 void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes);

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "balance_text.h"
 #include "cli_io.h"
 
 namespace {
@@ -308,6 +309,42 @@ TEST_F(CliTest, ChecksReportEveryProblemAndExitOne) {
   r = Cli({"balance", "pack", (dir / "b.tsv").string(), (dir / "b.bytes").string()});
   EXPECT_EQ(r.status, 2);
   EXPECT_FALSE(fs::exists(dir / "b.bytes"));
+}
+
+TEST_F(CliTest, ModifiedTableRunsUnlessABattleCannotUseIt) {
+  std::string table = cli::ReadText(Sample("data/balance.tsv"));
+  fs::create_directories(dir / "assets/Data/Stage");
+  const std::string army = Write("army.txt", "\xEF\xBB\xBFU_Sherman 0 -1500\nU_Jeep 500 -1500\n");
+  // Eight tier S kinds for the USA break a card-list rule, not the battle:
+  // the table packs with a warning and plays.
+  std::string design = table;
+  const size_t tier = design.find("\tV\t", design.find("\nU_Jeep\t"));
+  design.replace(tier, 3, "\tS\t");
+  ASSERT_EQ(Cli({"balance", "check", Write("design.tsv", design)}).status, 1);
+  CliRun r = Cli({"balance", "pack", Write("design.tsv", design), (dir / "assets/Data/balance.bytes").string()});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(Lines(r.err), std::vector<std::string>{"warning: USA has 8 deployable kinds of tier S; at most 7 are allowed"});
+  r = Cli({"--assets", (dir / "assets").string(), "battle", "--army", army, "--up-army",
+           Sample("data/armies/ger_infantry.txt"), "--json"});
+  EXPECT_EQ(r.status, 0) << r.err;
+
+  game::stat::Stats stats;
+  std::vector<std::string> problems;
+  for (const auto& rec : cli::ParseBalanceTsv("design.tsv", design, problems)) stats.stats.push_back(rec.stat);
+  // A firing kind without a muzzle speed would divide by zero.
+  for (auto& s : stats.stats) {
+    if (s.uid == "U_Sherman") s.muzzleVelocity = 0;
+  }
+  game::ByteWriter unsafe;
+  stats.Pack(unsafe);
+  WriteBytes("assets/Data/balance.bytes", unsafe.Bytes());
+  r = Cli({"--assets", (dir / "assets").string(), "battle", "--army", army, "--up-army",
+           Sample("data/armies/ger_infantry.txt")});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(Lines(r.err).size(), 1u) << r.err;
+  EXPECT_TRUE(std::regex_search(r.err, std::regex("assets/Data/balance.bytes: byte [0-9]+: U_Sherman: muzzleVelocity "
+                                                  "must be at least 1, not 0")))
+      << r.err;
 }
 
 TEST_F(CliTest, HelpAndVersion) {
