@@ -41,6 +41,7 @@ struct Sprite {
   Rect rect;                       // in texture pixels, y up from the bottom
   glm::vec2 pivot{0.5f, 0.5f};     // normalised within rect
   float pixelsPerUnit = 100.0f;    // world size = rect size / pixelsPerUnit
+  glm::vec4 border{0};             // nine-slice borders in texels: left, bottom, right, top
   glm::vec2 worldSize() const { return {rect.width / pixelsPerUnit, rect.height / pixelsPerUnit}; }
   // A sprite covering a whole texture.
   static std::shared_ptr<Sprite> FromTexture(std::shared_ptr<const Texture> texture, std::string name = {});

@@ -88,6 +88,8 @@ void Engine::HandleWindowEvents() {
 
 void Engine::Frame(double realDeltaSeconds) {
   time_->BeginFrame(realDeltaSeconds);
+  // Sounds started during a frame first advance in the next one.
+  presentation_->AdvanceAudio(realDeltaSeconds);
   scenes_->BeginFrame();
   HandleWindowEvents();
   input_->BeginFrame();
@@ -107,7 +109,6 @@ void Engine::Frame(double realDeltaSeconds) {
   scenes_->LateUpdate();
   scenes_->EndFrame();
 
-  presentation_->AdvanceAudio(realDeltaSeconds);
   presentation_->BuildRenderFrame(presentation_->frame());
   if (platform_.renderer) platform_.renderer->Render(presentation_->frame());
 }

@@ -8,14 +8,15 @@
 // one. Main thread only.
 //
 // A frame (Frame(dt)):
-//   1. clocks advance; a scene load requested with LoadSceneAsync completes;
+//   1. clocks and audio outputs advance; a scene load requested with
+//      LoadSceneAsync completes;
 //   2. window events are polled and input applied; UI pointer events
 //      (clicks, presses) are dispatched;
 //   3. fixed steps until the fixed clock has caught up: pending Starts,
 //      FixedUpdate, presentation physics;
 //   4. pending Starts, Update; due delayed calls; LateUpdate;
 //   5. destroyed objects go; a scene load requested with LoadScene happens;
-//   6. audio outputs advance; the render frame is built and drawn.
+//   6. the render frame is built and drawn.
 
 #include <memory>
 #include <string>

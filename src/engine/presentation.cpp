@@ -23,11 +23,11 @@ void RenderFrame::Clear() {
   ui.clear();
 }
 
-PresentationSystems::PresentationSystems(Engine& engine) : engine_(engine) {}
+PresentationSystems::PresentationSystems(Engine& engine) : engine_(engine), ui_(engine.scenes()) {}
 
 PresentationSystems::~PresentationSystems() = default;
 
-void PresentationSystems::DispatchUiEvents() {}
+void PresentationSystems::DispatchUiEvents() { ui_.Dispatch(); }
 
 void PresentationSystems::PhysicsStep(float dt) { (void)dt; }
 
@@ -64,6 +64,7 @@ void PresentationSystems::BuildRenderFrame(RenderFrame& frame) {
   });
   std::stable_sort(frame.cameras.begin(), frame.cameras.end(),
                    [](const CameraDraw& a, const CameraDraw& b) { return a.depth < b.depth; });
+  ui_.Collect(frame);
 }
 
 }  // namespace engine

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "engine/render_frame.h"
+#include "engine/ui_system.h"
 
 namespace engine {
 
@@ -26,10 +27,12 @@ class PresentationSystems {
   void BuildRenderFrame(RenderFrame& frame);
 
   RenderFrame& frame() { return frame_; }
+  UiSystem& ui() { return ui_; }
 
  private:
   Engine& engine_;
   RenderFrame frame_;
+  UiSystem ui_;
 };
 
 }  // namespace engine

@@ -114,6 +114,8 @@ struct UiDraw {
   Rect rect;                       // screen pixels
   Color color = Color::White();
   const Sprite* sprite = nullptr;  // Image (null: plain colour)
+  bool sliced = false;             // Image: nine-slice by the sprite's border
+  float pixelsPerTexel = 1;        // Image, sliced: screen pixels per border texel
   std::string_view text;           // Text, UTF-8
   float fontSize = 14;             // pixels
   TextAnchor alignment = TextAnchor::UpperLeft;
