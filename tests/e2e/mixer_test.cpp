@@ -7,8 +7,8 @@
 namespace platform {
 namespace {
 
-// A known clip: eight mono frames at the output rate.
-const std::vector<std::int16_t> kRamp = {1000, 2000, 3000, 4000, 5000, 6000, 7000, 8000};
+// A known clip: eight mono frames at 1000 Hz.
+const std::vector<float> kRamp = {0.01f, 0.02f, 0.03f, 0.04f, 0.05f, 0.06f, 0.07f, 0.08f};
 
 Voice RampVoice(float volume) {
   Voice v;
@@ -34,7 +34,7 @@ TEST(Mixer, PlaysAKnownClipOnBothChannelsAtItsVolume) {
     std::vector<Voice> voices = {RampVoice(row.volume)};
     const std::vector<float> out = Mix(mixer, voices, 4);
     for (int f = 0; f < 4; ++f) {
-      const float want = kRamp[f] / 32768.0f * row.scale;
+      const float want = kRamp[f] * row.scale;
       EXPECT_FLOAT_EQ(out[f * 2], want) << row.volume << " frame " << f;
       EXPECT_FLOAT_EQ(out[f * 2 + 1], want) << row.volume << " frame " << f;
     }
@@ -50,10 +50,10 @@ TEST(Mixer, StopsAtTheEndOrLoops) {
   voices[0].position = voices[1].position = 6;
   const std::vector<float> out = Mix(mixer, voices, 4);
   // Voice 0 plays frames 6 and 7 then stops; voice 1 goes on with 0 and 1.
-  EXPECT_FLOAT_EQ(out[0], 2 * 7000 / 32768.0f);
-  EXPECT_FLOAT_EQ(out[1], 2 * 8000 / 32768.0f);
-  EXPECT_FLOAT_EQ(out[2], 1000 / 32768.0f);
-  EXPECT_FLOAT_EQ(out[3], 2000 / 32768.0f);
+  EXPECT_FLOAT_EQ(out[0], 2 * 0.07f);
+  EXPECT_FLOAT_EQ(out[1], 2 * 0.08f);
+  EXPECT_FLOAT_EQ(out[2], 0.01f);
+  EXPECT_FLOAT_EQ(out[3], 0.02f);
   EXPECT_FALSE(voices[0].playing);
   EXPECT_DOUBLE_EQ(voices[0].position, 8.0);
   EXPECT_TRUE(voices[1].playing);
@@ -70,31 +70,31 @@ TEST(Mixer, PausedVoiceIsSilentAndKeepsItsPosition) {
   mixer.Advance(voices, 100);
   EXPECT_DOUBLE_EQ(voices[0].position, 3.0);
   voices[0].paused = false;
-  EXPECT_FLOAT_EQ(Mix(mixer, voices, 1)[0], 4000 / 32768.0f);
+  EXPECT_FLOAT_EQ(Mix(mixer, voices, 1)[0], 0.04f);
 }
 
 TEST(Mixer, ResamplesLinearlyAndSumsVoices) {
   const Mixer mixer(2000, 1);  // twice the clip's rate: halfway frames in between
   std::vector<Voice> voices = {RampVoice(1), RampVoice(0.5f)};
   const std::vector<float> out = Mix(mixer, voices, 4);
-  const float wants[] = {1000, 1500, 2000, 2500};
-  for (int f = 0; f < 4; ++f) EXPECT_FLOAT_EQ(out[f], wants[f] * 1.5f / 32768.0f) << f;
+  const float wants[] = {0.01f, 0.015f, 0.02f, 0.025f};
+  for (int f = 0; f < 4; ++f) EXPECT_FLOAT_EQ(out[f], wants[f] * 1.5f) << f;
   EXPECT_DOUBLE_EQ(voices[0].position, 2.0);
 }
 
 TEST(Mixer, StereoClipKeepsItsChannelsAndMasterVolumeScalesAll) {
   Mixer mixer(1000, 2);
-  const std::vector<std::int16_t> stereo = {100, -100, 200, -200};
+  const std::vector<float> stereo = {0.1f, -0.1f, 0.2f, -0.2f};
   Voice v;
   v.clip = {stereo.data(), 2, 2, 1000};
   v.playing = true;
   std::vector<Voice> voices = {v};
   mixer.SetMasterVolume(0.5f);
   const std::vector<float> out = Mix(mixer, voices, 2);
-  EXPECT_FLOAT_EQ(out[0], 50 / 32768.0f);
-  EXPECT_FLOAT_EQ(out[1], -50 / 32768.0f);
-  EXPECT_FLOAT_EQ(out[2], 100 / 32768.0f);
-  EXPECT_FLOAT_EQ(out[3], -100 / 32768.0f);
+  EXPECT_FLOAT_EQ(out[0], 0.05f);
+  EXPECT_FLOAT_EQ(out[1], -0.05f);
+  EXPECT_FLOAT_EQ(out[2], 0.1f);
+  EXPECT_FLOAT_EQ(out[3], -0.1f);
 }
 
 TEST(Mixer, IgnoresVoicesWithoutUsableClips) {

@@ -12,9 +12,9 @@
 namespace platform {
 namespace {
 
-std::vector<std::int16_t> Tone(int frames) {
-  std::vector<std::int16_t> s(static_cast<std::size_t>(frames));
-  for (int i = 0; i < frames; ++i) s[i] = static_cast<std::int16_t>((i % 100) * 100);
+std::vector<float> Tone(int frames) {
+  std::vector<float> s(static_cast<std::size_t>(frames));
+  for (int i = 0; i < frames; ++i) s[i] = static_cast<float>(i % 100) / 200.0f;
   return s;
 }
 
@@ -29,7 +29,7 @@ TEST_F(SdlAudioTest, DummyDeviceTakesQueuedSoundAndAdvancesVoices) {
   std::string error;
   ASSERT_TRUE(audio.Open(error)) << error;
   EXPECT_TRUE(audio.HasDevice());
-  const std::vector<std::int16_t> samples = Tone(SdlAudio::kRate);
+  const std::vector<float> samples = Tone(SdlAudio::kRate);
   std::vector<Voice> voices(1);
   voices[0].clip = {samples.data(), SdlAudio::kRate, 1, SdlAudio::kRate};
   voices[0].playing = true;
@@ -59,7 +59,7 @@ TEST_F(SdlAudioTest, WithoutADeviceTheGameIsSilentAndSoundsStillEnd) {
   } else {
     unsetenv("SDL_AUDIODRIVER");
   }
-  const std::vector<std::int16_t> samples = Tone(SdlAudio::kRate / 2);  // half a second
+  const std::vector<float> samples = Tone(SdlAudio::kRate / 2);  // half a second
   std::vector<Voice> voices(1);
   voices[0].clip = {samples.data(), SdlAudio::kRate / 2, 1, SdlAudio::kRate};
   voices[0].playing = true;

@@ -209,7 +209,10 @@ struct Run {
   Blend blend;
   GLint first;
   GLsizei count;
+  Rect clip{0, 0, -1, -1};  // negative size: not clipped
 };
+
+bool SameClip(const Rect& a, const Rect& b) { return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h; }
 
 struct MeshRun {
   MeshId mesh;
@@ -293,6 +296,7 @@ struct GlRenderer::State {
   std::vector<Run> ribbonRuns;
   std::vector<BasicVertex> uiVerts;
   std::vector<Run> uiRuns;
+  Rect uiClip{0, 0, -1, -1};
   std::vector<BasicVertex> basicData;
 
   GLuint TextureName(TextureId id) const {
@@ -317,13 +321,14 @@ bool MakeProgram(GlRenderer::State& s, Program& p, const char* name, const char*
   return true;
 }
 
-void AppendRun(std::vector<Run>& runs, TextureId texture, Blend blend, std::size_t first, std::size_t count) {
+void AppendRun(std::vector<Run>& runs, TextureId texture, Blend blend, std::size_t first, std::size_t count,
+               const Rect& clip = Rect{0, 0, -1, -1}) {
   if (!runs.empty() && runs.back().texture == texture && runs.back().blend == blend &&
-      static_cast<std::size_t>(runs.back().first + runs.back().count) == first) {
+      SameClip(runs.back().clip, clip) && static_cast<std::size_t>(runs.back().first + runs.back().count) == first) {
     runs.back().count += static_cast<GLsizei>(count);
     return;
   }
-  runs.push_back({texture, blend, static_cast<GLint>(first), static_cast<GLsizei>(count)});
+  runs.push_back({texture, blend, static_cast<GLint>(first), static_cast<GLsizei>(count), clip});
 }
 
 }  // namespace
@@ -547,23 +552,25 @@ void GlRenderer::DestroyMesh(MeshId mesh) {
 }
 
 TextureId GlRenderer::CreateTexture(const Image& image, std::string& error) {
+  return CreateTexture(image.width, image.height, image.rgba, error);
+}
+
+TextureId GlRenderer::CreateTexture(int width, int height, std::span<const std::uint8_t> rgba, std::string& error) {
   State& s = *s_;
-  if (image.width <= 0 || image.height <= 0 ||
-      image.rgba.size() != static_cast<std::size_t>(image.width) * image.height * 4) {
+  if (width <= 0 || height <= 0 || rgba.size() != static_cast<std::size_t>(width) * height * 4) {
     error = "texture image is empty or its pixels do not match its size";
     return kNone;
   }
-  if (image.width > s.maxTextureSize || image.height > s.maxTextureSize) {
-    error = "texture of " + std::to_string(image.width) + "x" + std::to_string(image.height) +
-            " exceeds the limit of " + std::to_string(s.maxTextureSize);
+  if (width > s.maxTextureSize || height > s.maxTextureSize) {
+    error = "texture of " + std::to_string(width) + "x" + std::to_string(height) + " exceeds the limit of " +
+            std::to_string(s.maxTextureSize);
     return kNone;
   }
   GLuint name = 0;
   glGenTextures(1, &name);
   glBindTexture(GL_TEXTURE_2D, name);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image.width, image.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-               image.rgba.data());
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
   glGenerateMipmap(GL_TEXTURE_2D);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
@@ -571,11 +578,11 @@ TextureId GlRenderer::CreateTexture(const Image& image, std::string& error) {
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
   for (TextureId i = 1; i < s.textures.size(); ++i) {
     if (!s.textures[i].live) {
-      s.textures[i] = {name, image.width, image.height, true};
+      s.textures[i] = {name, width, height, true};
       return i;
     }
   }
-  s.textures.push_back({name, image.width, image.height, true});
+  s.textures.push_back({name, width, height, true});
   return static_cast<TextureId>(s.textures.size() - 1);
 }
 
@@ -649,7 +656,7 @@ TextureId GlRenderer::RenderTargetTexture(RenderTargetId target) const {
 }
 
 void GlRenderer::BeginPass(RenderTargetId target, int width, int height, const glm::vec4* clearColor,
-                           bool clearDepth) {
+                           bool clearDepth, const Rect* viewport) {
   State& s = *s_;
   if (target >= s.targets.size() || (target != kNone && !s.targets[target].live)) target = kNone;
   s.target = target;
@@ -660,7 +667,19 @@ void GlRenderer::BeginPass(RenderTargetId target, int width, int height, const g
   s.width = std::max(width, 1);
   s.height = std::max(height, 1);
   glBindFramebuffer(GL_FRAMEBUFFER, target == kNone ? 0 : s.targets[target].fbo);
-  glViewport(0, 0, s.width, s.height);
+  s.uiClip = Rect{0, 0, -1, -1};
+  if (viewport && viewport->w > 0 && viewport->h > 0) {
+    const GLint x = static_cast<GLint>(std::lround(viewport->x));
+    const GLint w = static_cast<GLint>(std::lround(viewport->w));
+    const GLint h = static_cast<GLint>(std::lround(viewport->h));
+    const GLint y = static_cast<GLint>(std::lround(ToGlY(*viewport)));
+    glViewport(x, y, w, h);
+    glScissor(x, y, w, h);
+    glEnable(GL_SCISSOR_TEST);
+  } else {
+    glViewport(0, 0, s.width, s.height);
+    glDisable(GL_SCISSOR_TEST);
+  }
   GLbitfield mask = 0;
   if (clearColor) {
     glClearColor(clearColor->r, clearColor->g, clearColor->b, clearColor->a);
@@ -671,8 +690,14 @@ void GlRenderer::BeginPass(RenderTargetId target, int width, int height, const g
     mask |= GL_DEPTH_BUFFER_BIT;
   }
   if (mask) glClear(mask);
+  glDisable(GL_SCISSOR_TEST);
   if (fonts_->IsFull()) fonts_->Reset();
   SetCamera(glm::mat4(1), glm::mat4(1));
+}
+
+float GlRenderer::ToGlY(const Rect& r) const {
+  // Offscreen targets are stored top down (see SetCamera), the window bottom up.
+  return s_->target != kNone ? r.y : static_cast<float>(s_->height) - (r.y + r.h);
 }
 
 void GlRenderer::SetCamera(const glm::mat4& view, const glm::mat4& projection) {
@@ -790,9 +815,11 @@ void GlRenderer::PushUiQuad(const Rect& r, const glm::vec4& uv, const glm::vec4&
   s.uiVerts.push_back({p10, {uv.z, uv.y}, color});
   s.uiVerts.push_back({p01, {uv.x, uv.w}, color});
   s.uiVerts.push_back({p11, {uv.z, uv.w}, color});
-  AppendRun(s.uiRuns, texture, Blend::Alpha, first, 6);
+  AppendRun(s.uiRuns, texture, Blend::Alpha, first, 6, s.uiClip);
   ++stats_.uiQuads;
 }
+
+void GlRenderer::SetUiClip(const Rect* clip) { s_->uiClip = clip ? *clip : Rect{0, 0, -1, -1}; }
 
 void GlRenderer::DrawUiImage(const Rect& rect, TextureId texture, const glm::vec4& color, const glm::vec4& uvRect) {
   if (!(color.a > 0)) return;
@@ -1073,10 +1100,18 @@ void GlRenderer::FlushUi() {
   glBindVertexArray(s.basicVao);
   glActiveTexture(GL_TEXTURE0);
   for (const Run& run : s.uiRuns) {
+    if (run.clip.w >= 0 && run.clip.h >= 0) {
+      glEnable(GL_SCISSOR_TEST);
+      glScissor(static_cast<GLint>(std::lround(run.clip.x)), static_cast<GLint>(std::lround(ToGlY(run.clip))),
+                static_cast<GLsizei>(std::lround(run.clip.w)), static_cast<GLsizei>(std::lround(run.clip.h)));
+    } else {
+      glDisable(GL_SCISSOR_TEST);
+    }
     glBindTexture(GL_TEXTURE_2D, s.TextureName(run.texture));
     glDrawArrays(GL_TRIANGLES, run.first, run.count);
     ++stats_.drawCalls;
   }
+  glDisable(GL_SCISSOR_TEST);
   s.uiVerts.clear();
   s.uiRuns.clear();
   glEnable(GL_DEPTH_TEST);

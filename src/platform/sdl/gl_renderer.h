@@ -98,6 +98,7 @@ class GlRenderer {
   // rgba is width*height*4 bytes, rows top down. Returns kNone and a reason
   // for an empty or oversized image.
   TextureId CreateTexture(const Image& image, std::string& error);
+  TextureId CreateTexture(int width, int height, std::span<const std::uint8_t> rgba, std::string& error);
   void DestroyTexture(TextureId texture);
   TextureId SoftCircleTexture() const { return softCircle_; }
   int TextureWidth(TextureId texture) const;
@@ -112,7 +113,10 @@ class GlRenderer {
   // Starts a pass on a target of the given size in pixels (for the window,
   // its drawable size). clearColor null keeps the colour buffer; clearDepth
   // false keeps the depth buffer, so several cameras can draw one frame.
-  void BeginPass(RenderTargetId target, int width, int height, const glm::vec4* clearColor, bool clearDepth);
+  // viewport (pixels, origin top left) limits drawing and clearing to a part
+  // of the target; null is all of it. UI coordinates stay those of the target.
+  void BeginPass(RenderTargetId target, int width, int height, const glm::vec4* clearColor, bool clearDepth,
+                 const Rect* viewport = nullptr);
   void SetCamera(const glm::mat4& view, const glm::mat4& projection);
   void SetLight(const DirectionalLight& light);
 
@@ -128,6 +132,8 @@ class GlRenderer {
   void DrawRibbon(std::span<const RibbonPoint> points, Blend blend, TextureId texture);
 
   // UI in pass pixels, origin top left; drawn over the scene in call order.
+  // Later UI draws are cut to clip (null: not cut) until the next call.
+  void SetUiClip(const Rect* clip);
   void DrawUiImage(const Rect& rect, TextureId texture, const glm::vec4& color,
                    const glm::vec4& uvRect = glm::vec4(0, 0, 1, 1));
   void DrawUiNineSlice(const Rect& rect, TextureId texture, const NineSlice& slice, const glm::vec4& color);
@@ -152,6 +158,7 @@ class GlRenderer {
   void FlushUi();
   void PushUiQuad(const Rect& r, const glm::vec4& uv, const glm::vec4& color, TextureId texture);
   void UploadGlyphs();
+  float ToGlY(const Rect& r) const;
 
   std::unique_ptr<State> s_;
   std::unique_ptr<FontAtlas> fonts_;

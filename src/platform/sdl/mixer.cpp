@@ -20,7 +20,7 @@ void Mixer::Mix(std::span<Voice> voices, std::span<float> out) const {
     if (!Valid(v)) continue;
     const PcmView& c = v.clip;
     const double step = static_cast<double>(c.rate) / rate_;
-    const float gain = (std::isfinite(v.volume) ? std::max(v.volume, 0.0f) : 0.0f) * master_ / 32768.0f;
+    const float gain = (std::isfinite(v.volume) ? std::max(v.volume, 0.0f) : 0.0f) * master_;
     double pos = std::isfinite(v.position) ? std::clamp(v.position, 0.0, static_cast<double>(c.frames)) : 0.0;
     for (int f = 0; f < frames; ++f) {
       if (pos >= c.frames) {
@@ -34,12 +34,12 @@ void Mixer::Mix(std::span<Voice> voices, std::span<float> out) const {
       int i1 = i0 + 1;
       if (i1 >= c.frames) i1 = v.loop ? 0 : i0;
       const float t = static_cast<float>(pos - i0);
-      const std::int16_t* a = c.samples + static_cast<std::size_t>(i0) * c.channels;
-      const std::int16_t* b = c.samples + static_cast<std::size_t>(i1) * c.channels;
+      const float* a = c.samples + static_cast<std::size_t>(i0) * c.channels;
+      const float* b = c.samples + static_cast<std::size_t>(i1) * c.channels;
       float* o = &out[static_cast<std::size_t>(f) * channels_];
       for (int ch = 0; ch < channels_; ++ch) {
         const int src = c.channels == 1 ? 0 : std::min(ch, c.channels - 1);
-        const float s = static_cast<float>(a[src]) + (static_cast<float>(b[src]) - static_cast<float>(a[src])) * t;
+        const float s = a[src] + (b[src] - a[src]) * t;
         o[ch] += s * gain;
       }
       pos += step;

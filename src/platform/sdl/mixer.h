@@ -5,9 +5,9 @@
 
 namespace platform {
 
-// 16-bit PCM as a clip holds it: frames of interleaved channels.
+// PCM as a clip holds it: frames of interleaved channels, samples in [-1, 1].
 struct PcmView {
-  const std::int16_t* samples = nullptr;
+  const float* samples = nullptr;
   int frames = 0;
   int channels = 1;
   int rate = 44100;

@@ -179,6 +179,8 @@ void SdlWindow::PollEvents(std::vector<InputEvent>& out) {
   }
 }
 
+void SdlWindow::SetTitle(const char* title) { SDL_SetWindowTitle(window_, title ? title : ""); }
+
 void SdlWindow::SwapBuffers() { SDL_GL_SwapWindow(window_); }
 
 }  // namespace platform

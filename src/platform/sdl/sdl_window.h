@@ -52,6 +52,7 @@ class SdlWindow {
   bool Focused() const { return focused_; }
   bool Fullscreen() const { return fullscreen_; }
   void SetFullscreen(bool on);
+  void SetTitle(const char* title);
   int DrawableWidth() const { return drawableW_; }
   int DrawableHeight() const { return drawableH_; }
   bool IsEs() const { return es_; }

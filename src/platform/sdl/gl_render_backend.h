@@ -1,0 +1,76 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/platform.h"
+#include "engine/render_frame.h"
+#include "platform/sdl/gl_renderer.h"
+
+namespace platform {
+
+class SdlWindow;
+
+// Draws the engine's render frames with GlRenderer and presents them in the
+// window. GPU copies of meshes and textures are made on first sight, keyed on
+// the engine's mesh (and its version) and texture id, and dropped once unused
+// for a while, so the engine never manages GPU memory.
+//
+// Each camera draws the world items whose layer is in its culling mask into
+// its viewport, in ascending depth; the UI follows over everything. The first
+// directional light of the frame lights the meshes (others are not drawn);
+// with none, meshes get the ambient light only.
+class GlRenderBackend : public engine::RenderBackend {
+ public:
+  // window may be null: frames are then drawn but not presented (tests
+  // read the pixels back).
+  GlRenderBackend(GlRenderer& renderer, SdlWindow* window);
+  ~GlRenderBackend() override;
+
+  void Render(const engine::RenderFrame& frame) override;
+  // Draws without presenting, into a target of the given size.
+  void Draw(const engine::RenderFrame& frame, int width, int height);
+
+  // The next Render writes its frame to path before presenting it.
+  void RequestScreenshot(std::string path);
+  // Result of the last screenshot written: empty error on success.
+  bool ScreenshotTaken() const { return shotTaken_; }
+  const std::string& ScreenshotError() const { return shotError_; }
+
+  const RenderStats& LastStats() const { return stats_; }
+  std::size_t CachedMeshes() const { return meshes_.size(); }
+  std::size_t CachedTextures() const { return textures_.size(); }
+
+ private:
+  struct MeshEntry {
+    MeshId id = kNone;
+    std::uint64_t version = 0;
+    std::int64_t lastUsed = 0;
+  };
+  struct TextureEntry {
+    TextureId id = kNone;
+    std::int64_t lastUsed = 0;
+  };
+  MeshId MeshFor(const engine::Mesh* mesh);
+  TextureId TextureFor(const engine::Texture* texture);
+  void DrawCamera(const engine::RenderFrame& frame, const engine::CameraDraw& cam, int width, int height);
+  void DrawUi(const engine::RenderFrame& frame, int width, int height);
+  void Evict();
+
+  GlRenderer& renderer_;
+  SdlWindow* window_;
+  std::unordered_map<const engine::Mesh*, MeshEntry> meshes_;
+  std::unordered_map<std::uint64_t, TextureEntry> textures_;
+  std::vector<MeshVertex> vertexScratch_;
+  std::vector<RibbonPoint> ribbonScratch_;
+  std::vector<Particle> particleScratch_;
+  std::int64_t frame_ = 0;
+  RenderStats stats_;
+  std::string shotPath_;
+  bool shotTaken_ = false;
+  std::string shotError_;
+};
+
+}  // namespace platform
