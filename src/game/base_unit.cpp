@@ -53,6 +53,9 @@ void BaseUnit::Init(int32_t id, const d2::Vector& pos, SIDE side, const Props* p
   // carries nothing of its previous life.
   _targetPos.Set(0, 0);
   _firePos.Set(0, 0);
+  _lookDx = 0;
+  _lookDy = 0;
+  _lookAngle = d2::Math::Atan(0, 0);
 }
 
 void BaseUnit::Update() {
@@ -139,6 +142,9 @@ bool BaseUnit::CheckCollision() {
 bool BaseUnit::IsCheckFrame() const { return _checkFrameMod == GameLogic::Frame() % CHECK_FRAME_MOD; }
 
 bool BaseUnit::SetNearestEnemy() {
+  // A linear scan. Searching the grid outwards from the unit is no faster:
+  // moving units look for enemies that are still far away, and the rings of
+  // cells up to them hold about as many bodies as the list.
   const std::vector<BaseUnit*>& enemies = GameLogic::GetUnitList(OppSide());
   if (enemies.empty()) return false;
   BaseUnit* best = enemies.front();
@@ -179,15 +185,26 @@ void BaseUnit::RotateAll(int32_t rotation) {
   _forward.SetByRotation(_rotation, _props->_speed);
 }
 
+int32_t BaseUnit::LookAtTarget() {
+  const int32_t dx = _target->_pos._x - _pos._x;
+  const int32_t dy = _target->_pos._y - _pos._y;
+  if (dx != _lookDx || dy != _lookDy) {
+    _lookDx = dx;
+    _lookDy = dy;
+    _lookAngle = d2::Math::Atan(dy, dx);
+  }
+  return _lookAngle;
+}
+
 bool BaseUnit::RotateToTarget() {
-  const int32_t toY = d2::Physics::LookRotation(_pos, _target->_pos);
+  const int32_t toY = LookAtTarget();
   bool done = false;
   RotateAll(GetRotationToTarget(_rotation, toY, _props->_rotateSpeed, done));
   return done;
 }
 
 bool BaseUnit::RotateToMove() {
-  const int32_t toY = d2::Physics::LookRotation(_pos, _target->_pos);
+  const int32_t toY = LookAtTarget();
   bool done = false;
   RotateAll(GetRotationToTarget(_rotation, toY, _props->_rotateSpeed, done));
   return done;
@@ -285,7 +302,15 @@ void BaseUnit::Die(ATTACK_TYPE attackType) {
   s_onDiePayload[1] = static_cast<int32_t>(_side);
   GameLogic::SendMessage(MESSAGE_TYPE::ON_DIE, s_onDiePayload);
   RemovePhysics();
+  ReleaseCommands();
   if (_props->_destroyDelayFrame == 0) DestroyUnit();
+}
+
+void BaseUnit::ReleaseCommands() {
+  // Commands still queued on a dead unit are never run; they go back to
+  // their pool at once rather than lingering while the unit lies dead.
+  for (IUnitCommand* command : _commandList) command->Release();
+  _commandList.clear();
 }
 
 void BaseUnit::OnDie(ATTACK_TYPE attackType) { _view->OnDie(attackType); }
@@ -294,10 +319,7 @@ void BaseUnit::DestroyBase() {
   SetState(STATE::DESTROY);
   _view->OnDestroyUnit();
   Destroy();
-  // Commands that reached the unit after it died are never run; they go back
-  // to their pool now rather than when the object is next initialised.
-  for (IUnitCommand* command : _commandList) command->Release();
-  _commandList.clear();
+  ReleaseCommands();
 }
 
 void BaseUnit::SplashDamage(const d2::Vector& pos, int32_t radius, int32_t mask) {

@@ -58,7 +58,9 @@ class BaseUnit : public d2::Unit {
   int32_t _lastColFrame = 0;
   d2::Vector _targetPos;  // the target's position when the current attack began
 
-  BaseUnit() = default;
+  // The command queue's room is made with the object (pooled objects keep
+  // it), so that the first hits of a unit's life allocate nothing.
+  BaseUnit() { _commandList.reserve(8); }
 
   int32_t Id() const { return _id; }
   IUnitView* View() const { return _view; }
@@ -135,16 +137,28 @@ class BaseUnit : public d2::Unit {
   // exact, else a square spread of +-_scatter around it, x drawn before y.
   void ChooseAimPoint(const d2::Vector& around, d2::Vector& aim);
   void DestroyBase();
+  // Returns the queued commands to their pool without running them.
+  void ReleaseCommands();
   // One damage command on every body of mask's layers within radius of pos.
   void SplashDamage(const d2::Vector& pos, int32_t radius, int32_t mask);
 
  protected:
+  // The look angle from the unit to its target. Atan is a search over a
+  // table; a standing unit looks at a standing target frame after frame, so
+  // the last offset and its angle are kept.
+  int32_t LookAtTarget();
+
   // Damage reaching this unit, as a queued command.
   static void QueueDamage(BaseUnit& unit, const Damage* damage);
   // The burst rhythm shared by the spawners: shot is called for each shot
   // that is due.
   template <typename Shot>
   void BurstAttack(int32_t& fireCount, Shot shot);
+
+ private:
+  int32_t _lookDx = 0;
+  int32_t _lookDy = 0;
+  int32_t _lookAngle = 0;  // Atan(_lookDy, _lookDx)
 };
 
 template <typename Shot>

@@ -10,7 +10,7 @@ TurretProjectileSpawnerUnit* TurretProjectileSpawnerUnit::Create() {
 }
 
 bool TurretProjectileSpawnerUnit::RotateToTarget() {
-  const int32_t toY = d2::Physics::LookRotation(_pos, _target->_pos);
+  const int32_t toY = LookAtTarget();
   bool done = false;
   const int32_t step = GetRotationToTarget(_turretRotation, toY, _props->_rotateSpeed, done);
   d2::Unit::Rotate(_turretRotation, step);

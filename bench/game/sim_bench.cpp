@@ -1,0 +1,175 @@
+// Simulation step cost and heap use of mixed battles of 50 to 4000 fighting
+// units on the shipped balance table, with views that do nothing.
+//
+//   build/release/bench/game/game_bench
+//
+// BM_Step reports steps per second and the time per fighting-unit update;
+// BM_AllocationsPerFrame counts heap allocations (a replaced operator new)
+// during frames after the armies have met.
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <new>
+#include <vector>
+
+#include "game/game_logic.h"
+#include "game/stat.h"
+#include "game/unit_view.h"
+
+namespace {
+
+std::atomic<long long> g_allocations{0};
+
+}  // namespace
+
+// The replacements pair malloc with free; GCC cannot see that they match.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
+void* operator new(std::size_t size) {
+  g_allocations.fetch_add(1, std::memory_order_relaxed);
+  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
+  throw std::bad_alloc();
+}
+void* operator new[](std::size_t size) { return operator new(size); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+
+namespace {
+
+using game::GameLogic;
+using game::SIDE;
+using game::UID;
+
+bool LoadShippedTable() {
+  static const bool loaded = [] {
+    std::ifstream in(BS_ASSET_DIR "/Data/balance.bytes", std::ios::binary);
+    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    try {
+      return !bytes.empty() && game::Stat::LoadData(bytes);
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "balance table: %s\n", e.what());
+      return false;
+    }
+  }();
+  return loaded;
+}
+
+// Kinds of one army, repeated in this order: seven in ten are soldiers and
+// guns, the rest vehicles and artillery.
+const UID kUsa[] = {UID::U_Rifle,   UID::U_SMG,     UID::U_Rifle,    UID::U_MG,       UID::U_Bar,
+                    UID::U_Rifle,   UID::U_AT,      UID::U_Grenade,  UID::U_Sniper,   UID::U_Rifle,
+                    UID::U_Mortar,  UID::U_Rifle,   UID::U_SMG,      UID::U_Rifle,    UID::U_Sherman,
+                    UID::U_Jeep,    UID::U_HalfTrack, UID::U_GreyHound, UID::U_Calliope, UID::U_Wolverine};
+const UID kGer[] = {UID::G_Rifle,   UID::G_SMG,     UID::G_Rifle,    UID::G_MG,        UID::G_StG44,
+                    UID::G_Rifle,   UID::G_AT,      UID::G_Grenade,  UID::G_Sniper,    UID::G_Rifle,
+                    UID::G_Pak40,   UID::G_Rifle,   UID::G_SMG,      UID::G_Rifle,     UID::G_PanzerIV,
+                    UID::G_Sdkfz222, UID::G_Hanomag, UID::G_Puma,     UID::G_Wespe,     UID::G_Tiger};
+
+// Both armies in rows from the centre line outwards, DOWN below and UP
+// above, alternating as the match rules queue them. The rows fill at most
+// the 5000 x 3500 band of each half; the largest armies stand crowded.
+void SetUpBattle(int fighting) {
+  static game::NullUnitViewFactory views;
+  GameLogic::Init(&views, 12345);
+  const int perSide = fighting / 2;
+  const int columns = 40;
+  const int spacing = 5000 / columns;
+  const int rows = (perSide + columns - 1) / columns;
+  const int rowSpacing = std::min(110, 3500 / rows);
+  for (int i = 0; i < perSide; ++i) {
+    const int col = i % columns;
+    const int row = i / columns;
+    const int x = -2500 + spacing / 2 + col * spacing;
+    const int y = 400 + row * rowSpacing;
+    const UID down = kUsa[i % std::size(kUsa)];
+    const UID up = kGer[i % std::size(kGer)];
+    GameLogic::EnqueueCreateUnit(down, SIDE::DOWN, game::Stat::Get(down), d2::Vector(x, -y));
+    GameLogic::EnqueueCreateUnit(up, SIDE::UP, game::Stat::Get(up), d2::Vector(-x, y));
+  }
+  GameLogic::ProcessCreateUnitReqs();
+  GameLogic::Start();
+}
+
+bool BattleOver() { return GameLogic::GetUnitCount(SIDE::UP) == 0 || GameLogic::GetUnitCount(SIDE::DOWN) == 0; }
+
+// The armies start in range of each other; these frames let the first
+// volleys fly before measuring.
+constexpr int kWarmUp = 40;
+// A battle is measured for at most this many frames and then set up again,
+// so that the unit count stays near the nominal size.
+constexpr int kWindow = 100;
+
+void WarmUp() {
+  for (int f = 0; f < kWarmUp && !BattleOver(); ++f) GameLogic::Update();
+}
+
+void BM_Step(benchmark::State& state) {
+  if (!LoadShippedTable()) {
+    state.SkipWithError("cannot load assets/Resources/Data/balance.bytes");
+    return;
+  }
+  const int fighting = static_cast<int>(state.range(0));
+  SetUpBattle(fighting);
+  WarmUp();
+  int measured = 0;
+  double unitUpdates = 0;
+  for (auto _ : state) {
+    if (measured == kWindow || BattleOver()) {
+      state.PauseTiming();
+      SetUpBattle(fighting);
+      WarmUp();
+      measured = 0;
+      state.ResumeTiming();
+    }
+    unitUpdates += GameLogic::GetUnitCount(SIDE::UP) + GameLogic::GetUnitCount(SIDE::DOWN);
+    GameLogic::Update();
+    ++measured;
+  }
+  state.counters["steps/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  state.counters["per_unit_update"] =
+      benchmark::Counter(unitUpdates, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["fighting_units"] = unitUpdates / static_cast<double>(state.iterations());
+  GameLogic::Init(nullptr, 0);
+}
+BENCHMARK(BM_Step)->Arg(50)->Arg(200)->Arg(1000)->Arg(4000)->Unit(benchmark::kMicrosecond);
+
+// Heap allocations per frame once the battle is under way. A first battle
+// on the thread, not counted, grows what the simulation keeps across matches
+// (cell lists, the world list, the request list, scratch lists). Then each
+// iteration sets up the same battle (creating the armies allocates), lets it
+// run for 300 frames (the pools grow to the number of shots in flight) and
+// counts the allocations of the next 200 frames.
+void BM_AllocationsPerFrame(benchmark::State& state) {
+  if (!LoadShippedTable()) {
+    state.SkipWithError("cannot load assets/Resources/Data/balance.bytes");
+    return;
+  }
+  const int fighting = static_cast<int>(state.range(0));
+  SetUpBattle(fighting);
+  for (int f = 0; f < 500 && !BattleOver(); ++f) GameLogic::Update();
+  long long allocations = 0;
+  long long frames = 0;
+  for (auto _ : state) {
+    SetUpBattle(fighting);
+    for (int f = 0; f < 300 && !BattleOver(); ++f) GameLogic::Update();
+    const long long before = g_allocations.load();
+    int f = 0;
+    for (; f < 200 && !BattleOver(); ++f) GameLogic::Update();
+    allocations += g_allocations.load() - before;
+    frames += f;
+  }
+  state.counters["allocs/frame"] = frames > 0 ? static_cast<double>(allocations) / static_cast<double>(frames) : 0;
+  state.counters["frames"] = static_cast<double>(frames) / static_cast<double>(state.iterations());
+  GameLogic::Init(nullptr, 0);
+}
+BENCHMARK(BM_AllocationsPerFrame)->Arg(50)->Arg(200)->Arg(1000)->Arg(4000)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+}  // namespace
