@@ -13,6 +13,7 @@ fi
 armies=$root/data/armies
 battles=(
   "--army $armies/usa_mixed.txt --level 5"
+  "--army $armies/usa_level5.txt --level 5"
   "--army $armies/ger_infantry.txt --level 4 --mode custom"
   "--army $armies/usa_armor.txt --level 3"
   "--army $armies/usa_mixed.txt --up-army $armies/ger_mixed.txt"
