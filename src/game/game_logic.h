@@ -80,6 +80,8 @@ class GameLogic {
   // Prepares a new simulation: frees every pooled object of the previous
   // match, seeds the random sequence (randSeed must be non-negative), resets
   // the clock and ids, and empties the requests, grid, world and receivers.
+  // Views of the previous match that still hold a unit (one never destroyed
+  // before the match ended) must not use it afterwards.
   static void Init(IUnitViewFactory* factory, int32_t randSeed);
   // OnStart on every fighting unit (after the intro countdown).
   static void Start();
