@@ -65,6 +65,8 @@ class Clock {
 // The set of backends an engine runs with; any may be null (no window: no
 // events; no renderer: nothing drawn; no audio: sources keep their play
 // state without advancing; no clock: frames are stepped by the caller).
+// Backends must outlive the engine they are given to (or be taken away with
+// SetPlatform({}) first): scene teardown still stops sounds.
 struct Platform {
   Window* window = nullptr;
   RenderBackend* renderer = nullptr;

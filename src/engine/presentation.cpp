@@ -6,6 +6,7 @@
 #include "engine/camera.h"
 #include "engine/engine.h"
 #include "engine/game_object.h"
+#include "engine/physics.h"
 #include "engine/renderers.h"
 #include "engine/scene_system.h"
 
@@ -29,7 +30,22 @@ PresentationSystems::~PresentationSystems() = default;
 
 void PresentationSystems::DispatchUiEvents() { ui_.Dispatch(); }
 
-void PresentationSystems::PhysicsStep(float dt) { (void)dt; }
+void PresentationSystems::PhysicsStep(float dt) {
+  groundHeights_.clear();
+  bodies_.clear();
+  engine_.scenes().ForEachLive([&](GameObject& go) {
+    for (const auto& c : go.components()) {
+      if (!c->isActiveAndEnabled()) continue;
+      if (auto* body = dynamic_cast<Rigidbody*>(c.get())) {
+        bodies_.push_back(body);
+      } else if (const auto* plane = dynamic_cast<const GroundPlane*>(c.get())) {
+        groundHeights_.push_back(plane->height());
+      }
+    }
+    return true;
+  });
+  for (Rigidbody* body : bodies_) body->Step(dt, groundHeights_);
+}
 
 void PresentationSystems::AdvanceAudio(double realSeconds) {
   if (AudioOutput* audio = engine_.platform().audio) audio->Advance(realSeconds);

@@ -4,6 +4,7 @@
 // engine calls them at fixed points of its frame.
 
 #include <memory>
+#include <vector>
 
 #include "engine/render_frame.h"
 #include "engine/ui_system.h"
@@ -33,6 +34,8 @@ class PresentationSystems {
   Engine& engine_;
   RenderFrame frame_;
   UiSystem ui_;
+  std::vector<float> groundHeights_;
+  std::vector<class Rigidbody*> bodies_;
 };
 
 }  // namespace engine

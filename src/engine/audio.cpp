@@ -1,0 +1,119 @@
+#include "engine/audio.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/engine.h"
+
+namespace engine {
+
+AudioSource::AudioSource(const AudioSource& other)
+    : ComponentOf<AudioSource>(other),
+      clip(other.clip),
+      playOnAwake(other.playOnAwake),
+      volume_(other.volume_),
+      loop_(other.loop_),
+      mute_(other.mute_) {}
+
+AudioSource::~AudioSource() {
+  if (voice_ && output_ && Engine::HasCurrent() && Engine::Current().platform().audio == output_) output_->Stop(voice_);
+}
+
+AudioOutput* AudioSource::Output() const { return Engine::HasCurrent() ? Engine::Current().platform().audio : nullptr; }
+
+// Whether the voice still exists in the output it was started on.
+bool AudioSource::Live() const { return voice_ && output_ && output_ == Output() && output_->Exists(voice_); }
+
+void AudioSource::SetVolume(float volume) {
+  volume_ = std::clamp(volume, 0.0f, 1.0f);
+  if (Live()) output_->SetVolume(voice_, EffectiveVolume());
+}
+
+void AudioSource::SetLoop(bool loop) {
+  loop_ = loop;
+  if (Live()) output_->SetLoop(voice_, loop_);
+}
+
+void AudioSource::SetMute(bool mute) {
+  mute_ = mute;
+  if (Live()) output_->SetVolume(voice_, EffectiveVolume());
+}
+
+void AudioSource::Play() {
+  if (Live()) output_->Stop(voice_);
+  voice_ = 0;
+  paused_ = false;
+  playingWithoutOutput_ = false;
+  if (!clip) return;
+  const int64_t start = std::clamp<int64_t>(startFrame_, 0, std::max<int64_t>(clip->frames() - 1, 0));
+  startFrame_ = 0;
+  if (AudioOutput* out = Output()) {
+    output_ = out;
+    voice_ = out->Play(clip, start, EffectiveVolume(), loop_);
+  } else {
+    playingWithoutOutput_ = true;
+    startFrame_ = start;
+  }
+}
+
+void AudioSource::Pause() {
+  if (Live() && !paused_) {
+    output_->SetPaused(voice_, true);
+    paused_ = true;
+  } else if (playingWithoutOutput_) {
+    playingWithoutOutput_ = false;
+    paused_ = true;
+  }
+}
+
+void AudioSource::UnPause() {
+  if (!paused_) return;
+  if (Live()) {
+    output_->SetPaused(voice_, false);
+    paused_ = false;
+  } else if (!voice_) {
+    paused_ = false;
+    playingWithoutOutput_ = true;
+  }
+}
+
+void AudioSource::Stop() {
+  if (Live()) output_->Stop(voice_);
+  voice_ = 0;
+  paused_ = false;
+  playingWithoutOutput_ = false;
+  startFrame_ = 0;
+}
+
+bool AudioSource::isPlaying() const {
+  if (paused_) return false;
+  return Live() || playingWithoutOutput_;
+}
+
+bool AudioSource::isPaused() const { return paused_ && (Live() || !voice_); }
+
+int64_t AudioSource::timeSamples() const { return Live() ? output_->Position(voice_) : startFrame_; }
+
+float AudioSource::time() const {
+  if (!clip || clip->frequency <= 0) return 0;
+  return static_cast<float>(timeSamples()) / static_cast<float>(clip->frequency);
+}
+
+void AudioSource::SetTime(float seconds) {
+  if (!clip || clip->frequency <= 0) return;
+  const int64_t frame = std::clamp<int64_t>(static_cast<int64_t>(std::floor(seconds * static_cast<float>(clip->frequency))),
+                                            0, std::max<int64_t>(clip->frames() - 1, 0));
+  if (Live()) {
+    output_->Seek(voice_, frame);
+  } else {
+    startFrame_ = frame;
+  }
+}
+
+void AudioSource::OnEnable() {
+  if (playOnAwake && clip) Play();
+}
+
+void AudioSource::OnDisable() { Stop(); }
+
+}  // namespace engine
