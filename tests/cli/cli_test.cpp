@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -98,6 +99,40 @@ std::vector<uint8_t> StageBytes(std::initializer_list<int32_t> values) {
     for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<uint8_t>(static_cast<uint32_t>(v) >> (8 * i)));
   }
   return bytes;
+}
+
+// Whether line is one trace call, {"f": F, "id": I, "op": "OnX", "a": [ints]},
+// with the frame in frame. A hand-written scan: std::regex is too slow for
+// tens of thousands of lines in a debug build.
+bool TraceCall(const std::string& line, int& frame) {
+  size_t at = 0;
+  auto literal = [&](const char* text) {
+    const size_t n = std::char_traits<char>::length(text);
+    if (line.compare(at, n, text) != 0) return false;
+    at += n;
+    return true;
+  };
+  auto integer = [&](int* out) {
+    const size_t start = at;
+    if (at < line.size() && line[at] == '-') ++at;
+    while (at < line.size() && std::isdigit(static_cast<unsigned char>(line[at]))) ++at;
+    if (at == start || (line[start] == '-' && at == start + 1)) return false;
+    if (out) *out = std::stoi(line.substr(start, at - start));
+    return true;
+  };
+  if (!literal("{\"f\": ") || !integer(&frame) || !literal(", \"id\": ") || !integer(nullptr) ||
+      !literal(", \"op\": \"On")) {
+    return false;
+  }
+  const size_t name = at;
+  while (at < line.size() && std::isalpha(static_cast<unsigned char>(line[at]))) ++at;
+  if (at == name || !literal("\", \"a\": [")) return false;
+  if (line.compare(at, 2, "]}") != 0) {
+    do {
+      if (!integer(nullptr)) return false;
+    } while (literal(", "));
+  }
+  return literal("]}") && at == line.size();
 }
 
 struct BadInput {
@@ -197,14 +232,16 @@ TEST_F(CliTest, JsonSummaryAndTraceAgree) {
   const std::string& last = lines.back();
   EXPECT_EQ(last, "{\"end\": true, \"winner\": \"" + Field(json, "winner") + "\", \"frame\": " + Field(json, "frame") +
                       ", \"up\": " + Field(json, "up") + ", \"down\": " + Field(json, "down") + "}");
-  const std::regex call(R"(\{"f": [0-9]+, "id": [0-9]+, "op": "On[A-Za-z]+", "a": \[(-?[0-9]+(, -?[0-9]+)*)?\]\})");
   int previousFrame = 0;
   for (size_t i = 0; i + 1 < lines.size(); ++i) {
-    ASSERT_TRUE(std::regex_match(lines[i], call)) << lines[i];
-    const int frame = std::stoi(Field(lines[i], "f"));
+    int frame = -1;
+    ASSERT_TRUE(TraceCall(lines[i], frame)) << lines[i];
     ASSERT_GE(frame, previousFrame) << lines[i];
     previousFrame = frame;
   }
+  int frame = 0;
+  EXPECT_FALSE(TraceCall("{\"f\": 1, \"id\": 2, \"op\": \"OnMove\", \"a\": [1, 2,]}", frame));
+  EXPECT_TRUE(TraceCall("{\"f\": 1, \"id\": 2, \"op\": \"OnDestroyUnit\", \"a\": []}", frame));
   // The armies are created before the first frame, first the DOWN unit 1.
   EXPECT_EQ(lines[0].rfind("{\"f\": 0, \"id\": 1, \"op\": \"OnInit\", \"a\": [1, -1050, -750, 9000, 0]}", 0), 0u)
       << lines[0];
