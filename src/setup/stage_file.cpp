@@ -1,6 +1,6 @@
 #include "setup/stage_file.h"
 
-#include <array>
+#include "game/enums.h"
 
 namespace stage {
 
@@ -9,8 +9,6 @@ namespace {
 std::string AtByte(size_t offset, const std::string& what) {
   return "byte " + std::to_string(offset) + ": " + what;
 }
-
-constexpr std::array<std::string_view, 3> NATION_NAMES = {"NONE", "USA", "GER"};
 
 }  // namespace
 
@@ -87,7 +85,7 @@ std::vector<Problem> CheckStage(std::span<const uint8_t> bytes) {
   try {
     reader.ReadInt32("the stage number");
     const int32_t nation = reader.ReadInt32("the nation");
-    if (nation < 0 || nation >= static_cast<int32_t>(NATION_NAMES.size())) {
+    if (nation < static_cast<int32_t>(game::NATION::NONE) || nation > static_cast<int32_t>(game::NATION::GER)) {
       problems.push_back(
           {4, "nation " + std::to_string(nation) + " is not 0 (NONE), 1 (USA) or 2 (GER)"});
     }
@@ -138,10 +136,9 @@ StageData LoadStage(std::span<const uint8_t> bytes) {
 }
 
 int32_t NationFromName(std::string_view name) {
-  for (size_t i = 0; i < NATION_NAMES.size(); ++i) {
-    if (NATION_NAMES[i] == name) return static_cast<int32_t>(i);
-  }
-  return 0;
+  game::NATION nation = game::NATION::NONE;
+  game::TryParse(name, nation);
+  return static_cast<int32_t>(nation);
 }
 
 StageData MakeStage(int32_t no, std::string_view nationName, int32_t salary,
