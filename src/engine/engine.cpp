@@ -39,7 +39,9 @@ Engine::Engine(EngineConfig config) : config_(std::move(config)), previous_(g_cu
 }
 
 Engine::~Engine() {
-  // Scene objects go first: their OnDestroy may still use every facade.
+  // Scene objects go first, while every facade still works: their
+  // OnDisable and OnDestroy may use any of them.
+  scenes_->Shutdown();
   scenes_.reset();
   presentation_.reset();
   resources_.reset();

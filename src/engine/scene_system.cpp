@@ -20,18 +20,35 @@ std::string_view LastPart(std::string_view path) {
 
 SceneSystem::SceneSystem() : active_(std::make_unique<Scene>("Untitled")) { active_->loaded_ = true; }
 
-SceneSystem::~SceneSystem() {
-  // Every running object is torn down with callbacks; templates never ran.
-  for (size_t i = 0; i < objects_.size(); ++i) {
-    GameObject* go = objects_[i].get();
-    if (go->alive() && go->transform().parent() == nullptr) Teardown(*go);
+SceneSystem::~SceneSystem() { Shutdown(); }
+
+void SceneSystem::Shutdown() {
+  // Every running object is torn down with callbacks (which may still make
+  // or destroy objects, so repeat until none is left); templates never ran.
+  for (bool again = true; again;) {
+    again = false;
+    for (size_t i = 0; i < objects_.size(); ++i) {
+      GameObject* go = objects_[i].get();
+      if (go->alive() && go->transform().parent() == nullptr) {
+        Teardown(*go);
+        again = true;
+      }
+    }
+    for (size_t i = 0; i < objects_.size(); ++i) {
+      if (objects_[i]->alive()) {
+        Teardown(*objects_[i]);
+        again = true;
+      }
+    }
   }
-  for (size_t i = 0; i < objects_.size(); ++i) {
-    if (objects_[i]->alive()) Teardown(*objects_[i]);
-  }
+  destroyQueue_.clear();
+  componentDestroyQueue_.clear();
+  startQueue_.clear();
+  invocations_.clear();
   objects_.clear();
   for (auto& t : templateObjects_) t->MarkDead();
   templateObjects_.clear();
+  templatePaths_.clear();
 }
 
 std::vector<std::unique_ptr<GameObject>>& SceneSystem::StoreOf(const Scene& scene) {
@@ -245,17 +262,24 @@ void SceneSystem::TeardownComponent(Component& c) {
   c.MarkDead();
 }
 
+void SceneSystem::TeardownTree(GameObject& node) {
+  if (!node.alive()) return;
+  ++walkDepth_;
+  node.destroyQueued_ = true;
+  node.activeInHierarchy_ = false;
+  for (size_t i = 0; i < node.components_.size(); ++i) TeardownComponent(*node.components_[i]);
+  // Children stay linked while the walk runs (a detaching child would shift
+  // the list under the index); the whole subtree is freed together.
+  for (size_t i = 0; i < node.transform_.children_.size(); ++i) TeardownTree(*node.transform_.children_[i]->owner_);
+  --walkDepth_;
+  node.MarkDead();
+  needsCompact_ = true;
+}
+
 void SceneSystem::Teardown(GameObject& root) {
   if (!root.alive()) return;
-  ++walkDepth_;
-  root.destroyQueued_ = true;
-  root.activeInHierarchy_ = false;
-  for (size_t i = 0; i < root.components_.size(); ++i) TeardownComponent(*root.components_[i]);
-  for (size_t i = 0; i < root.transform_.children_.size(); ++i) Teardown(*root.transform_.children_[i]->owner_);
-  --walkDepth_;
+  TeardownTree(root);
   if (root.transform_.parent_ && root.transform_.parent_->owner_->alive()) root.transform_.DetachFromParent();
-  root.MarkDead();
-  needsCompact_ = true;
 }
 
 void SceneSystem::Destroy(GameObject* go) {

@@ -34,6 +34,8 @@ class SceneSystem {
   SceneSystem();
   ~SceneSystem();
   SceneSystem(const SceneSystem&) = delete;
+  // Tears every object down (OnDisable, OnDestroy) and frees templates.
+  void Shutdown();
   SceneSystem& operator=(const SceneSystem&) = delete;
 
   Scene& active() { return *active_; }
@@ -104,6 +106,7 @@ class SceneSystem {
   void UpdateActive(GameObject& object, bool parentActive);
   void Sync(Component& component);
   void Teardown(GameObject& root);
+  void TeardownTree(GameObject& node);
   void TeardownComponent(Component& component);
   void Compact();
   void LoadSceneNow(const std::string& name);

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -92,6 +93,29 @@ TEST_F(LifecycleTest, DestroyRunsAtTheEndOfTheFrame) {
   Take();
   engine->Frame(0.01);  // no fixed step yet
   EXPECT_EQ(Take(), (Events{"a.Start", "a.Update", "destroy called", "a.OnDisable", "a.OnDestroy"}));
+}
+
+TEST_F(LifecycleTest, DestroyingAParentDestroysEveryChild) {
+  GameObject* parent = GameObject::Create("P");
+  std::vector<WeakRef<GameObject>> children;
+  for (int i = 0; i < 5; ++i) {
+    GameObject* c = GameObject::Create("C" + std::to_string(i), &parent->transform());
+    c->AddComponent<Recorder>("c" + std::to_string(i));
+    children.emplace_back(c);
+  }
+  GameObject* keep = GameObject::Create("Keep");
+  Take();
+  engine->Frame(0.01);
+  Take();
+  GameObject::Destroy(parent);
+  Events events = Take();
+  EXPECT_EQ(std::count(events.begin(), events.end(), std::string("c4.OnDestroy")), 1);
+  for (int i = 0; i < 5; ++i) {
+    EXPECT_FALSE(children[static_cast<size_t>(i)]) << i;
+    EXPECT_NE(std::find(events.begin(), events.end(), "c" + std::to_string(i) + ".OnDestroy"), events.end()) << i;
+  }
+  EXPECT_EQ(GameObject::Find("Keep"), keep);
+  engine->Frame(0.01);
 }
 
 TEST_F(LifecycleTest, AddedDuringUpdateStartsBeforeItsFirstUpdateNextFrame) {
