@@ -32,13 +32,13 @@ const auto* const kKeepGlLoaded = ::testing::AddGlobalTestEnvironment(new KeepGl
 
 void WindowTest::SetUp() { Open(false); }
 
-void WindowTest::Open(bool es) {
+void WindowTest::Open(bool es, int width, int height) {
   renderer_.reset();
   window_.reset();
   UseHeadlessDrivers();
   WindowOptions options;
-  options.width = kWidth;
-  options.height = kHeight;
+  options.width = width;
+  options.height = height;
   options.vsync = false;
   options.es = es;
   WindowStatus status;

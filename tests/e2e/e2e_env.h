@@ -23,7 +23,7 @@ class WindowTest : public ::testing::Test {
   static constexpr int kHeight = 120;
   void SetUp() override;
   void TearDown() override;
-  void Open(bool es);
+  void Open(bool es, int width = kWidth, int height = kHeight);
   // Pixel (x, y) of the last frame, top-left origin.
   glm::ivec4 Pixel(const Image& image, int x, int y) const;
 

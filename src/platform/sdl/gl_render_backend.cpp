@@ -1,6 +1,7 @@
 #include "platform/sdl/gl_render_backend.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -76,9 +77,10 @@ MeshId GlRenderBackend::MeshFor(const engine::Mesh* mesh) {
   if (!mesh) return kNone;
   MeshEntry& entry = meshes_[mesh];
   entry.lastUsed = frame_;
-  if (entry.id != kNone && entry.version == mesh->version()) return entry.id;
+  if (entry.tried && entry.version == mesh->version()) return entry.id;
   renderer_.DestroyMesh(entry.id);
   entry.id = kNone;
+  entry.tried = true;
   entry.version = mesh->version();
   if (!mesh->IsValid() || mesh->indices.empty()) {
     engine::Debug::LogError("renderer: mesh '" + mesh->name + "' is malformed and is not drawn");
@@ -205,7 +207,12 @@ void GlRenderBackend::DrawUi(const engine::RenderFrame& frame, int width, int he
         renderer_.DrawUiImage(rect, kNone, ToVec(d.color));
         break;
       case engine::UiDraw::Kind::Image:
-        if (d.sprite && d.sprite->texture) {
+        if (d.sprite && d.sprite->texture && d.sliced) {
+          const glm::vec4& b = d.sprite->border;  // left, bottom, right, top
+          const NineSlice slice{b.x, b.w, b.z, b.y, d.pixelsPerTexel};
+          renderer_.DrawUiNineSlice(rect, TextureFor(d.sprite->texture.get()), slice, ToVec(d.color),
+                                    SpriteUv(*d.sprite, false, false));
+        } else if (d.sprite && d.sprite->texture) {
           renderer_.DrawUiImage(rect, TextureFor(d.sprite->texture.get()), ToVec(d.color),
                                 SpriteUv(*d.sprite, false, false));
         } else {
@@ -214,6 +221,12 @@ void GlRenderBackend::DrawUi(const engine::RenderFrame& frame, int width, int he
         break;
       case engine::UiDraw::Kind::Text:
         renderer_.DrawText(d.text, rect, StyleFor(d), ToVec(d.color));
+        if (d.bold) {
+          // No bold face is looked for; the text is drawn again a little
+          // to the right, which thickens every stroke.
+          const float shift = std::max(1.0f, std::round(d.fontSize / 24.0f));
+          renderer_.DrawText(d.text, {rect.x + shift, rect.y, rect.w, rect.h}, StyleFor(d), ToVec(d.color));
+        }
         break;
     }
   }

@@ -45,7 +45,8 @@ class GlRenderBackend : public engine::RenderBackend {
 
  private:
   struct MeshEntry {
-    MeshId id = kNone;
+    MeshId id = kNone;  // kNone with tried: the mesh could not be made
+    bool tried = false;
     std::uint64_t version = 0;
     std::int64_t lastUsed = 0;
   };

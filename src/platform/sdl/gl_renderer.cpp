@@ -827,7 +827,7 @@ void GlRenderer::DrawUiImage(const Rect& rect, TextureId texture, const glm::vec
 }
 
 void GlRenderer::DrawUiNineSlice(const Rect& rect, TextureId texture, const NineSlice& slice,
-                                 const glm::vec4& color) {
+                                 const glm::vec4& color, const glm::vec4& uvRect) {
   if (!(color.a > 0)) return;
   const float tw = static_cast<float>(std::max(TextureWidth(texture), 1));
   const float th = static_cast<float>(std::max(TextureHeight(texture), 1));
@@ -846,8 +846,8 @@ void GlRenderer::DrawUiNineSlice(const Rect& rect, TextureId texture, const Nine
   }
   const float xs[4] = {rect.x, rect.x + l, rect.x + rect.w - r, rect.x + rect.w};
   const float ys[4] = {rect.y, rect.y + t, rect.y + rect.h - b, rect.y + rect.h};
-  const float us[4] = {0, slice.left / tw, 1 - slice.right / tw, 1};
-  const float vs[4] = {0, slice.top / th, 1 - slice.bottom / th, 1};
+  const float us[4] = {uvRect.x, uvRect.x + slice.left / tw, uvRect.z - slice.right / tw, uvRect.z};
+  const float vs[4] = {uvRect.y, uvRect.y + slice.top / th, uvRect.w - slice.bottom / th, uvRect.w};
   for (int j = 0; j < 3; ++j) {
     for (int i = 0; i < 3; ++i) {
       PushUiQuad({xs[i], ys[j], xs[i + 1] - xs[i], ys[j + 1] - ys[j]}, {us[i], vs[j], us[i + 1], vs[j + 1]}, color,

@@ -136,7 +136,9 @@ class GlRenderer {
   void SetUiClip(const Rect* clip);
   void DrawUiImage(const Rect& rect, TextureId texture, const glm::vec4& color,
                    const glm::vec4& uvRect = glm::vec4(0, 0, 1, 1));
-  void DrawUiNineSlice(const Rect& rect, TextureId texture, const NineSlice& slice, const glm::vec4& color);
+  // uvRect: the part of the texture the image is (a sprite of an atlas).
+  void DrawUiNineSlice(const Rect& rect, TextureId texture, const NineSlice& slice, const glm::vec4& color,
+                       const glm::vec4& uvRect = glm::vec4(0, 0, 1, 1));
   void DrawText(std::string_view utf8, const Rect& rect, const TextStyle& style, const glm::vec4& color);
 
   void EndPass();

@@ -27,7 +27,7 @@ void RequestContext(bool es) {
 const char* NoDisplayHelp() {
   return "battlesim: no display to open the game window on.\n"
          "  Run it on a desktop session (X11 or Wayland, with DISPLAY or WAYLAND_DISPLAY set),\n"
-         "  or render without a screen: SDL_VIDEODRIVER=offscreen battlesim --screenshot shot.png --frames 60,\n"
+         "  or render without a screen: SDL_VIDEODRIVER=offscreen battlesim --screenshot shot.png,\n"
          "  or use the headless tools: battlesim-cli --help\n";
 }
 
@@ -180,6 +180,8 @@ void SdlWindow::PollEvents(std::vector<InputEvent>& out) {
 }
 
 void SdlWindow::SetTitle(const char* title) { SDL_SetWindowTitle(window_, title ? title : ""); }
+
+void SdlWindow::SetSize(int width, int height) { SDL_SetWindowSize(window_, width, height); }
 
 void SdlWindow::SwapBuffers() { SDL_GL_SwapWindow(window_); }
 

@@ -53,6 +53,8 @@ class SdlWindow {
   bool Fullscreen() const { return fullscreen_; }
   void SetFullscreen(bool on);
   void SetTitle(const char* title);
+  // Window size in screen coordinates (a Resized event follows).
+  void SetSize(int width, int height);
   int DrawableWidth() const { return drawableW_; }
   int DrawableHeight() const { return drawableH_; }
   bool IsEs() const { return es_; }

@@ -1,0 +1,124 @@
+#include "app_options.h"
+
+#include <charconv>
+#include <cstring>
+#include <string_view>
+
+namespace app {
+namespace {
+
+bool ParseInt(std::string_view text, int low, int high, int& out) {
+  int value = 0;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (ec != std::errc() || end != text.data() + text.size() || value < low || value > high) return false;
+  out = value;
+  return true;
+}
+
+bool ParseSize(std::string_view text, int& width, int& height) {
+  const std::size_t x = text.find('x');
+  if (x == std::string_view::npos) return false;
+  int w = 0, h = 0;
+  if (!ParseInt(text.substr(0, x), 64, 16384, w) || !ParseInt(text.substr(x + 1), 64, 16384, h)) return false;
+  width = w;
+  height = h;
+  return true;
+}
+
+}  // namespace
+
+const char* HelpText() {
+  return "Usage: battlesim [OPTIONS]\n"
+         "\n"
+         "The battlesim game window.\n"
+         "\n"
+         "Options:\n"
+         "  --help              show this text\n"
+         "  --version           print the version\n"
+         "  --assets DIR        load the game's resources from DIR (the folder holding Data/, Sounds/, ...)\n"
+         "  --windowed          open a window (the default)\n"
+         "  --fullscreen        fill the screen (F11 toggles while running)\n"
+         "  --size WxH          window size in screen units, e.g. 1280x720\n"
+         "  --screenshot FILE   write the last frame to FILE as PNG, then quit\n"
+         "  --frames N          quit after N frames (with --screenshot: the frame to save, default 150)\n"
+         "\n"
+         "Without a display, render offscreen: SDL_VIDEODRIVER=offscreen battlesim --screenshot shot.png\n"
+         "Headless tools for levels and battles: battlesim-cli --help\n";
+}
+
+bool ParseOptions(int argc, const char* const* argv, Options& options, std::string& error) {
+  options = Options{};
+  for (int i = 1; i < argc; ++i) {
+    std::string_view arg = argv[i] ? argv[i] : "";
+    std::string_view value;
+    bool hasValue = false;
+    if (arg.size() > 2 && arg.substr(0, 2) == "--") {
+      const std::size_t eq = arg.find('=');
+      if (eq != std::string_view::npos) {
+        value = arg.substr(eq + 1);
+        arg = arg.substr(0, eq);
+        hasValue = true;
+      }
+    }
+    const auto takeValue = [&](const char* what) {
+      if (hasValue) return true;
+      if (i + 1 >= argc || !argv[i + 1]) {
+        error = std::string(arg) + " needs " + what;
+        return false;
+      }
+      value = argv[++i];
+      return true;
+    };
+    const auto noValue = [&] {
+      if (!hasValue) return true;
+      error = std::string(arg) + " takes no value";
+      return false;
+    };
+    if (arg == "--help" || arg == "-h") {
+      if (!noValue()) return false;
+      options.help = true;
+    } else if (arg == "--version") {
+      if (!noValue()) return false;
+      options.version = true;
+    } else if (arg == "--windowed") {
+      if (!noValue()) return false;
+      options.fullscreen = false;
+    } else if (arg == "--fullscreen") {
+      if (!noValue()) return false;
+      options.fullscreen = true;
+    } else if (arg == "--assets") {
+      if (!takeValue("a directory")) return false;
+      if (value.empty()) {
+        error = "--assets needs a directory";
+        return false;
+      }
+      options.assets = value;
+    } else if (arg == "--screenshot") {
+      if (!takeValue("a file name")) return false;
+      if (value.empty()) {
+        error = "--screenshot needs a file name";
+        return false;
+      }
+      options.screenshot = value;
+    } else if (arg == "--frames") {
+      if (!takeValue("a number")) return false;
+      if (!ParseInt(value, 1, 10000000, options.frames)) {
+        error = "--frames needs a whole number from 1 to 10000000, not '" + std::string(value) + "'";
+        return false;
+      }
+    } else if (arg == "--size") {
+      if (!takeValue("a size such as 1280x720")) return false;
+      if (!ParseSize(value, options.width, options.height)) {
+        error = "--size needs WIDTHxHEIGHT, each from 64 to 16384, not '" + std::string(value) + "'";
+        return false;
+      }
+    } else {
+      error = "unknown option '" + std::string(arg) + "'";
+      return false;
+    }
+  }
+  if (!options.screenshot.empty() && options.frames == 0) options.frames = kDefaultScreenshotFrames;
+  return true;
+}
+
+}  // namespace app

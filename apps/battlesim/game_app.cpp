@@ -1,0 +1,134 @@
+#include "game_app.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "demo_scene.h"
+#include "engine/application.h"
+#include "engine/engine.h"
+#include "engine/scene.h"
+#include "platform/sdl/engine_window.h"
+#include "platform/sdl/font_finder.h"
+#include "platform/sdl/gl_render_backend.h"
+#include "platform/sdl/gl_renderer.h"
+#include "platform/sdl/sdl_audio_output.h"
+#include "platform/sdl/sdl_clock.h"
+#include "platform/sdl/sdl_window.h"
+
+namespace app {
+namespace {
+
+// Frames drawn per second while the window is in the background: enough to
+// notice it coming back, little enough to leave the machine alone.
+constexpr double kBackgroundFrameSeconds = 0.1;
+
+std::string StatusLine(const platform::GlRenderBackend& backend, const platform::SdlClock& clock) {
+  static double last = 0;
+  static double smoothed = 1.0 / 60.0;
+  const double now = const_cast<platform::SdlClock&>(clock).Now();
+  if (last > 0) smoothed = smoothed * 0.95 + (now - last) * 0.05;
+  last = now;
+  const platform::RenderStats& s = backend.LastStats();
+  char text[160];
+  std::snprintf(text, sizeof(text), "%.1f ms/frame  |  %d draw calls  |  %d meshes  |  %d particles",
+                smoothed * 1000.0, s.drawCalls, s.meshInstances, s.particles);
+  return text;
+}
+
+}  // namespace
+
+int RunGame(const Options& options) {
+  const std::string assets = options.assets.empty() ? BS_ASSET_DIR : options.assets;
+  std::error_code ec;
+  if (!std::filesystem::is_directory(assets, ec)) {
+    std::fprintf(stderr, "battlesim: asset folder '%s' does not exist (give one with --assets DIR)\n",
+                 assets.c_str());
+    return 2;
+  }
+
+  platform::WindowOptions windowOptions;
+  windowOptions.width = options.width;
+  windowOptions.height = options.height;
+  windowOptions.fullscreen = options.fullscreen;
+  // Runs that stop after a number of frames draw them as fast as they can.
+  windowOptions.vsync = options.frames == 0;
+  platform::WindowStatus status;
+  std::string error;
+  std::unique_ptr<platform::SdlWindow> window = platform::SdlWindow::Open(windowOptions, status, error);
+  if (!window) {
+    if (status == platform::WindowStatus::NoDisplay) {
+      std::fputs(platform::NoDisplayHelp(), stderr);
+      return 2;
+    }
+    std::fprintf(stderr, "battlesim: %s\n", error.c_str());
+    return 1;
+  }
+  std::unique_ptr<platform::GlRenderer> renderer = platform::GlRenderer::Create(error);
+  if (!renderer) {
+    std::fprintf(stderr, "battlesim: cannot draw: %s\n", error.c_str());
+    return 1;
+  }
+  const std::vector<std::string> fonts = platform::FindSystemFonts();
+  for (const std::string& font : fonts) {
+    if (!renderer->Fonts().AddFontFile(font, error)) std::fprintf(stderr, "battlesim: %s\n", error.c_str());
+  }
+  if (renderer->Fonts().FaceCount() == 0) {
+    std::fputs("battlesim: no fonts found, text will not show (install fonts-dejavu-core and fonts-wqy-microhei)\n",
+               stderr);
+  }
+  platform::SdlAudioOutput audio;
+  if (!audio.Open(error)) std::fprintf(stderr, "battlesim: %s; playing without sound\n", error.c_str());
+
+  platform::SdlEngineWindow engineWindow(*window);
+  platform::GlRenderBackend backend(*renderer, window.get());
+  platform::SdlClock clock;
+  int code = 0;
+  {
+    engine::EngineConfig config;
+    config.assetRoot = assets;
+    engine::Engine engine(config);
+    engine.SetPlatform({&engineWindow, &backend, &audio, &clock});
+
+    DemoOptions demo;
+    demo.status = [&backend, &clock] { return StatusLine(backend, clock); };
+    RegisterDemoScene(demo);
+    engine::SceneManager::LoadScene(kDemoScene);
+
+    if (options.frames > 0) {
+      // Counted runs step a fixed 60 Hz clock, so that the frame saved is
+      // the same however fast the machine draws.
+      for (int frame = 0; frame < options.frames && !engine.quitRequested(); ++frame) {
+        if (frame == options.frames - 1 && !options.screenshot.empty()) backend.RequestScreenshot(options.screenshot);
+        engine.Frame(1.0 / 60.0);
+      }
+      if (!options.screenshot.empty()) {
+        if (!backend.ScreenshotTaken()) {
+          std::fprintf(stderr, "battlesim: screenshot not written: %s\n",
+                       backend.ScreenshotError().empty() ? "the game quit first" : backend.ScreenshotError().c_str());
+          code = 1;
+        } else {
+          std::printf("battlesim: wrote %s\n", options.screenshot.c_str());
+        }
+      }
+    } else {
+      double last = clock.Now();
+      while (!engine.quitRequested()) {
+        const double start = clock.Now();
+        const bool focused = window->Focused();
+        audio.SetDevicePaused(!focused);
+        // In the background the game clock stands still; events and redraws go on.
+        engine.Frame(focused ? start - last : 0.0);
+        last = start;
+        if (!focused) {
+          clock.SleepUntil(start + kBackgroundFrameSeconds);
+        } else if (engine::Application::targetFrameRate() > 0) {
+          clock.SleepUntil(start + 1.0 / engine::Application::targetFrameRate());
+        }
+      }
+    }
+  }
+  return code;
+}
+
+}  // namespace app

@@ -1,0 +1,193 @@
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app_options.h"
+#include "platform/sdl/image_io.h"
+
+namespace app {
+namespace {
+
+namespace fs = std::filesystem;
+
+bool Parse(std::vector<const char*> args, Options& out, std::string& error) {
+  args.insert(args.begin(), "battlesim");
+  return ParseOptions(static_cast<int>(args.size()), args.data(), out, error);
+}
+
+TEST(AppOptions, ReadsEveryOption) {
+  Options o;
+  std::string error;
+  ASSERT_TRUE(Parse({"--assets", "/data", "--fullscreen", "--screenshot=shot.png", "--frames", "12", "--size",
+                     "800x600"},
+                    o, error))
+      << error;
+  EXPECT_EQ(o.assets, "/data");
+  EXPECT_TRUE(o.fullscreen);
+  EXPECT_EQ(o.screenshot, "shot.png");
+  EXPECT_EQ(o.frames, 12);
+  EXPECT_EQ(o.width, 800);
+  EXPECT_EQ(o.height, 600);
+  ASSERT_TRUE(Parse({"--fullscreen", "--windowed"}, o, error));
+  EXPECT_FALSE(o.fullscreen);
+  ASSERT_TRUE(Parse({"--screenshot", "x.png"}, o, error));
+  EXPECT_EQ(o.frames, kDefaultScreenshotFrames);
+  ASSERT_TRUE(Parse({"--help"}, o, error));
+  EXPECT_TRUE(o.help);
+  ASSERT_TRUE(Parse({}, o, error));
+  EXPECT_EQ(o.frames, 0);
+  EXPECT_EQ(o.width, 1280);
+}
+
+TEST(AppOptions, RefusesBadInputWithAOneLineReason) {
+  struct Row {
+    std::vector<const char*> args;
+    const char* message;
+  };
+  const Row rows[] = {
+      {{"--bogus"}, "unknown option '--bogus'"},
+      {{"map.txt"}, "unknown option 'map.txt'"},
+      {{"--assets"}, "--assets needs a directory"},
+      {{"--assets="}, "--assets needs a directory"},
+      {{"--screenshot"}, "--screenshot needs a file name"},
+      {{"--frames", "0"}, "--frames needs a whole number from 1 to 10000000, not '0'"},
+      {{"--frames", "ten"}, "--frames needs a whole number from 1 to 10000000, not 'ten'"},
+      {{"--frames", "5x"}, "--frames needs a whole number from 1 to 10000000, not '5x'"},
+      {{"--frames", "99999999999"}, "--frames needs a whole number from 1 to 10000000, not '99999999999'"},
+      {{"--size", "800"}, "--size needs WIDTHxHEIGHT, each from 64 to 16384, not '800'"},
+      {{"--size", "10x10"}, "--size needs WIDTHxHEIGHT, each from 64 to 16384, not '10x10'"},
+      {{"--help=yes"}, "--help takes no value"},
+  };
+  for (const Row& row : rows) {
+    Options o;
+    std::string error;
+    EXPECT_FALSE(Parse(row.args, o, error)) << row.message;
+    EXPECT_EQ(error, row.message);
+    EXPECT_EQ(error.find('\n'), std::string::npos);
+  }
+}
+
+// Runs the game binary with the environment given (on top of a copy of
+// ours) and returns its exit code; its output goes to outFile.
+int RunGame(const std::vector<std::string>& args, const std::vector<std::pair<std::string, std::string>>& env,
+            const std::vector<std::string>& unset, const std::string& outFile) {
+  const pid_t pid = fork();
+  if (pid == 0) {
+    for (const std::string& name : unset) unsetenv(name.c_str());
+    for (const auto& [name, value] : env) setenv(name.c_str(), value.c_str(), 1);
+    if (!freopen(outFile.c_str(), "w", stdout) || !freopen(outFile.c_str(), "a", stderr)) _exit(127);
+    std::vector<char*> argv;
+    std::string exe = BATTLESIM_EXE;
+    argv.push_back(exe.data());
+    std::vector<std::string> copy = args;
+    for (std::string& a : copy) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    execv(exe.c_str(), argv.data());
+    _exit(127);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+std::string ReadAll(const std::string& path) {
+  std::FILE* f = std::fopen(path.c_str(), "r");
+  if (!f) return {};
+  std::string text;
+  char buf[4096];
+  for (std::size_t n; (n = std::fread(buf, 1, sizeof(buf), f)) > 0;) text.append(buf, n);
+  std::fclose(f);
+  return text;
+}
+
+class GameBinaryTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / ("bs_app_" + std::to_string(::getpid()));
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+  std::string Path(const char* name) const { return (dir_ / name).string(); }
+  // Settings go to a private folder, never to the user's. In sanitizer
+  // builds the child does not check for leaks: Mesa leaves a few hundred
+  // bytes behind when SDL unloads it at a clean quit, and once unloaded the
+  // library cannot be named to tell them apart. The window tests of this
+  // folder check our own code for leaks with the library kept loaded.
+  std::vector<std::pair<std::string, std::string>> Offscreen() const {
+    return {{"SDL_VIDEODRIVER", "offscreen"},
+            {"SDL_AUDIODRIVER", "dummy"},
+            {"XDG_DATA_HOME", dir_.string()},
+            {"ASAN_OPTIONS", "detect_leaks=0:abort_on_error=1"}};
+  }
+  fs::path dir_;
+};
+
+TEST_F(GameBinaryTest, ScreenshotOfTheDemoSceneIsWritten) {
+  const std::string shot = Path("shot.png");
+  const int code = RunGame({"--size", "320x180", "--frames", "20", "--screenshot", shot}, Offscreen(), {},
+                           Path("out.txt"));
+  ASSERT_EQ(code, 0) << ReadAll(Path("out.txt"));
+  platform::Image image;
+  std::string error;
+  ASSERT_TRUE(platform::LoadImageFile(shot, image, error)) << error;
+  EXPECT_EQ(image.width, 320);
+  EXPECT_EQ(image.height, 180);
+  // Not a blank frame: sky at the top, ground below, and more than a few colours.
+  std::vector<int> seen(64, 0);
+  for (std::size_t i = 0; i < image.rgba.size(); i += 4) {
+    ++seen[(image.rgba[i] >> 6) * 16 + (image.rgba[i + 1] >> 6) * 4 + (image.rgba[i + 2] >> 6)];
+  }
+  int colours = 0;
+  for (int n : seen) colours += n > 20 ? 1 : 0;
+  EXPECT_GE(colours, 6);
+}
+
+TEST_F(GameBinaryTest, WithoutADisplayItSaysHowToRunAndExitsTwo) {
+  if (std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY")) GTEST_SKIP() << "a display is available here";
+  const int code = RunGame({}, {{"XDG_DATA_HOME", dir_.string()}, {"ASAN_OPTIONS", "detect_leaks=0"}},
+                           {"SDL_VIDEODRIVER"}, Path("out.txt"));
+  EXPECT_EQ(code, 2);
+  const std::string out = ReadAll(Path("out.txt"));
+  EXPECT_NE(out.find("SDL_VIDEODRIVER=offscreen"), std::string::npos) << out;
+  EXPECT_NE(out.find("battlesim-cli"), std::string::npos) << out;
+}
+
+TEST_F(GameBinaryTest, BadCommandLinesAndFoldersAreOneLineErrors) {
+  struct Row {
+    std::vector<std::string> args;
+    int code;
+    const char* text;
+  };
+  const Row rows[] = {
+      {{"--frames", "x"}, 2, "battlesim: --frames needs a whole number from 1 to 10000000, not 'x' (try --help)\n"},
+      {{"--assets", "/nonexistent-folder"}, 2,
+       "battlesim: asset folder '/nonexistent-folder' does not exist (give one with --assets DIR)\n"},
+  };
+  for (const Row& row : rows) {
+    EXPECT_EQ(RunGame(row.args, Offscreen(), {}, Path("out.txt")), row.code);
+    EXPECT_EQ(ReadAll(Path("out.txt")), row.text);
+  }
+  EXPECT_EQ(RunGame({"--version"}, Offscreen(), {}, Path("out.txt")), 0);
+  EXPECT_EQ(ReadAll(Path("out.txt")).rfind("battlesim ", 0), 0u);
+  EXPECT_EQ(RunGame({"--help"}, Offscreen(), {}, Path("out.txt")), 0);
+  EXPECT_NE(ReadAll(Path("out.txt")).find("--screenshot FILE"), std::string::npos);
+}
+
+TEST_F(GameBinaryTest, AScreenshotThatCannotBeWrittenFails) {
+  const int code = RunGame({"--size", "160x120", "--frames", "2", "--screenshot", "/nonexistent-dir/x.png"},
+                           Offscreen(), {}, Path("out.txt"));
+  EXPECT_EQ(code, 1);
+  EXPECT_NE(ReadAll(Path("out.txt")).find("battlesim: screenshot not written: cannot write /nonexistent-dir/x.png"),
+            std::string::npos)
+      << ReadAll(Path("out.txt"));
+}
+
+}  // namespace
+}  // namespace app
