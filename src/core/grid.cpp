@@ -6,15 +6,38 @@ namespace d2 {
 
 namespace {
 
-// Allocated once per thread, column by column, and never replaced.
+// Allocated once per thread, column by column, and never replaced. Each
+// cell's neighbourhood (the cell, then its neighbours in the contact order)
+// is listed once here, since every move and push asks for it.
 struct CellArray {
   Cell cells[Grid::_arrX][Grid::_arrY];
+  Cell* around[Grid::_arrX][Grid::_arrY][9];
+  int aroundCount[Grid::_arrX][Grid::_arrY];
+
   CellArray() {
     for (int x = 0; x < Grid::_arrX; ++x) {
       for (int y = 0; y < Grid::_arrY; ++y) {
         cells[x][y] = Cell(x, y);
       }
     }
+    for (int x = 0; x < Grid::_arrX; ++x) {
+      for (int y = 0; y < Grid::_arrY; ++y) {
+        int n = 0;
+        around[x][y][n++] = &cells[x][y];
+        for (int i = x - 1; i <= x + 1; ++i) {
+          if (i < 0 || i >= Grid::_arrX) continue;
+          for (int j = y - 1; j <= y + 1; ++j) {
+            if (j < 0 || j >= Grid::_arrY || (i == x && j == y)) continue;
+            around[x][y][n++] = &cells[i][j];
+          }
+        }
+        aroundCount[x][y] = n;
+      }
+    }
+  }
+
+  void Around(int x, int y, std::vector<Cell*>& ret) const {
+    ret.assign(around[x][y], around[x][y] + aroundCount[x][y]);
   }
 };
 
@@ -49,19 +72,13 @@ Cell* Grid::GetCell(const Vector& pos) {
 }
 
 void Grid::GetCellList(const Vector& pos, std::vector<Cell*>& ret) {
-  ret.clear();
   int x;
   int y;
   GetCellIdx(pos, x, y);
-  ret.push_back(&t_cells.cells[x][y]);
-  GetCellList(x, y, ret);
+  t_cells.Around(x, y, ret);
 }
 
-void Grid::GetCellList(const Cell* cell, std::vector<Cell*>& ret) {
-  ret.clear();
-  ret.push_back(&t_cells.cells[cell->_x][cell->_y]);
-  GetCellList(cell->_x, cell->_y, ret);
-}
+void Grid::GetCellList(const Cell* cell, std::vector<Cell*>& ret) { t_cells.Around(cell->_x, cell->_y, ret); }
 
 void Grid::GetCellList(int x, int y, std::vector<Cell*>& ret) {
   for (int i = x - 1; i <= x + 1; ++i) {
