@@ -7,7 +7,8 @@
 // "QuitGame" ends the program.
 //
 // One overlay shows at a time, above every screen and across scene loads; a
-// request that arrives while one is showing is logged and dropped. The
+// request that arrives while it is showing is logged and dropped. The overlay
+// is built once per engine and hidden, not destroyed, when it closes. The
 // countdown runs on real time, so a paused game (time scale 0) still plays
 // its video.
 
@@ -15,7 +16,15 @@
 #include <vector>
 
 #include "engine/component.h"
+#include "engine/object.h"
 #include "messaging/native_host.h"
+
+namespace engine {
+class GameObject;
+class Text;
+}  // namespace engine
+
+class DesktopAdOverlay;
 
 class DesktopHost : public NativeHost {
  public:
@@ -24,6 +33,11 @@ class DesktopHost : public NativeHost {
   static constexpr const char* kOverlayName = "DesktopHostOverlay";
 
   void Call(const std::string& method, const std::vector<std::string>& args) override;
+
+ private:
+  static DesktopAdOverlay* Build();
+
+  engine::WeakRef<DesktopAdOverlay> overlay_;
 };
 
 // The overlay's behaviour; its object carries the widgets.
@@ -36,13 +50,22 @@ class DesktopAdOverlay : public engine::ComponentOf<DesktopAdOverlay> {
   std::string kind;
   float remaining = 0;
 
-  // Closes the overlay; a video closed before its end pays nothing.
+  // "Panel/Title", "Panel/Body" and "Panel/Countdown" under the overlay.
+  engine::WeakRef<engine::Text> title;
+  engine::WeakRef<engine::Text> body;
+  engine::WeakRef<engine::Text> countdown;
+
+  // Shows the overlay in a mode; the countdown starts over.
+  void Show(Mode mode, const std::string& kind, const std::string& title, const std::string& body);
+  // Hides the overlay; a video closed before its end pays nothing.
   void Close();
-  bool finished() const { return finished_; }
+  bool showing() const;
+  // "Reward in 5 s", "Closes in 2 s"; empty for an information panel.
+  std::string CountdownText() const;
 
  protected:
   void Update() override;
 
  private:
-  bool finished_ = false;
+  void Refresh();
 };

@@ -1,0 +1,15 @@
+#include "content/scenes/scenes.h"
+
+#include "engine/scene.h"
+
+namespace content {
+
+void RegisterScenes() {
+  engine::SceneManager::AddScene("Home", BuildHomeScene);
+  engine::SceneManager::AddScene("Lobby", BuildLobbyScene);
+  engine::SceneManager::AddScene("Custom", BuildCustomScene);
+  engine::SceneManager::AddScene("Stat", BuildStatScene);
+  engine::SceneManager::AddScene("Game", BuildGameScene);
+}
+
+}  // namespace content

@@ -1,0 +1,21 @@
+#pragma once
+// The game's scenes, registered by name with the engine's scene manager:
+// "Home" (the first scene), "Lobby", "Custom", "Stat" and "Game".
+
+namespace engine {
+class Scene;
+}
+
+namespace content {
+
+inline constexpr const char* kFirstScene = "Home";
+
+void RegisterScenes();
+
+void BuildHomeScene(engine::Scene& scene);
+void BuildLobbyScene(engine::Scene& scene);
+void BuildCustomScene(engine::Scene& scene);
+void BuildStatScene(engine::Scene& scene);
+void BuildGameScene(engine::Scene& scene);
+
+}  // namespace content

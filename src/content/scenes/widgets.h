@@ -1,0 +1,51 @@
+#pragma once
+// Small builders for the scenes' widget trees. Every screen is laid out on a
+// 1280 by 720 reference canvas that scales with the window; positions are
+// canvas units from an anchor point of the parent, y up.
+
+#include <functional>
+#include <glm/glm.hpp>
+#include <string>
+
+#include "engine/color.h"
+#include "engine/render_frame.h"
+
+namespace engine {
+class Button;
+class GameObject;
+class Image;
+class Object;
+class Text;
+}  // namespace engine
+
+namespace content {
+
+inline constexpr glm::vec2 kReferenceResolution{1280, 720};
+
+// Anchor points of a parent rectangle.
+inline constexpr glm::vec2 kCenter{0.5f, 0.5f};
+inline constexpr glm::vec2 kTop{0.5f, 1.0f};
+inline constexpr glm::vec2 kBottom{0.5f, 0.0f};
+inline constexpr glm::vec2 kTopLeft{0.0f, 1.0f};
+inline constexpr glm::vec2 kTopRight{1.0f, 1.0f};
+inline constexpr glm::vec2 kBottomLeft{0.0f, 0.0f};
+inline constexpr glm::vec2 kBottomRight{1.0f, 0.0f};
+
+// The scene camera, tagged "MainCamera".
+engine::GameObject* MakeCamera(const engine::Color& background);
+// A screen-filling canvas with a plain background image named "Background".
+engine::GameObject* MakeCanvas(const std::string& name, const engine::Color& background);
+// An empty widget placed at anchor with the given size and offset.
+engine::GameObject* MakeRect(engine::GameObject& parent, const std::string& name, const glm::vec2& anchor,
+                             const glm::vec2& size, const glm::vec2& offset = glm::vec2(0));
+engine::Image* MakeImage(engine::GameObject& parent, const std::string& name, const glm::vec2& anchor,
+                         const glm::vec2& size, const glm::vec2& offset, const engine::Color& color);
+engine::Text* MakeText(engine::GameObject& parent, const std::string& name, const std::string& text,
+                       const glm::vec2& anchor, const glm::vec2& size, const glm::vec2& offset,
+                       float fontSize, engine::TextAnchor alignment = engine::TextAnchor::MiddleCenter);
+// A button with a label child "Text"; onClick runs while owner lives.
+engine::Button* MakeButton(engine::GameObject& parent, const std::string& name, const std::string& label,
+                           const glm::vec2& anchor, const glm::vec2& size, const glm::vec2& offset,
+                           const engine::Object* owner, std::function<void()> onClick);
+
+}  // namespace content
