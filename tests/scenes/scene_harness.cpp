@@ -6,18 +6,19 @@
 #include "content/scenes/scenes.h"
 #include "engine/engine.h"
 #include "engine/game_object.h"
-#include "engine/input.h"
 #include "engine/scene.h"
 #include "engine/settings.h"
 #include "engine/ui.h"
 
 SceneHarness::SceneHarness(HarnessOptions options)
-    : options_(std::move(options)), settingsPath_((dir_.path() / "settings.db").string()) {
+    : options_(std::move(options)),
+      settingsPath_((dir_.path() / "settings.db").string()),
+      platform_(options_.width, options_.height, options_.frameSeconds) {
   engine::EngineConfig config;
   config.assetRoot = options_.assetRoot.empty() ? std::string(BS_HARNESS_ASSET_DIR) : options_.assetRoot;
   config.settingsPath = settingsPath_;
   engine_ = std::make_unique<engine::Engine>(config);
-  engine::Screen::SetSize(options_.width, options_.height);
+  platform_.Attach(*engine_);
   engine::Application::SetSystemLanguage(options_.language);
   content::RegisterScenes();
 }
@@ -29,11 +30,9 @@ void SceneHarness::Load(const std::string& scene) {
   Frame();
 }
 
-void SceneHarness::Frame() { engine_->Frame(options_.frameSeconds); }
+void SceneHarness::Frame() { platform_.Frame(); }
 
-void SceneHarness::Frames(int count) {
-  for (int i = 0; i < count; ++i) Frame();
-}
+void SceneHarness::Frames(int count) { platform_.Frames(count); }
 
 void SceneHarness::RunFor(double seconds) {
   const int count = static_cast<int>(std::ceil(seconds / options_.frameSeconds - 1e-9));
@@ -65,21 +64,9 @@ glm::vec2 SceneHarness::ScreenCenter(const std::string& path) const {
 }
 
 void SceneHarness::Tap(const glm::vec2& screenPoint) {
-  engine::PlatformEvent move;
-  move.type = engine::PlatformEvent::Type::MouseMove;
-  move.position = screenPoint;
-  engine::Input::QueueEvent(move);
-  engine::PlatformEvent down = move;
-  down.type = engine::PlatformEvent::Type::MouseDown;
-  down.button = engine::MouseButton::Left;
-  engine::Input::QueueEvent(down);
-  Frame();
-  engine::PlatformEvent up = down;
-  up.type = engine::PlatformEvent::Type::MouseUp;
-  engine::Input::QueueEvent(up);
-  Frame();
+  platform_.input().Tap(screenPoint);
+  platform_.RunScript();
 }
-
 void SceneHarness::TapWidget(const std::string& path) { Tap(ScreenCenter(path)); }
 
 int SceneHarness::SettingInt(const std::string& key, int fallback) const {

@@ -3,9 +3,11 @@
 // load a scene, tap screen points or widgets, read widget texts, stored
 // settings and log lines.
 //
+// The engine runs on the headless backend: a virtual clock of a fixed frame
+// time (1/30 s unless told), scripted touches, a renderer that only counts.
 // Settings go to a database file in a temporary directory of the harness, so
-// tests see real stored values and never touch the user's progress. Frames
-// are a fixed 1/30 s of real time each. Log lines are captured, not printed.
+// tests see real stored values and never touch the user's progress. Log
+// lines are captured, not printed.
 
 #include <glm/glm.hpp>
 #include <memory>
@@ -13,6 +15,7 @@
 
 #include "engine/application.h"
 #include "engine/log.h"
+#include "platform/headless/headless.h"
 #include "temp_dir.h"
 
 namespace engine {
@@ -37,6 +40,7 @@ class SceneHarness {
   SceneHarness& operator=(const SceneHarness&) = delete;
 
   engine::Engine& engine() { return *engine_; }
+  platform::HeadlessPlatform& platform() { return platform_; }
   engine::LogCapture& log() { return log_; }
   const std::string& settingsPath() const { return settingsPath_; }
 
@@ -56,8 +60,7 @@ class SceneHarness {
   // The centre of a widget's rectangle in screen pixels; throws when missing.
   glm::vec2 ScreenCenter(const std::string& path) const;
 
-  // A press and a release of the left button at a screen point (pixels, y
-  // up), over two frames.
+  // A finger down and up at a screen point (pixels, y up), over two frames.
   void Tap(const glm::vec2& screenPoint);
   // Taps the centre of a widget; throws when it is missing.
   void TapWidget(const std::string& path);
@@ -70,5 +73,6 @@ class SceneHarness {
   TempDir dir_;
   std::string settingsPath_;
   engine::LogCapture log_;
+  platform::HeadlessPlatform platform_;
   std::unique_ptr<engine::Engine> engine_;
 };
