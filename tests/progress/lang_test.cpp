@@ -2,9 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
+#include <vector>
+
+#include "engine/log.h"
 
 namespace {
 
@@ -116,6 +117,20 @@ TEST(LangGet, MissingKeyGivesNoText) {
 TEST(LangInit, RepeatedKeyKeepsTheFirstText) {
   ASSERT_TRUE(Lang::Init("English", "Key\tEnglish\nHP\tfirst\nHP\tsecond\n"));
   EXPECT_EQ(Lang::Get("HP"), "first");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(LangDebugPrint, EveryEntryInFileOrder) {
+  ASSERT_TRUE(Lang::Init("English", "Key\tEnglish\nZ\tlast letter\nA\tfirst letter\nM\t\n"));
+  engine::LogCapture log;
+  Lang::DebugPrint();
+  ASSERT_EQ(log.lines().size(), 3u);
+  EXPECT_EQ(log.lines()[0].text, "LangStr:Z/last letter");
+  EXPECT_EQ(log.lines()[1].text, "LangStr:A/first letter");
+  EXPECT_EQ(log.lines()[2].text, "LangStr:M/");
 }
 
 }  // namespace
