@@ -20,11 +20,11 @@ void BuildHomeScene(engine::Scene&) {
   SceneLoader* loader = scripts->AddComponent<SceneLoader>();
   ADStart* service = scripts->AddComponent<ADStart>();
 
-  MakeText(*canvas, "Title", "Battle Simulator", kTop, {900, 90}, {0, -110}, 64)->bold = true;
-  MakeText(*canvas, "Subtitle", "Second World War", kTop, {900, 40}, {0, -175}, 26);
+  MakeText(*canvas, "Title", "Battle Simulator", kTop, {900, 90}, {0, -60}, 64)->bold = true;
+  MakeText(*canvas, "Subtitle", "Second World War", kTop, {900, 40}, {0, -150}, 26);
 
   engine::GameObject& gem =
-      MakeImage(*canvas, "Gem", kTopRight, {260, 60}, {-150, -50}, engine::Color(0.1f, 0.1f, 0.1f, 0.8f))
+      MakeImage(*canvas, "Gem", kTopRight, {260, 60}, {-20, -20}, engine::Color(0.1f, 0.1f, 0.1f, 0.8f))
           ->gameObject();
   engine::Text* amount = MakeText(gem, "Text", "0", {0.4f, 0.5f}, {170, 50}, {0, 0}, 28);
   scripts->AddComponent<Init>()->AmountGem = amount;

@@ -15,7 +15,7 @@ void BuildStatScene(engine::Scene&) {
   scripts->AddComponent<SetupScene>();
   engine::GameObject* canvas = BuildPlaceholderScreen("Unit catalogue");
   engine::GameObject& gem =
-      MakeImage(*canvas, "Gem", kTopRight, {260, 60}, {-150, -50}, engine::Color(0.1f, 0.1f, 0.1f, 0.8f))
+      MakeImage(*canvas, "Gem", kTopRight, {260, 60}, {-20, -20}, engine::Color(0.1f, 0.1f, 0.1f, 0.8f))
           ->gameObject();
   scripts->AddComponent<Init>()->AmountGem = MakeText(gem, "Text", "0", kCenter, {240, 50}, {0, 0}, 28);
 }
