@@ -177,6 +177,7 @@ void Unit::PostMove() {
     _cell = cell;
     _cell->Add(this);
   }
+  OnPositionSettled();
 }
 
 void Unit::RemovePhysics() {

@@ -48,6 +48,10 @@ class Unit {
   virtual void OnRemove() {}
   // Called once per simulation frame while the body is not destroyed.
   virtual void Update() {}
+  // Called at the end of every PostMove, when the position and box have
+  // settled: the one place a physical body's position changes after its
+  // creation.
+  virtual void OnPositionSettled() {}
 
   // Registers the body with the world; a physical body gets a box, is
   // separated from the bodies it was created on, and joins its grid cell.

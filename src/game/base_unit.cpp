@@ -24,6 +24,7 @@ void BaseUnit::InvokeInit(int32_t id, const d2::Vector& pos, SIDE side, const Pr
 }
 
 void BaseUnit::Init(int32_t id, const d2::Vector& pos, SIDE side, const Props* props, IUnitView* view) {
+  _sideIndex = -1;
   _view = view;
   _props = props;
   _side = side;
@@ -142,23 +143,15 @@ bool BaseUnit::CheckCollision() {
 bool BaseUnit::IsCheckFrame() const { return _checkFrameMod == GameLogic::Frame() % CHECK_FRAME_MOD; }
 
 bool BaseUnit::SetNearestEnemy() {
-  // A linear scan. Searching the grid outwards from the unit is no faster:
-  // moving units look for enemies that are still far away, and the rings of
-  // cells up to them hold about as many bodies as the list.
-  const std::vector<BaseUnit*>& enemies = GameLogic::GetUnitList(OppSide());
-  if (enemies.empty()) return false;
-  BaseUnit* best = enemies.front();
-  int32_t bestD = _pos.DistancePow2(best->_pos);
-  for (size_t i = 1; i < enemies.size(); ++i) {
-    const int32_t d = _pos.DistancePow2(enemies[i]->_pos);
-    if (d < bestD) {
-      best = enemies[i];
-      bestD = d;
-    }
-  }
+  BaseUnit* best = GameLogic::_unitsBySide.FindNearest(OppSide(), _pos);
+  if (best == nullptr) return false;
   _target = best;
   _targetId = best->_id;
   return true;
+}
+
+void BaseUnit::OnPositionSettled() {
+  if (_sideIndex >= 0) GameLogic::_unitsBySide.UpdatePosition(*this);
 }
 
 int32_t BaseUnit::GetRotationToTarget(int32_t curY, int32_t toY, int32_t rotateSpeed, bool& done) {

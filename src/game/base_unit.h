@@ -57,6 +57,7 @@ class BaseUnit : public d2::Unit {
   int32_t _rotDir = 0;  // 0 while not blocked, else CCW or CW
   int32_t _lastColFrame = 0;
   d2::Vector _targetPos;  // the target's position when the current attack began
+  int32_t _sideIndex = -1;  // index in the side list while listed there, else -1
 
   // The command queue's room is made with the object (pooled objects keep
   // it), so that the first hits of a unit's life allocate nothing.
@@ -86,6 +87,8 @@ class BaseUnit : public d2::Unit {
   void InvokeInit(int32_t id, const d2::Vector& pos, SIDE side, const Props* props, IUnitView* view);
 
   void Update() override;
+  // Keeps the side list's copy of the position current.
+  void OnPositionSettled() override;
   virtual void Init(int32_t id, const d2::Vector& pos, SIDE side, const Props* props, IUnitView* view);
   virtual void OnInitEnd() {}
   virtual void OnStart() {}

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/check.h"
 #include "core/grid.h"
 #include "core/physics.h"
 #include "core/pool.h"
@@ -33,18 +34,29 @@ const std::vector<BaseUnit*>& NoUnits() {
   return none;
 }
 
+// Scratch of the nearest-enemy scan; grows to the largest side list once.
+thread_local std::vector<int32_t> s_distances;
+
 bool IsPlayingSide(SIDE side) { return side == SIDE::UP || side == SIDE::DOWN; }
 
 }  // namespace
 
 void UnitsBySide::Init() {
   for (auto& list : _units) list.clear();
+  for (Positions& p : _positions) {
+    p.x.clear();
+    p.y.clear();
+  }
   GameLogic::AddReceiver(MESSAGE_TYPE::ON_DIE, this);
 }
 
 void UnitsBySide::Add(BaseUnit* unit) {
   if (!IsPlayingSide(unit->_side)) return;
-  _units[static_cast<size_t>(unit->_side)].push_back(unit);
+  const size_t side = static_cast<size_t>(unit->_side);
+  unit->_sideIndex = static_cast<int32_t>(_units[side].size());
+  _units[side].push_back(unit);
+  _positions[side].x.push_back(unit->_pos._x);
+  _positions[side].y.push_back(unit->_pos._y);
 }
 
 const std::vector<BaseUnit*>& UnitsBySide::GetUnitList(SIDE side) const {
@@ -58,8 +70,61 @@ void UnitsBySide::OnMessage(MESSAGE_TYPE messageType, std::span<const int32_t> o
   const SIDE side = static_cast<SIDE>(obj[1]);
   if (!IsPlayingSide(side)) return;
   auto& list = _units[static_cast<size_t>(side)];
-  list.erase(std::remove_if(list.begin(), list.end(), [id](const BaseUnit* u) { return u->_id == id; }),
-             list.end());
+  Positions& pos = _positions[static_cast<size_t>(side)];
+  size_t kept = 0;
+  for (size_t i = 0; i < list.size(); ++i) {
+    BaseUnit* unit = list[i];
+    if (unit->_id == id) {
+      unit->_sideIndex = -1;
+      continue;
+    }
+    unit->_sideIndex = static_cast<int32_t>(kept);
+    list[kept] = unit;
+    pos.x[kept] = pos.x[i];
+    pos.y[kept] = pos.y[i];
+    ++kept;
+  }
+  list.resize(kept);
+  pos.x.resize(kept);
+  pos.y.resize(kept);
+}
+
+void UnitsBySide::UpdatePosition(const BaseUnit& unit) {
+  Positions& pos = _positions[static_cast<size_t>(unit._side)];
+  pos.x[static_cast<size_t>(unit._sideIndex)] = unit._pos._x;
+  pos.y[static_cast<size_t>(unit._sideIndex)] = unit._pos._y;
+}
+
+BaseUnit* UnitsBySide::FindNearest(SIDE side, const d2::Vector& pos) const {
+  if (!IsPlayingSide(side)) return nullptr;
+  const auto& list = _units[static_cast<size_t>(side)];
+  const Positions& p = _positions[static_cast<size_t>(side)];
+  const size_t n = list.size();
+  if (n == 0) return nullptr;
+#ifndef NDEBUG
+  for (size_t i = 0; i < n; ++i) {
+    D2_REQUIRE(p.x[i] == list[i]->_pos._x && p.y[i] == list[i]->_pos._y, "side list positions out of step");
+  }
+#endif
+  // Two passes over the packed positions: every squared distance (32-bit
+  // wrapping, as Vector::DistancePow2) and their minimum, then the first
+  // unit at that minimum.
+  const uint32_t px = static_cast<uint32_t>(pos._x);
+  const uint32_t py = static_cast<uint32_t>(pos._y);
+  const int32_t* xs = p.x.data();
+  const int32_t* ys = p.y.data();
+  s_distances.resize(n);
+  int32_t* d = s_distances.data();
+  int32_t best = INT32_MAX;
+  for (size_t i = 0; i < n; ++i) {
+    const uint32_t dx = static_cast<uint32_t>(xs[i]) - px;
+    const uint32_t dy = static_cast<uint32_t>(ys[i]) - py;
+    d[i] = static_cast<int32_t>(dx * dx + dy * dy);
+    best = std::min(best, d[i]);
+  }
+  size_t i = 0;
+  while (d[i] != best) ++i;
+  return list[i];
 }
 
 void UnitsBySide::Start() {

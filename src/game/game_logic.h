@@ -63,6 +63,21 @@ class UnitsBySide final : public IReceiver {
   void OnMessage(MESSAGE_TYPE messageType, std::span<const int32_t> obj) override;
   // OnStart on every unit of UP, then of DOWN, each in list order.
   void Start();
+
+  // The listed unit's position has changed (see BaseUnit::OnPositionSettled).
+  void UpdatePosition(const BaseUnit& unit);
+  // The nearest unit of the side's list to pos by squared distance; of
+  // equally near units the earliest in the list. Null for an empty list.
+  BaseUnit* FindNearest(SIDE side, const d2::Vector& pos) const;
+
+ private:
+  // The listed units' positions, side by side in list order, so that the
+  // nearest-enemy scan reads two packed arrays instead of every unit.
+  struct Positions {
+    std::vector<int32_t> x;
+    std::vector<int32_t> y;
+  };
+  std::array<Positions, SIDE_COUNT> _positions;
 };
 
 class GameLogic {
