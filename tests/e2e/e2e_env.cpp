@@ -70,7 +70,8 @@ MeshId MakeCube(GlRenderer& renderer, const glm::vec4& color) {
     for (const glm::vec2 c : {glm::vec2(-1, -1), glm::vec2(1, -1), glm::vec2(1, 1), glm::vec2(-1, 1)}) {
       v.push_back({(n + a * c.x + b * c.y) * 0.5f, n, color});
     }
-    for (std::uint32_t i : {0u, 1u, 2u, 0u, 2u, 3u}) idx.push_back(base + i);
+    // Counter-clockwise seen from outside, as the engine's meshes wind.
+    for (std::uint32_t i : {0u, 2u, 1u, 0u, 3u, 2u}) idx.push_back(base + i);
   }
   std::string error;
   const MeshId id = renderer.CreateMesh(v, idx, error);

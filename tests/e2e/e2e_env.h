@@ -31,7 +31,8 @@ class WindowTest : public ::testing::Test {
   std::unique_ptr<GlRenderer> renderer_;
 };
 
-// A unit cube centred at the origin, one colour, flat face normals.
+// A unit cube centred at the origin, one colour, flat face normals, front
+// faces counter-clockwise on screen.
 MeshId MakeCube(GlRenderer& renderer, const glm::vec4& color);
 // A flat square of size 2 on the XZ plane at y = 0.
 MeshId MakeGround(GlRenderer& renderer, const glm::vec4& color);

@@ -153,6 +153,24 @@ TEST_F(EngineRenderTest, InactiveObjectsAndHiddenRenderersDrawNothing) {
   EXPECT_GT(CountRed(Frame()), 100);
 }
 
+TEST_F(EngineRenderTest, BackFacesAreSkippedAndMirroredModelsStillShow) {
+  AddCamera({0, 0, -6}, {0, 0, 0});
+  // Seen from inside, a closed box shows only back faces: nothing is drawn.
+  GameObject* room = AddCube({0, 0, -6}, Color::Red(), 4);
+  EXPECT_EQ(CountRed(Frame()), 0);
+  room->SetActive(false);
+  // A mirroring scale turns the winding; the cube must still show its outside.
+  // Were the wrong side culled, the far inside faces would show, unlit.
+  GameObject* cube = AddCube({0, 0, 0}, Color::Red());
+  cube->transform().SetLocalScale({-1, 1, 1});
+  const Image mirrored = Frame();
+  cube->transform().SetLocalScale({1, 1, 1});
+  const Image plain = Frame();
+  EXPECT_GT(CountRed(mirrored), 100);
+  EXPECT_NEAR(Pixel(mirrored, kWidth / 2, kHeight / 2).r, Pixel(plain, kWidth / 2, kHeight / 2).r, 3);
+  EXPECT_GT(Pixel(plain, kWidth / 2, kHeight / 2).r, 200);
+}
+
 TEST_F(EngineRenderTest, CamerasDrawOnlyTheLayersOfTheirMask) {
   engine::Camera* cam = AddCamera({0, 3, -8}, {0, 0, 0});
   GameObject* cube = AddCube({0, 0, 0}, Color::Red());

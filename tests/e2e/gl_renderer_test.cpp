@@ -334,6 +334,31 @@ TEST_F(RendererTest, RenderTargetShowsUprightInTheUi) {
   EXPECT_EQ(renderer_->RenderTargetTexture(target), kNone);
 }
 
+TEST_F(RendererTest, CullingKeepsTheFrontOnTheWindowAndInOffscreenTargets) {
+  // Seen face on and lit from the camera, the front face is at full light;
+  // were the front culled instead, the unlit back face would show.
+  renderer_->SetBackFaceCulling(true);
+  const MeshId cube = MakeCube(*renderer_, kRed);
+  std::string error;
+  const RenderTargetId target = renderer_->CreateRenderTarget(kWidth, kHeight, error);
+  ASSERT_NE(target, kNone) << error;
+  for (const RenderTargetId into : {kNone, target}) {
+    renderer_->BeginPass(into, kWidth, kHeight, &kBackground, true);
+    const Camera cam = Cam();
+    renderer_->SetCamera(cam.view, cam.proj);
+    DirectionalLight light;
+    light.direction = {0, 0, 1};
+    light.color = {0.6f, 0.6f, 0.6f};
+    light.ambient = {0.4f, 0.4f, 0.4f};
+    renderer_->SetLight(light);
+    renderer_->DrawMesh(cube, glm::mat4(1), glm::vec4(1));
+    renderer_->EndPass();
+    Image image;
+    ASSERT_TRUE(renderer_->ReadPixels(image));
+    EXPECT_GT(Pixel(image, kWidth / 2, kHeight / 2).r, 240) << (into == kNone ? "window" : "target");
+  }
+}
+
 TEST_F(RendererTest, ScreenshotIsThePngOfTheFrame) {
   Begin(Cam());
   renderer_->DrawUiImage({0, 0, 80, 120}, kNone, kRed);

@@ -66,7 +66,10 @@ glm::vec4 SpriteUv(const engine::Sprite& sprite, bool flipX, bool flipY) {
 
 }  // namespace
 
-GlRenderBackend::GlRenderBackend(GlRenderer& renderer, SdlWindow* window) : renderer_(renderer), window_(window) {}
+GlRenderBackend::GlRenderBackend(GlRenderer& renderer, SdlWindow* window) : renderer_(renderer), window_(window) {
+  // The engine's meshes wind their front faces counter-clockwise on screen.
+  renderer_.SetBackFaceCulling(true);
+}
 
 GlRenderBackend::~GlRenderBackend() {
   for (auto& [mesh, entry] : meshes_) renderer_.DestroyMesh(entry.id);

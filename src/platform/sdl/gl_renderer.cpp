@@ -177,6 +177,10 @@ struct MeshRecord {
   bool queued = false;
   std::vector<MeshInstance> opaque;
   std::vector<MeshInstance> translucent;
+  // Instances whose transform mirrors them (negative determinant) wind their
+  // triangles the other way round and are drawn with the front face flipped.
+  std::vector<MeshInstance> mirrored;
+  std::vector<MeshInstance> mirroredTranslucent;
 };
 
 struct TextureRecord {
@@ -218,6 +222,7 @@ struct MeshRun {
   MeshId mesh;
   GLintptr offset;
   GLsizei count;
+  bool mirrored;
 };
 
 struct Program {
@@ -547,6 +552,8 @@ void GlRenderer::DestroyMesh(MeshId mesh) {
   glDeleteBuffers(1, &m.ibo);
   m.opaque.clear();
   m.translucent.clear();
+  m.mirrored.clear();
+  m.mirroredTranslucent.clear();
   m.live = false;
   // A mesh destroyed between a draw and EndPass stays queued; the flush skips it.
 }
@@ -727,7 +734,11 @@ void GlRenderer::DrawMesh(MeshId mesh, const glm::mat4& model, const glm::vec4& 
   const glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(model)));
   for (int i = 0; i < 3; ++i) inst.normal[i] = glm::vec4(normal[i], 0);
   inst.tint = tint;
-  (tint.a < 1.0f ? m.translucent : m.opaque).push_back(inst);
+  if (glm::determinant(glm::mat3(model)) < 0) {
+    (tint.a < 1.0f ? m.mirroredTranslucent : m.mirrored).push_back(inst);
+  } else {
+    (tint.a < 1.0f ? m.translucent : m.opaque).push_back(inst);
+  }
   if (!m.queued) {
     m.queued = true;
     s.queuedMeshes.push_back(mesh);
@@ -900,18 +911,17 @@ void GlRenderer::FlushScene() {
     MeshRecord& m = s.meshes[id];
     m.queued = false;
     if (!m.live) continue;
-    if (!m.opaque.empty()) {
-      s.opaqueRuns.push_back({id, static_cast<GLintptr>(s.instanceData.size() * sizeof(MeshInstance)),
-                              static_cast<GLsizei>(m.opaque.size())});
-      s.instanceData.insert(s.instanceData.end(), m.opaque.begin(), m.opaque.end());
-    }
-    if (!m.translucent.empty()) {
-      s.translucentRuns.push_back({id, static_cast<GLintptr>(s.instanceData.size() * sizeof(MeshInstance)),
-                                   static_cast<GLsizei>(m.translucent.size())});
-      s.instanceData.insert(s.instanceData.end(), m.translucent.begin(), m.translucent.end());
-    }
-    m.opaque.clear();
-    m.translucent.clear();
+    const auto add = [&](std::vector<MeshRun>& runs, std::vector<MeshInstance>& list, bool mirrored) {
+      if (list.empty()) return;
+      runs.push_back({id, static_cast<GLintptr>(s.instanceData.size() * sizeof(MeshInstance)),
+                      static_cast<GLsizei>(list.size()), mirrored});
+      s.instanceData.insert(s.instanceData.end(), list.begin(), list.end());
+      list.clear();
+    };
+    add(s.opaqueRuns, m.opaque, false);
+    add(s.opaqueRuns, m.mirrored, true);
+    add(s.translucentRuns, m.translucent, false);
+    add(s.translucentRuns, m.mirroredTranslucent, true);
   }
   s.queuedMeshes.clear();
   const auto drawMeshes = [&](const std::vector<MeshRun>& runs) {
@@ -921,8 +931,11 @@ void GlRenderer::FlushScene() {
     glUniform3fv(s.lightDir, 1, glm::value_ptr(s.light.direction));
     glUniform3fv(s.lightColor, 1, glm::value_ptr(s.light.color));
     glUniform3fv(s.ambient, 1, glm::value_ptr(s.light.ambient));
+    if (cullBackFaces_) glEnable(GL_CULL_FACE);
     for (const MeshRun& run : runs) {
       const MeshRecord& m = s.meshes[run.mesh];
+      // Offscreen passes are drawn upside down, which turns the winding too.
+      glFrontFace(run.mirrored != (s.target != kNone) ? GL_CW : GL_CCW);
       glBindVertexArray(m.vao);
       glBindBuffer(GL_ARRAY_BUFFER, s.instanceVbo);
       for (GLuint i = 0; i < 4; ++i) {
@@ -941,6 +954,8 @@ void GlRenderer::FlushScene() {
       ++stats_.drawCalls;
       stats_.meshInstances += run.count;
     }
+    glDisable(GL_CULL_FACE);
+    glFrontFace(GL_CCW);
   };
   if (!s.instanceData.empty()) {
     Stream(s.instanceVbo, s.instanceCap, s.instanceData.data(),
@@ -1142,6 +1157,8 @@ bool GlRenderer::ReadPixels(Image& out) const {
   }
   return true;
 }
+
+void GlRenderer::Finish() const { glFinish(); }
 
 bool GlRenderer::SaveScreenshot(const std::string& path, std::string& error) const {
   Image image;

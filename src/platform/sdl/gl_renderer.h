@@ -120,6 +120,10 @@ class GlRenderer {
   void SetCamera(const glm::mat4& view, const glm::mat4& projection);
   void SetLight(const DirectionalLight& light);
 
+  // Meshes whose front faces wind counter-clockwise on screen (OpenGL's
+  // convention, and the engine's) can skip their back faces; off by default,
+  // as a mesh of another convention would then lose its front.
+  void SetBackFaceCulling(bool on) { cullBackFaces_ = on; }
   void DrawMesh(MeshId mesh, const glm::mat4& model, const glm::vec4& tint);
   // A soft dark disc on the ground plane through centre, radius in world units.
   void DrawBlobShadow(const glm::vec3& centre, float radius, float opacity);
@@ -149,6 +153,8 @@ class GlRenderer {
   // Reads the colour of the last pass's target (before the window's buffers
   // are swapped) as top-down RGBA.
   bool ReadPixels(Image& out) const;
+  // Waits until the GPU has drawn everything submitted (timing, benchmarks).
+  void Finish() const;
   bool SaveScreenshot(const std::string& path, std::string& error) const;
 
   struct State;
@@ -166,6 +172,7 @@ class GlRenderer {
   std::unique_ptr<FontAtlas> fonts_;
   std::vector<PlacedGlyph> glyphScratch_;
   TextureId softCircle_ = kNone;
+  bool cullBackFaces_ = false;
   RenderStats stats_;
 };
 
