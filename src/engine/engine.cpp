@@ -30,6 +30,12 @@ std::string SettingsPathFor(const EngineConfig& config) {
 Engine::Engine(EngineConfig config) : config_(std::move(config)), previous_(g_current) {
   g_current = this;
   Application::ClearQuit();
+  std::string locale;
+  for (const char* var : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+    if (!locale.empty()) break;
+    if (const char* v = std::getenv(var)) locale = v;
+  }
+  Application::SetSystemLanguage(Application::LanguageFromLocale(locale));
   time_ = std::make_unique<TimeState>();
   input_ = std::make_unique<InputState>();
   settings_ = std::make_unique<SettingsStore>(SettingsPathFor(config_));

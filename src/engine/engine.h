@@ -2,6 +2,9 @@
 // The engine instance: owns the scene system, clocks, input, resources,
 // settings and the presentation subsystems, and runs frames.
 //
+// The device language (Application::systemLanguage) is taken from LC_ALL,
+// LC_MESSAGES or LANG when the engine is made.
+//
 // One engine is current at a time (the static facades Time, Input,
 // SceneManager, Resources, Settings... reach it); constructing one makes it
 // current, destroying it tears every scene down and restores the previous

@@ -51,9 +51,7 @@ void InputState::BeginFrame() {
     if (!Apply(queue_[i])) break;
   }
   // What had to wait stays queued, in order, ahead of later arrivals.
-  pending_.assign(queue_.begin() + static_cast<std::ptrdiff_t>(i), queue_.end());
-  queue_.swap(pending_);
-  pending_.clear();
+  queue_.erase(queue_.begin(), queue_.begin() + static_cast<std::ptrdiff_t>(i));
 }
 
 bool InputState::ApplyMouse(int button, bool down, const glm::vec2& position) {

@@ -45,7 +45,6 @@ class InputState {
   Touch* FindTouch(int fingerId);
 
   std::vector<PlatformEvent> queue_;
-  std::vector<PlatformEvent> pending_;
   int primaryFinger_ = -1;
 };
 

@@ -9,6 +9,7 @@
 #include "engine/physics.h"
 #include "engine/renderers.h"
 #include "engine/scene_system.h"
+#include "engine/small_sort.h"
 
 namespace engine {
 
@@ -78,7 +79,7 @@ void PresentationSystems::BuildRenderFrame(RenderFrame& frame) {
     }
     return true;
   });
-  std::stable_sort(frame.cameras.begin(), frame.cameras.end(),
+  SmallStableSort(frame.cameras.begin(), frame.cameras.end(),
                    [](const CameraDraw& a, const CameraDraw& b) { return a.depth < b.depth; });
   ui_.Collect(frame);
 }

@@ -5,7 +5,8 @@
 // function. Loading a scene replaces the active one: its objects are
 // destroyed (OnDisable, OnDestroy), except those kept with DontDestroyOnLoad,
 // then the builder runs and every new object is awakened once the whole scene
-// exists. LoadScene called during a frame takes effect at the end of that
+// exists (while the builder runs, GameObject::Find already finds what it
+// made). LoadScene called during a frame takes effect at the end of that
 // frame; called between frames it happens at once. LoadSceneAsync always
 // completes at the start of the next frame ("in the background" has nothing
 // slow to wait for here).

@@ -363,6 +363,15 @@ void SceneSystem::Compact() {
                          templateObjects_.end());
 }
 
+bool SceneSystem::ActiveForSearch(const GameObject& go) const {
+  if (go.activeInHierarchy_) return true;
+  if (!go.scene_->loading_) return false;
+  for (const Transform* t = &go.transform_; t; t = t->parent_) {
+    if (!t->owner_->activeSelf_) return false;
+  }
+  return true;
+}
+
 GameObject* SceneSystem::Find(std::string_view path) {
   if (!path.empty() && path.front() == '/') path.remove_prefix(1);
   const size_t slash = path.find('/');
@@ -381,7 +390,7 @@ GameObject* SceneSystem::Find(std::string_view path) {
   ForEachLive([&](GameObject& go) {
     if (go.transform_.parent_ || go.name_ != rootName) return true;
     Transform* t = go.transform_.Find(rest);
-    if (t && t->owner_->activeInHierarchy_ && !t->owner_->destroyQueued_) {
+    if (t && ActiveForSearch(*t->owner_) && !t->owner_->destroyQueued_) {
       found = t->owner_;
       return false;
     }

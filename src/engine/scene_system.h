@@ -55,6 +55,10 @@ class SceneSystem {
   void Destroy(Component* component);
   void DestroyImmediate(GameObject* object);
 
+  // Active in the hierarchy, or, in a scene still being built, active
+  // as far as its own flags and its ancestors' go (so builders can find what
+  // they made).
+  bool ActiveForSearch(const GameObject& object) const;
   // Live objects of the active scene and the kept ones, creation order.
   template <typename Fn>
   void ForEachLive(Fn&& fn, bool includeInactive = false);
@@ -146,7 +150,7 @@ void SceneSystem::ForEachLive(Fn&& fn, bool includeInactive) {
   for (size_t i = 0; i < objects_.size(); ++i) {
     GameObject* go = objects_[i].get();
     if (!go->alive() || go->destroyQueued()) continue;
-    if (!includeInactive && !go->activeInHierarchy()) continue;
+    if (!includeInactive && !ActiveForSearch(*go)) continue;
     if (&go->scene() != active_.get() && &go->scene() != &persistent_) continue;
     if (!fn(*go)) break;
   }

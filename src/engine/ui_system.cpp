@@ -5,6 +5,7 @@
 #include "engine/game_object.h"
 #include "engine/input.h"
 #include "engine/scene_system.h"
+#include "engine/small_sort.h"
 #include "engine/ui.h"
 
 namespace engine {
@@ -19,7 +20,7 @@ void UiSystem::RootCanvases(std::vector<Canvas*>& out) {
     }
     return true;
   });
-  std::stable_sort(out.begin(), out.end(), [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+  SmallStableSort(out.begin(), out.end(), [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
 }
 
 template <typename Visit>

@@ -83,6 +83,19 @@ TEST_F(LifecycleTest, SceneLoadAwakensAfterTheWholeTreeExistsThenRunsFrameOrder)
   EXPECT_EQ(GameObject::Find("A"), nullptr);
 }
 
+TEST_F(LifecycleTest, BuildersFindWhatTheyMadeBeforeAnythingAwakes) {
+  SceneManager::AddScene("S", [](Scene&) {
+    GameObject* grid = GameObject::Create("Grid");
+    GameObject::Create("Hidden")->SetActive(false);
+    EXPECT_EQ(GameObject::Find("Grid"), grid);
+    EXPECT_EQ(GameObject::Find("Hidden"), nullptr);
+    GameObject::Create("Line", &grid->transform());
+    EXPECT_NE(GameObject::Find("Grid/Line"), nullptr);
+  });
+  SceneManager::LoadScene("S");
+  EXPECT_NE(GameObject::Find("Grid/Line"), nullptr);
+}
+
 TEST_F(LifecycleTest, DestroyRunsAtTheEndOfTheFrame) {
   GameObject* a = GameObject::Create("A");
   auto* r = a->AddComponent<Recorder>("a");

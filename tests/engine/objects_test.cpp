@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/application.h"
 #include "engine/resources.h"
 #include "engine/scene.h"
 #include "engine_fixture.h"
@@ -200,6 +201,42 @@ TEST_F(FindTest, ReparentingKeepsWorldPoseOrLocalPose) {
   b->transform().SetParent(&a->transform());
   EXPECT_TRUE(log.Has(LogLevel::Error, "cannot become a child of its own descendant", true));
   EXPECT_EQ(b->transform().parent(), nullptr);
+}
+
+struct LocaleCase {
+  const char* locale;
+  SystemLanguage language;
+};
+
+class LocaleTest : public ::testing::TestWithParam<LocaleCase> {};
+
+TEST_P(LocaleTest, DeviceLanguageComesFromTheLocale) {
+  EXPECT_EQ(Application::LanguageFromLocale(GetParam().locale), GetParam().language);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, LocaleTest,
+                         ::testing::Values(LocaleCase{"ko_KR.UTF-8", SystemLanguage::Korean},
+                                           LocaleCase{"en_US.UTF-8", SystemLanguage::English},
+                                           LocaleCase{"ja_JP", SystemLanguage::Japanese},
+                                           LocaleCase{"C", SystemLanguage::English},
+                                           LocaleCase{"", SystemLanguage::English},
+                                           LocaleCase{"de-DE", SystemLanguage::German}));
+
+TEST(LocaleEnvTest, TheEngineReadsTheLanguageFromTheEnvironment) {
+  const char* old = std::getenv("LC_ALL");
+  const std::string saved = old ? old : "";
+  setenv("LC_ALL", "ko_KR.UTF-8", 1);
+  {
+    EngineConfig config;
+    config.settingsPath = ":memory:";
+    Engine engine(config);
+    EXPECT_EQ(Application::systemLanguage(), SystemLanguage::Korean);
+  }
+  if (old) {
+    setenv("LC_ALL", saved.c_str(), 1);
+  } else {
+    unsetenv("LC_ALL");
+  }
 }
 
 }  // namespace
