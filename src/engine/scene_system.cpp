@@ -201,9 +201,11 @@ GameObject* SceneSystem::CloneTree(const GameObject& src, Scene& scene, Transfor
   }
   for (const auto& c : src.components_) {
     if (c->destroyQueued_) continue;
-    std::unique_ptr<Component> copy = c->Clone();
-    if (!copy || typeid(*copy) != typeid(*c)) {
-      Debug::LogError(std::string("Instantiate: component ") + typeid(*c).name() + " on '" + src.name_ +
+    const Component& original = *c;
+    std::unique_ptr<Component> copy = original.Clone();
+    const Component* made = copy.get();
+    if (!made || typeid(*made) != typeid(original)) {
+      Debug::LogError(std::string("Instantiate: component ") + typeid(original).name() + " on '" + src.name_ +
                       "' does not copy itself (Clone must be overridden)");
       if (!copy) continue;
     }
