@@ -2,6 +2,7 @@
 
 #include "engine/engine.h"
 #include "engine/game_object.h"
+#include "engine/log.h"
 #include "engine/scene_system.h"
 #include "engine/time.h"
 
@@ -26,8 +27,13 @@ void Component::SetEnabled(bool enabled) {
 void Component::Invoke(std::function<void()> fn, float delay) { InvokeRepeating(std::move(fn), delay, 0); }
 
 void Component::InvokeRepeating(std::function<void()> fn, float delay, float repeat) {
-  // Scheduling on a component that is not running would only be cancelled.
-  if (!activeEnabled_) return;
+  // A component that is not running would only have the call cancelled;
+  // Awake (enabled, object active, OnEnable still to come) may schedule.
+  if (!activeEnabled_ && !(enabled_ && owner_ && owner_->activeInHierarchy() && !destroyed_)) {
+    Debug::LogWarning("Invoke on '" + (owner_ ? owner_->name() : std::string("?")) +
+                      "': the component is not running; the call is dropped");
+    return;
+  }
   const double due = Time::timeAsDouble() + (delay > 0 ? delay : 0);
   Engine::Current().scenes().Invoke(*this, std::move(fn), due, repeat > 0 ? repeat : 0);
 }

@@ -7,6 +7,12 @@
 // long-lived event does not have to remember to unregister. Listeners added
 // during Invoke are not called until the next Invoke; listeners removed during
 // Invoke are not called after the removal.
+//
+// A persistent listener is a component and one of its member functions. When
+// a template is copied, widgets remap persistent listeners that target
+// components of the template to the same components of the copy (as a
+// button of a popup template wired to the popup's own script must be);
+// plain function listeners are copied as they are.
 
 #include <algorithm>
 #include <functional>
@@ -24,6 +30,29 @@ class Event {
 
   int AddListener(Fn fn) { return Add(std::move(fn), nullptr); }
   int AddListener(const Object* owner, Fn fn) { return Add(std::move(fn), owner); }
+  // target->method(args...) on every Invoke while target lives.
+  template <typename T>
+  int AddPersistentListener(T* target, void (T::*method)(Args...)) {
+    int id = Add([target, method](Args... args) { (target->*method)(args...); }, target);
+    Entry& e = entries_.back();
+    e.target = target;
+    e.call = [method](Object* o, Args... args) { (static_cast<T*>(o)->*method)(args...); };
+    return id;
+  }
+  // Points persistent listeners at the copies map gives for their targets
+  // (map.MapObject(Object*) -> Object*).
+  template <typename Map>
+  void RemapTargets(const Map& map) {
+    for (Entry& e : entries_) {
+      if (!e.target) continue;
+      Object* mapped = map.MapObject(e.target);
+      if (mapped == e.target) continue;
+      e.target = mapped;
+      e.owner = mapped->lifetime();
+      auto call = e.call;
+      e.fn = [call, mapped](Args... args) { call(mapped, args...); };
+    }
+  }
   void RemoveListener(int id) {
     for (Entry& e : entries_) {
       if (e.id == id) e.removed = true;
@@ -59,12 +88,18 @@ class Event {
     std::shared_ptr<const Lifetime> owner;
     int id;
     bool removed = false;
+    Object* target = nullptr;                    // persistent listeners only
+    std::function<void(Object*, Args...)> call;  // persistent listeners only
   };
 
   static bool Live(const Entry& e) { return !e.removed && (!e.owner || e.owner->alive); }
 
   int Add(Fn fn, const Object* owner) {
-    entries_.push_back({std::move(fn), owner ? owner->lifetime() : nullptr, ++lastId_});
+    Entry e;
+    e.fn = std::move(fn);
+    e.owner = owner ? owner->lifetime() : nullptr;
+    e.id = ++lastId_;
+    entries_.push_back(std::move(e));
     return lastId_;
   }
   void Prune() {

@@ -24,6 +24,14 @@ Component* CloneMap::Map(Component* original) const {
   return it != pairs_.end() && it->first == original ? static_cast<Component*>(it->second) : original;
 }
 
+Object* CloneMap::MapObject(Object* original) const {
+  // Keys are the GameObject or Component addresses, which are those of the
+  // Object base: both derive from Object first.
+  if (auto* c = dynamic_cast<Component*>(original)) return Map(c);
+  if (auto* g = dynamic_cast<GameObject*>(original)) return Map(g);
+  return original;
+}
+
 GameObject::GameObject(std::string name) : name_(std::move(name)), transform_(*this) {}
 
 GameObject::~GameObject() = default;

@@ -30,6 +30,7 @@ class CloneMap {
   // tree maps to itself.
   GameObject* Map(GameObject* original) const;
   Component* Map(Component* original) const;
+  Object* MapObject(Object* original) const;
   template <typename T>
   T* MapAs(T* original) const {
     if constexpr (std::is_base_of_v<Component, T>) {

@@ -144,6 +144,9 @@ class Button : public ComponentOf<Button, Selectable> {
   // Clicks as if pressed and released (tests and keyboard use).
   void Press();
   void OnPointerClick() override;
+
+ protected:
+  void OnCloned(const CloneMap& map) override { onClick.RemapTargets(map); }
 };
 
 struct DropdownOption {
@@ -177,6 +180,7 @@ class Dropdown : public ComponentOf<Dropdown, Selectable> {
  protected:
   void Start() override;
   void OnDisable() override;
+  void OnCloned(const CloneMap& map) override { onValueChanged.RemapTargets(map); }
 
  private:
   int value_ = 0;
@@ -213,6 +217,10 @@ class InputField : public ComponentOf<InputField, Selectable> {
  protected:
   void Start() override;
   void Update() override;
+  void OnCloned(const CloneMap& map) override {
+    onValueChanged.RemapTargets(map);
+    onEndEdit.RemapTargets(map);
+  }
 
  private:
   void Refresh();

@@ -254,6 +254,26 @@ TEST_P(CancelTest, ScheduledCallsAreCancelledWhenTheComponentStopsRunning) {
 INSTANTIATE_TEST_SUITE_P(Cases, CancelTest,
                          ::testing::Values(Stop::DisableComponent, Stop::DeactivateObject, Stop::DeactivateParent));
 
+TEST_F(LifecycleTest, AwakeMayScheduleButAStoppedComponentCannot) {
+  struct Early : ComponentOf<Early> {
+    int calls = 0;
+    void Awake() override {
+      Invoke([this] { ++calls; }, 0.05f);
+    }
+  };
+  Early* e = GameObject::Create("E")->AddComponent<Early>();
+  Frames(3, 0.04);
+  EXPECT_EQ(e->calls, 1);
+  LogCapture log;
+  auto* s = GameObject::Create("S")->AddComponent<Scheduler>();
+  s->SetEnabled(false);
+  s->Invoke([s] { ++s->calls; }, 0.01f);
+  EXPECT_TRUE(log.Has(LogLevel::Warning, "the component is not running; the call is dropped", true));
+  s->SetEnabled(true);
+  Frames(3, 0.04);
+  EXPECT_EQ(s->calls, 0);
+}
+
 TEST_F(LifecycleTest, RepeatingCallRunsEveryPeriodUntilCancelled) {
   auto* s = GameObject::Create("S")->AddComponent<Scheduler>();
   s->InvokeRepeating([s] { ++s->calls; }, 0.1f, 0.1f);

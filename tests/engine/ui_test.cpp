@@ -291,6 +291,33 @@ TEST_F(UiTest, PopupOpensBehindADarkenedBackgroundAfterItsDelay) {
   EXPECT_TRUE(log.Has(LogLevel::Error, "popup template 'Prefabs/Missing' not found", true));
 }
 
+class PopupScript : public ComponentOf<PopupScript> {
+ public:
+  int nexts = 0;
+  void OnNext() { ++nexts; }
+};
+
+TEST_F(UiTest, PersistentListenersFollowTheCopy) {
+  GameObject* t = Templates::Create("Prefabs/Popup");
+  t->AddComponent<RectTransform>()->Stretch();
+  PopupScript* templateScript = t->AddComponent<PopupScript>();
+  GameObject* next = GameObject::Create("Next", &t->transform());
+  next->AddComponent<RectTransform>()->Place({0.5f, 0.5f}, {100, 50});
+  next->AddComponent<Image>();
+  next->AddComponent<Button>()->onClick.AddPersistentListener(templateScript, &PopupScript::OnNext);
+  int plain = 0;
+  next->GetComponent<Button>()->onClick.AddListener([&plain] { ++plain; });
+
+  GameObject* copy = GameObject::Instantiate(*t, &canvasObj->transform());
+  Tap({800, 600});
+  EXPECT_EQ(copy->GetComponent<PopupScript>()->nexts, 1);
+  EXPECT_EQ(templateScript->nexts, 0);
+  EXPECT_EQ(plain, 1);  // plain listeners are copied as they are
+  GameObject::Destroy(copy);
+  engine->Frame(1.0 / 30);
+  EXPECT_EQ(EventSystem::Raycast({800, 600}), nullptr);
+}
+
 TEST_F(UiTest, UiIsDrawnInSiblingOrderInScreenPixels) {
   GameObject* panel = Widget("Panel", nullptr, {0, 0}, {100, 50}, {0, 0});
   panel->GetComponent<RectTransform>()->pivot = {0, 0};
