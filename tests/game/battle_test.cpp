@@ -89,6 +89,49 @@ Result RunBattle(const std::vector<Placement>& down, const std::vector<Placement
   return r;
 }
 
+// The nearest-enemy search reads packed copies of the side lists'
+// positions; through a whole battle of moves, pushes, deaths and late
+// arrivals it must answer as a plain scan of the live units does.
+TEST(Battle, NearestEnemySearchAgreesWithAScanOfTheLiveUnits) {
+  static NullUnitViewFactory nullViews;
+  LoadTable(BattleTable());
+  GameLogic::Init(&nullViews, 99);
+  for (size_t i = 0; i < std::max(kDown.size(), kUp.size()); ++i) {
+    if (i < kDown.size()) {
+      GameLogic::EnqueueCreateUnit(kDown[i].uid, SIDE::DOWN, Stat::Get(kDown[i].uid), d2::Vector(kDown[i].x, kDown[i].y));
+    }
+    if (i < kUp.size()) {
+      GameLogic::EnqueueCreateUnit(kUp[i].uid, SIDE::UP, Stat::Get(kUp[i].uid), d2::Vector(kUp[i].x, kUp[i].y));
+    }
+  }
+  GameLogic::ProcessCreateUnitReqs();
+  GameLogic::Start();
+  int checks = 0;
+  while (GameLogic::Frame() < 3000 && GameLogic::GetUnitCount(SIDE::UP) > 0 &&
+         GameLogic::GetUnitCount(SIDE::DOWN) > 0) {
+    GameLogic::Update();
+    for (SIDE side : {SIDE::UP, SIDE::DOWN}) {
+      const auto& list = GameLogic::GetUnitList(side);
+      if (list.empty()) {
+        EXPECT_EQ(GameLogic::_unitsBySide.FindNearest(side, d2::Vector()), nullptr);
+        continue;
+      }
+      for (const BaseUnit* from : GameLogic::GetUnitList(side == SIDE::UP ? SIDE::DOWN : SIDE::UP)) {
+        const BaseUnit* expected = list.front();
+        for (const BaseUnit* u : list) {
+          if (from->_pos.DistancePow2(u->_pos) < from->_pos.DistancePow2(expected->_pos)) expected = u;
+        }
+        ASSERT_EQ(GameLogic::_unitsBySide.FindNearest(side, from->_pos), expected)
+            << "frame " << GameLogic::Frame();
+        ++checks;
+      }
+    }
+  }
+  EXPECT_GT(checks, 1000);
+  EXPECT_EQ(GameLogic::_unitsBySide.FindNearest(SIDE::NONE, d2::Vector()), nullptr);
+  GameLogic::Init(nullptr, 0);
+}
+
 TEST(Battle, PinnedStateHashOfAScriptedBattle) {
   const Result r = RunBattle(kDown, kUp, 4242, 3000);
   // The battle is fought to its end inside the limit.
