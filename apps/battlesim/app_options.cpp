@@ -41,6 +41,8 @@ const char* HelpText() {
          "  --size WxH          window size in screen units, e.g. 1280x720\n"
          "  --screenshot FILE   write the last frame to FILE as PNG, then quit\n"
          "  --frames N          quit after N frames (with --screenshot: the frame to save, default 150)\n"
+         "  --demo              show the renderer's demo scene instead of the home screen\n"
+         "  --headless          no window, no sound: run N frames (default 300) and quit\n"
          "\n"
          "Without a display, render offscreen: SDL_VIDEODRIVER=offscreen battlesim --screenshot shot.png\n"
          "Headless tools for levels and battles: battlesim-cli --help\n";
@@ -86,6 +88,12 @@ bool ParseOptions(int argc, const char* const* argv, Options& options, std::stri
     } else if (arg == "--fullscreen") {
       if (!noValue()) return false;
       options.fullscreen = true;
+    } else if (arg == "--demo") {
+      if (!noValue()) return false;
+      options.demo = true;
+    } else if (arg == "--headless") {
+      if (!noValue()) return false;
+      options.headless = true;
     } else if (arg == "--assets") {
       if (!takeValue("a directory")) return false;
       if (value.empty()) {
@@ -117,7 +125,12 @@ bool ParseOptions(int argc, const char* const* argv, Options& options, std::stri
       return false;
     }
   }
+  if (options.headless && !options.screenshot.empty()) {
+    error = "--screenshot needs a window; it cannot go with --headless";
+    return false;
+  }
   if (!options.screenshot.empty() && options.frames == 0) options.frames = kDefaultScreenshotFrames;
+  if (options.headless && options.frames == 0) options.frames = kDefaultHeadlessFrames;
   return true;
 }
 

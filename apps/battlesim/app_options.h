@@ -14,6 +14,8 @@ struct Options {
   int frames = 0;           // frames to run before quitting; 0: until closed
   int width = 1280;         // window size
   int height = 720;
+  bool demo = false;        // the renderer's demo scene instead of the home screen
+  bool headless = false;    // no window: run --frames frames on the headless backend
 };
 
 // Reads argv into options. Returns false with a one-line message for an
@@ -25,5 +27,7 @@ const char* HelpText();
 // Frames run for a screenshot when --frames is not given: enough for the
 // particles and trails to have filled in.
 inline constexpr int kDefaultScreenshotFrames = 150;
+// Frames a --headless run takes when --frames is not given (ten seconds).
+inline constexpr int kDefaultHeadlessFrames = 300;
 
 }  // namespace app

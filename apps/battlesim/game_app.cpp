@@ -1,13 +1,16 @@
 #include "game_app.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
+#include "content/scenes/scenes.h"
 #include "demo_scene.h"
 #include "engine/application.h"
 #include "engine/engine.h"
 #include "engine/scene.h"
+#include "platform/headless/headless.h"
 #include "platform/sdl/engine_window.h"
 #include "platform/sdl/font_finder.h"
 #include "platform/sdl/gl_render_backend.h"
@@ -36,6 +39,37 @@ std::string StatusLine(const platform::GlRenderBackend& backend, const platform:
   return text;
 }
 
+// The language the player's session asks for, as the locale variables give it.
+engine::SystemLanguage SessionLanguage() {
+  for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+    const char* value = std::getenv(name);
+    if (value && *value) return engine::Application::LanguageFromLocale(value);
+  }
+  return engine::SystemLanguage::English;
+}
+
+// The scenes the game knows and the first one to show.
+void LoadFirstScene(const Options& options, DemoOptions demo) {
+  content::RegisterScenes();
+  RegisterDemoScene(demo);
+  engine::SceneManager::LoadScene(options.demo ? kDemoScene : content::kFirstScene);
+}
+
+int RunHeadless(const Options& options, const std::string& assets) {
+  platform::HeadlessPlatform headless(options.width, options.height, 1.0 / 60.0);
+  engine::EngineConfig config;
+  config.assetRoot = assets;
+  engine::Engine engine(config);
+  headless.Attach(engine);
+  engine::Application::SetSystemLanguage(SessionLanguage());
+  LoadFirstScene(options, DemoOptions{});
+  int frames = 0;
+  for (; frames < options.frames && !engine.quitRequested(); ++frames) engine.Frame(1.0 / 60.0);
+  std::printf("battlesim: ran %d frames headless, scene %s\n", frames,
+              engine::SceneManager::GetActiveScene().name().c_str());
+  return 0;
+}
+
 }  // namespace
 
 int RunGame(const Options& options) {
@@ -46,6 +80,7 @@ int RunGame(const Options& options) {
                  assets.c_str());
     return 2;
   }
+  if (options.headless) return RunHeadless(options, assets);
 
   platform::WindowOptions windowOptions;
   windowOptions.width = options.width;
@@ -89,11 +124,11 @@ int RunGame(const Options& options) {
     config.assetRoot = assets;
     engine::Engine engine(config);
     engine.SetPlatform({&engineWindow, &backend, &audio, &clock});
+    engine::Application::SetSystemLanguage(SessionLanguage());
 
     DemoOptions demo;
     demo.status = [&backend, &clock] { return StatusLine(backend, clock); };
-    RegisterDemoScene(demo);
-    engine::SceneManager::LoadScene(kDemoScene);
+    LoadFirstScene(options, demo);
 
     if (options.frames > 0) {
       // Counted runs step a fixed 60 Hz clock, so that the frame saved is

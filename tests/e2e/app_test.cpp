@@ -41,6 +41,10 @@ TEST(AppOptions, ReadsEveryOption) {
   EXPECT_EQ(o.frames, kDefaultScreenshotFrames);
   ASSERT_TRUE(Parse({"--help"}, o, error));
   EXPECT_TRUE(o.help);
+  ASSERT_TRUE(Parse({"--demo", "--headless"}, o, error));
+  EXPECT_TRUE(o.demo);
+  EXPECT_TRUE(o.headless);
+  EXPECT_EQ(o.frames, kDefaultHeadlessFrames);
   ASSERT_TRUE(Parse({}, o, error));
   EXPECT_EQ(o.frames, 0);
   EXPECT_EQ(o.width, 1280);
@@ -64,6 +68,7 @@ TEST(AppOptions, RefusesBadInputWithAOneLineReason) {
       {{"--size", "800"}, "--size needs WIDTHxHEIGHT, each from 64 to 16384, not '800'"},
       {{"--size", "10x10"}, "--size needs WIDTHxHEIGHT, each from 64 to 16384, not '10x10'"},
       {{"--help=yes"}, "--help takes no value"},
+      {{"--headless", "--screenshot", "a.png"}, "--screenshot needs a window; it cannot go with --headless"},
   };
   for (const Row& row : rows) {
     Options o;
@@ -131,7 +136,7 @@ class GameBinaryTest : public ::testing::Test {
 
 TEST_F(GameBinaryTest, ScreenshotOfTheDemoSceneIsWritten) {
   const std::string shot = Path("shot.png");
-  const int code = RunGame({"--size", "320x180", "--frames", "20", "--screenshot", shot}, Offscreen(), {},
+  const int code = RunGame({"--demo", "--size", "320x180", "--frames", "20", "--screenshot", shot}, Offscreen(), {},
                            Path("out.txt"));
   ASSERT_EQ(code, 0) << ReadAll(Path("out.txt"));
   platform::Image image;
@@ -147,6 +152,14 @@ TEST_F(GameBinaryTest, ScreenshotOfTheDemoSceneIsWritten) {
   int colours = 0;
   for (int n : seen) colours += n > 20 ? 1 : 0;
   EXPECT_GE(colours, 6);
+}
+
+TEST_F(GameBinaryTest, TheHomeScreenOpensFirst) {
+  const std::string shot = Path("home.png");
+  ASSERT_EQ(RunGame({"--size", "320x180", "--frames", "5", "--screenshot", shot}, Offscreen(), {}, Path("out.txt")), 0)
+      << ReadAll(Path("out.txt"));
+  EXPECT_EQ(RunGame({"--headless", "--frames", "5"}, Offscreen(), {}, Path("out.txt")), 0);
+  EXPECT_EQ(ReadAll(Path("out.txt")), "battlesim: ran 5 frames headless, scene Home\n");
 }
 
 TEST_F(GameBinaryTest, WithoutADisplayItSaysHowToRunAndExitsTwo) {
