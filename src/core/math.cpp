@@ -22,14 +22,32 @@ double SevenPlaces(long double v) {
   return static_cast<double>(steps) / 1e7;
 }
 
+// Only the first quadrant is evaluated; the rest follows by symmetry of the
+// true values, which rounding keeps since no value lies on a rounding
+// boundary. Tangents are the quotient of the unrounded long double values.
 struct TableBuilder {
   TableBuilder() {
     const long double pi = 3.141592653589793238462643383279502884L;
+    static long double sinQ[9001];
+    for (int k = 0; k <= 9000; ++k) {
+      sinQ[k] = std::sin(static_cast<long double>(k) * pi / 18000.0L);
+    }
+    sinQ[0] = 0.0L;
+    sinQ[9000] = 1.0L;
+    // sin and cos of k/100 degrees for any k in [0, 35999].
+    auto trueSin = [&](int k) -> long double {
+      if (k <= 9000) return sinQ[k];
+      if (k <= 18000) return sinQ[18000 - k];
+      if (k <= 27000) return -sinQ[k - 18000];
+      return -sinQ[36000 - k];
+    };
+    auto trueCos = [&](int k) -> long double { return trueSin(k <= 27000 ? k + 9000 : k - 27000); };
     for (int k = 0; k < Math::TABLE_SIZE; ++k) {
-      const long double rad = static_cast<long double>(k) * pi / 18000.0L;
-      s_sin[k] = SevenPlaces(std::sin(rad));
-      s_cos[k] = SevenPlaces(std::cos(rad));
-      s_tan[k] = (k == 9000 || k == 27000) ? DBL_MAX : SevenPlaces(std::tan(rad));
+      const long double sn = trueSin(k);
+      const long double cs = trueCos(k);
+      s_sin[k] = SevenPlaces(sn);
+      s_cos[k] = SevenPlaces(cs);
+      s_tan[k] = (k == 9000 || k == 27000) ? DBL_MAX : SevenPlaces(sn / cs);
     }
     // Exact at the axes whatever the library returns there.
     s_sin[0] = s_sin[18000] = 0.0;
