@@ -23,7 +23,9 @@ Panel PanelFor(const std::string& method) {
     return {DesktopAdOverlay::Mode::RewardedVideo, "Rewarded video",
             "Watch to the end to collect the reward."};
   }
-  if (method == "ChaPing") return {DesktopAdOverlay::Mode::Interstitial, "Advertisement", ""};
+  if (method == "ChaPing") {
+    return {DesktopAdOverlay::Mode::Interstitial, "Advertisement", "The game goes on in a moment."};
+  }
   if (method == "KeFu") {
     return {DesktopAdOverlay::Mode::Info, "Customer service",
             "Questions or problems? Write to the developers from the game's home page."};
