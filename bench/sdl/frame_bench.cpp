@@ -75,6 +75,7 @@ struct Rig {
 void Report(benchmark::State& state, const platform::RenderStats& s) {
   state.counters["draw_calls"] = s.drawCalls;
   state.counters["meshes"] = s.meshInstances;
+  state.counters["culled"] = s.culledMeshes;
   state.counters["particles"] = s.particles;
 }
 

@@ -128,7 +128,7 @@ TEST_F(RendererTest, NearerMeshHidesFartherWhateverTheOrder) {
 
 TEST_F(RendererTest, ManyInstancesOfOneMeshAreOneDrawCall) {
   const MeshId cube = MakeCube(*renderer_, kRed);
-  Begin(LookAt({0, 20, -20}, {0, 0, 0}, static_cast<float>(kWidth) / kHeight));
+  Begin(LookAt({0, 40, -40}, {0, 0, 0}, static_cast<float>(kWidth) / kHeight));
   for (int i = 0; i < 1000; ++i) {
     const glm::vec3 p(static_cast<float>(i % 40) - 20, 0, static_cast<float>(i / 40) - 12);
     renderer_->DrawMesh(cube, glm::scale(glm::translate(glm::mat4(1), p), glm::vec3(0.5f)), glm::vec4(1));
@@ -136,7 +136,36 @@ TEST_F(RendererTest, ManyInstancesOfOneMeshAreOneDrawCall) {
   const Image image = Finish();
   EXPECT_EQ(renderer_->Stats().drawCalls, 1);
   EXPECT_EQ(renderer_->Stats().meshInstances, 1000);
-  EXPECT_GT(CountNonBackground(image, 0, 0, kWidth, kHeight), kWidth * kHeight / 10);
+  EXPECT_GT(CountNonBackground(image, 0, 0, kWidth, kHeight), kWidth * kHeight / 20);
+}
+
+TEST_F(RendererTest, InstancesOutOfViewAreSkippedAndThoseAtTheEdgeDrawn) {
+  const Camera cam = Cam();
+  const MeshId cube = MakeCube(*renderer_, kRed);
+  // The view is about 3.6 units tall and 4.8 wide at the cube's distance.
+  struct Row {
+    glm::vec3 at;
+    bool drawn;
+  };
+  const Row rows[] = {{{0, 0, 0}, true},   {{40, 0, 0}, false},  {{0, -30, 0}, false}, {{0, 0, -20}, false},
+                      {{0, 0, 200}, false}, {{2.7f, 0, 0}, true}, {{0, 2.2f, 0}, true}};
+  for (const Row& row : rows) {
+    Begin(cam);
+    renderer_->ResetStats();
+    renderer_->DrawMesh(cube, glm::translate(glm::mat4(1), row.at), glm::vec4(1));
+    const Image image = Finish();
+    EXPECT_EQ(renderer_->Stats().meshInstances, row.drawn ? 1 : 0) << row.at.x << "," << row.at.y << "," << row.at.z;
+    EXPECT_EQ(renderer_->Stats().culledMeshes, row.drawn ? 0 : 1);
+    if (row.drawn) {
+      EXPECT_GT(CountNonBackground(image, 0, 0, kWidth, kHeight), 0) << row.at.x << "," << row.at.y;
+    }
+  }
+  // A big scale keeps a far-off centre in view.
+  Begin(cam);
+  renderer_->ResetStats();
+  renderer_->DrawMesh(cube, glm::scale(glm::translate(glm::mat4(1), {8, 0, 0}), glm::vec3(12)), glm::vec4(1));
+  Finish();
+  EXPECT_EQ(renderer_->Stats().meshInstances, 1);
 }
 
 TEST_F(RendererTest, LightFacingSideIsBrighterThanAmbientOnlySide) {

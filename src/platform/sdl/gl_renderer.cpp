@@ -173,6 +173,9 @@ struct BasicVertex {
 struct MeshRecord {
   GLuint vao = 0, vbo = 0, ibo = 0;
   GLsizei indexCount = 0;
+  // Bounding sphere in model space, for skipping instances out of view.
+  glm::vec3 centre{0};
+  float radius = 0;
   bool live = false;
   bool queued = false;
   std::vector<MeshInstance> opaque;
@@ -285,6 +288,10 @@ struct GlRenderer::State {
   glm::mat4 viewProj{1};
   glm::vec3 camRightVec{1, 0, 0}, camUpVec{0, 1, 0};
   glm::vec3 eye{0};
+  // Planes (normal, distance) facing inward, in world space; none cut until
+  // a camera is set.
+  glm::vec4 frustum[6] = {glm::vec4(0, 0, 0, 1), glm::vec4(0, 0, 0, 1), glm::vec4(0, 0, 0, 1),
+                          glm::vec4(0, 0, 0, 1), glm::vec4(0, 0, 0, 1), glm::vec4(0, 0, 0, 1)};
   DirectionalLight light;
 
   std::vector<MeshId> queuedMeshes;
@@ -516,6 +523,14 @@ MeshId GlRenderer::CreateMesh(std::span<const MeshVertex> vertices, std::span<co
   m.live = true;
   m.queued = false;
   m.indexCount = static_cast<GLsizei>(indices.size());
+  glm::vec3 lo = vertices[0].position, hi = lo;
+  for (const MeshVertex& v : vertices) {
+    lo = glm::min(lo, v.position);
+    hi = glm::max(hi, v.position);
+  }
+  m.centre = (lo + hi) * 0.5f;
+  m.radius = 0;
+  for (const MeshVertex& v : vertices) m.radius = std::max(m.radius, glm::length(v.position - m.centre));
   glGenVertexArrays(1, &m.vao);
   glGenBuffers(1, &m.vbo);
   glGenBuffers(1, &m.ibo);
@@ -714,6 +729,15 @@ void GlRenderer::SetCamera(const glm::mat4& view, const glm::mat4& projection) {
   glm::mat4 flip(1);
   if (s.target != kNone) flip[1][1] = -1;
   s.viewProj = flip * projection * view;
+  // Gribb and Hartmann: each clip plane is a sum or difference of rows of
+  // the view-projection matrix. (The y flip of offscreen passes only swaps
+  // the top and bottom planes.)
+  const glm::mat4 t = glm::transpose(s.viewProj);
+  const glm::vec4 planes[6] = {t[3] + t[0], t[3] - t[0], t[3] + t[1], t[3] - t[1], t[3] + t[2], t[3] - t[2]};
+  for (int i = 0; i < 6; ++i) {
+    const float len = glm::length(glm::vec3(planes[i]));
+    s.frustum[i] = len > 0 ? planes[i] / len : glm::vec4(0, 0, 0, 1);
+  }
   s.camRightVec = glm::vec3(view[0][0], view[1][0], view[2][0]);
   s.camUpVec = glm::vec3(view[0][1], view[1][1], view[2][1]);
   s.eye = glm::vec3(glm::inverse(view)[3]);
@@ -729,6 +753,18 @@ void GlRenderer::DrawMesh(MeshId mesh, const glm::mat4& model, const glm::vec4& 
   State& s = *s_;
   if (mesh == kNone || mesh >= s.meshes.size() || !s.meshes[mesh].live) return;
   MeshRecord& m = s.meshes[mesh];
+  // An instance whose bounding sphere lies wholly outside one plane of the
+  // view is not drawn at all.
+  const glm::vec3 centre(model * glm::vec4(m.centre, 1));
+  const float scale = std::sqrt(std::max({glm::dot(glm::vec3(model[0]), glm::vec3(model[0])),
+                                          glm::dot(glm::vec3(model[1]), glm::vec3(model[1])),
+                                          glm::dot(glm::vec3(model[2]), glm::vec3(model[2]))}));
+  for (const glm::vec4& plane : s.frustum) {
+    if (glm::dot(glm::vec3(plane), centre) + plane.w < -m.radius * scale) {
+      ++stats_.culledMeshes;
+      return;
+    }
+  }
   MeshInstance inst;
   for (int i = 0; i < 4; ++i) inst.model[i] = model[i];
   const glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(model)));

@@ -62,6 +62,7 @@ struct NineSlice {
 struct RenderStats {
   int drawCalls = 0;
   int meshInstances = 0;
+  int culledMeshes = 0;  // outside the camera's view, not drawn
   int particles = 0;
   int ribbonSegments = 0;
   int uiQuads = 0;
@@ -117,6 +118,8 @@ class GlRenderer {
   // of the target; null is all of it. UI coordinates stay those of the target.
   void BeginPass(RenderTargetId target, int width, int height, const glm::vec4* clearColor, bool clearDepth,
                  const Rect* viewport = nullptr);
+  // Mesh instances drawn after this whose bounds lie outside this camera's
+  // view are skipped.
   void SetCamera(const glm::mat4& view, const glm::mat4& projection);
   void SetLight(const DirectionalLight& light);
 
