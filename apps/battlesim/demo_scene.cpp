@@ -278,7 +278,12 @@ void BuildDemo(const DemoOptions& options) {
   camera->fieldOfView = 50;
   camera->nearClipPlane = 0.5f;
   camera->farClipPlane = 300;
-  cameraObj->AddComponent<DemoOrbit>();
+  if (options.overview) {
+    cameraObj->transform().SetPosition({0, 62, -52});
+    cameraObj->transform().LookAt({0, 0, 3});
+  } else {
+    cameraObj->AddComponent<DemoOrbit>();
+  }
 
   GameObject* sun = GameObject::Create("Directional Light");
   sun->transform().SetEulerAngles({50, -30, 0});
@@ -305,6 +310,10 @@ void BuildDemo(const DemoOptions& options) {
   // Units, both sides, until the mesh budget is spent: a tank is two meshes
   // (hull, turret), a soldier and a gun one each.
   const Color sides[2] = {Color(0.45f, 0.52f, 0.33f), Color(0.55f, 0.56f, 0.58f)};
+  // Rows close up as the army grows, so that every unit stays on its half
+  // of the field (and in view).
+  const int rowsPerSide = std::max(1, (options.meshes * 4 / 5 / 2 + 21) / 22);
+  const float rowStep = std::min(3.2f, 28.0f / static_cast<float>(rowsPerSide));
   int meshes = 0;
   int index = 0;
   while (meshes < options.meshes) {
@@ -312,7 +321,7 @@ void BuildDemo(const DemoOptions& options) {
     const int slot = index / 2;
     const int kind = slot % 4;  // tank, soldier, soldier, gun
     const float col = static_cast<float>((slot * 7) % 22) * 2.2f - 23.0f;
-    const float row = 6.0f + static_cast<float>(slot / 22) * 3.2f;
+    const float row = 6.0f + static_cast<float>(slot / 22) * rowStep;
     const glm::vec3 at(col + Uniform(-0.4f, 0.4f), 0, (side == 0 ? -row : row) + Uniform(-0.5f, 0.5f));
     GameObject* unit = GameObject::Create(kind == 0 ? "Tank" : kind == 3 ? "FieldGun" : "Soldier");
     unit->transform().SetPosition(at);

@@ -13,6 +13,9 @@ namespace app {
 struct DemoOptions {
   int meshes = 120;     // lit unit meshes (several parts per unit)
   int particles = 800;  // smoke and fire particles at most
+  // A still camera high over the field that sees every unit (benchmarks),
+  // instead of the slow orbit.
+  bool overview = false;
   // Text shown in the corner every frame (frame time, draw calls), if set.
   std::function<std::string()> status;
 };

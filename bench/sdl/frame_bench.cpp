@@ -4,7 +4,9 @@
 //
 //   SDL_VIDEODRIVER=offscreen build/release/bench/sdl/sdl_frame_bench
 //
-// Counters per frame: draw calls, mesh instances and particles drawn.
+// The camera looks at the whole field from above, so that every unit is drawn.
+// Counters per frame: draw calls, mesh instances drawn (and skipped as out of
+// view), particles drawn.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -57,6 +59,7 @@ struct Rig {
     app::DemoOptions demo;
     demo.meshes = meshes;
     demo.particles = kParticles;
+    demo.overview = true;
     app::RegisterDemoScene(demo);
     engine::SceneManager::LoadScene(app::kDemoScene);
     for (int i = 0; i < kWarmUpFrames; ++i) engine->Frame(1.0 / 60.0);

@@ -187,6 +187,30 @@ TEST_F(RendererTest, LightFacingSideIsBrighterThanAmbientOnlySide) {
   EXPECT_NEAR(unlit, 51, 10);
 }
 
+TEST_F(RendererTest, NormalsStayRightUnderNonUniformScaleAndMirroring) {
+  const Camera cam = Cam();
+  const MeshId cube = MakeCube(*renderer_, glm::vec4(1));
+  struct Row {
+    glm::mat4 model;
+    const char* what;
+  };
+  // Scaled after turning, the faces lean differently from their normals'
+  // naive image; the light must follow the true surface.
+  const glm::mat4 turn = glm::rotate(glm::mat4(1), glm::radians(20.0f), glm::vec3(0, 1, 0));
+  const Row rows[] = {{glm::scale(glm::mat4(1), glm::vec3(3, 1, 1)) * turn, "stretched"},
+                      {glm::scale(glm::mat4(1), glm::vec3(-3, 1, 1)) * turn, "mirrored"},
+                      {turn, "turned"}};
+  for (const Row& row : rows) {
+    Begin(cam);
+    renderer_->DrawMesh(cube, row.model, glm::vec4(1));
+    const Image image = Finish();
+    // The front face (local -z) is the one at the centre of the view.
+    const glm::vec3 n = glm::normalize(glm::transpose(glm::inverse(glm::mat3(row.model))) * glm::vec3(0, 0, -1));
+    const float light = 0.4f + 0.6f * std::max(glm::dot(n, glm::vec3(0, 0, -1)), 0.0f);
+    EXPECT_NEAR(Pixel(image, kWidth / 2, kHeight / 2).r, light * 255, 4) << row.what;
+  }
+}
+
 TEST_F(RendererTest, DecalOnTheGroundNeverZFights) {
   // A grazing view over a large ground: depth precision is at its worst.
   const Camera cam = LookAt({0, 1.5f, -30}, {0, 0, 10}, static_cast<float>(kWidth) / kHeight);

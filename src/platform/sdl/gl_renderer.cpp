@@ -22,17 +22,22 @@ layout(location = 3) in vec4 iModel0;
 layout(location = 4) in vec4 iModel1;
 layout(location = 5) in vec4 iModel2;
 layout(location = 6) in vec4 iModel3;
-layout(location = 7) in vec3 iNormal0;
-layout(location = 8) in vec3 iNormal1;
-layout(location = 9) in vec3 iNormal2;
-layout(location = 10) in vec4 iTint;
+layout(location = 7) in vec4 iTint;
 uniform mat4 uViewProj;
 out vec3 vNormal;
 out vec4 vColor;
 void main() {
   mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
   gl_Position = uViewProj * (model * vec4(aPosition, 1.0));
-  vNormal = mat3(iNormal0, iNormal1, iNormal2) * aNormal;
+  // Normals go through the inverse transpose of the model's 3x3 part, which
+  // is its cofactor matrix over the determinant. The fragment shader
+  // normalises, so only the determinant's sign is kept (mirrored models).
+  vec3 a = iModel0.xyz;
+  vec3 b = iModel1.xyz;
+  vec3 c = iModel2.xyz;
+  mat3 cofactor = mat3(cross(b, c), cross(c, a), cross(a, b));
+  float side = dot(a, cross(b, c)) < 0.0 ? -1.0 : 1.0;
+  vNormal = side * (cofactor * aNormal);
   vColor = aColor * iTint;
 }
 )";
@@ -143,7 +148,6 @@ void main() {
 
 struct MeshInstance {
   glm::vec4 model[4];
-  glm::vec4 normal[3];  // xyz used; vec4 keeps the columns aligned
   glm::vec4 tint;
 };
 
@@ -550,7 +554,7 @@ MeshId GlRenderer::CreateMesh(std::span<const MeshVertex> vertices, std::span<co
   glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size_bytes()), indices.data(),
                GL_STATIC_DRAW);
   glBindBuffer(GL_ARRAY_BUFFER, s.instanceVbo);
-  for (GLuint i = 3; i <= 10; ++i) {
+  for (GLuint i = 3; i <= 7; ++i) {
     glEnableVertexAttribArray(i);
     glVertexAttribDivisor(i, 1);
   }
@@ -767,8 +771,6 @@ void GlRenderer::DrawMesh(MeshId mesh, const glm::mat4& model, const glm::vec4& 
   }
   MeshInstance inst;
   for (int i = 0; i < 4; ++i) inst.model[i] = model[i];
-  const glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(model)));
-  for (int i = 0; i < 3; ++i) inst.normal[i] = glm::vec4(normal[i], 0);
   inst.tint = tint;
   if (glm::determinant(glm::mat3(model)) < 0) {
     (tint.a < 1.0f ? m.mirroredTranslucent : m.mirrored).push_back(inst);
@@ -979,12 +981,7 @@ void GlRenderer::FlushScene() {
                               reinterpret_cast<const void*>(run.offset + offsetof(MeshInstance, model) +
                                                             i * sizeof(glm::vec4)));
       }
-      for (GLuint i = 0; i < 3; ++i) {
-        glVertexAttribPointer(7 + i, 3, GL_FLOAT, GL_FALSE, sizeof(MeshInstance),
-                              reinterpret_cast<const void*>(run.offset + offsetof(MeshInstance, normal) +
-                                                            i * sizeof(glm::vec4)));
-      }
-      glVertexAttribPointer(10, 4, GL_FLOAT, GL_FALSE, sizeof(MeshInstance),
+      glVertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, sizeof(MeshInstance),
                             reinterpret_cast<const void*>(run.offset + offsetof(MeshInstance, tint)));
       glDrawElementsInstanced(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_INT, nullptr, run.count);
       ++stats_.drawCalls;
