@@ -20,8 +20,11 @@ class SdlWindow;
 //
 // Each camera draws the world items whose layer is in its culling mask into
 // its viewport, in ascending depth; the UI follows over everything. The first
-// directional light of the frame lights the meshes (others are not drawn);
-// with none, meshes get the ambient light only.
+// directional light of the frame lights the meshes (point and spot lights are
+// not drawn); with none, meshes get the ambient light only. Meshes of a
+// blended material are drawn after the opaque ones with alpha blending,
+// whatever their blend mode. Shadows are the blob sprites the content puts
+// under its models: castShadows is not read.
 class GlRenderBackend : public engine::RenderBackend {
  public:
   // window may be null: frames are then drawn but not presented (tests
