@@ -5,8 +5,8 @@
 #include "view/str.h"
 #include "view/uid_extensions.h"
 
-std::array<engine::GameObject*, game::UID_COUNT> Res::_unitTemplates{};
-std::unordered_map<std::string, engine::GameObject*> Res::_etcTemplates;
+std::array<engine::WeakRef<engine::GameObject>, game::UID_COUNT> Res::_unitTemplates{};
+std::unordered_map<std::string, engine::WeakRef<engine::GameObject>> Res::_etcTemplates;
 std::array<std::shared_ptr<const engine::Sprite>, game::UID_COUNT> Res::_unitSprites{};
 std::unordered_map<std::string, std::shared_ptr<const engine::Sprite>> Res::_etcSprites;
 bool Res::_loaded = false;
@@ -21,12 +21,24 @@ std::size_t Index(game::UID uid) {
   return static_cast<std::size_t>(value);
 }
 
+// A template was loaded and has been destroyed since.
+bool AnyStale() {
+  for (const auto& entry : Res::_unitTemplates) {
+    if (entry.destroyed()) return true;
+  }
+  for (const auto& [name, entry] : Res::_etcTemplates) {
+    if (entry.destroyed()) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 void Res::Load() {
-  if (_loaded) return;
+  if (_loaded && !AnyStale()) return;
   _loaded = true;
-  _unitTemplates.fill(nullptr);
+  _unitTemplates.fill(engine::WeakRef<engine::GameObject>());
+  _etcTemplates.clear();
   for (auto& sprite : _unitSprites) sprite.reset();
 
   for (int value = 0; value < game::UID_COUNT; ++value) {
@@ -53,15 +65,16 @@ void Res::Load() {
   }
 }
 
-engine::GameObject* Res::GetTemplate(game::UID uid) { return _unitTemplates.at(Index(uid)); }
+engine::GameObject* Res::GetTemplate(game::UID uid) { return _unitTemplates.at(Index(uid)).Get(); }
 
 engine::GameObject* Res::GetTemplate(const std::string& name) {
   const auto it = _etcTemplates.find(name);
-  if (it == _etcTemplates.end() || it->second == nullptr) {
+  engine::GameObject* found = it == _etcTemplates.end() ? nullptr : it->second.Get();
+  if (found == nullptr) {
     engine::Debug::LogError(">>>>> error _etcPrefabs.TryGetValue " + name);
     return nullptr;
   }
-  return it->second;
+  return found;
 }
 
 std::shared_ptr<const engine::Sprite> Res::GetSprite(game::UID uid) { return _unitSprites.at(Index(uid)); }

@@ -4,8 +4,11 @@
 //
 // A resource missing at its path leaves an empty entry and is reported only
 // when someone asks for it by name. Templates live in the engine's template
-// store, which outlives every scene, so the pointers held here stay valid for
-// the life of the engine.
+// store, which outlives every scene but not the engine, while the catalogue is
+// process state. Entries are therefore held weakly: a template of an engine
+// that is gone reads as empty, and the next Load fills the catalogue again
+// from the current engine (a process that runs engines one after another, as
+// the tests do, gets each engine's own templates).
 
 #include <array>
 #include <memory>
@@ -14,21 +17,20 @@
 #include <unordered_map>
 
 #include "engine/assets.h"
+#include "engine/game_object.h"
+#include "engine/object.h"
 #include "game/enums.h"
-
-namespace engine {
-class GameObject;
-}
 
 class Res {
  public:
-  static std::array<engine::GameObject*, game::UID_COUNT> _unitTemplates;
-  static std::unordered_map<std::string, engine::GameObject*> _etcTemplates;
+  static std::array<engine::WeakRef<engine::GameObject>, game::UID_COUNT> _unitTemplates;
+  static std::unordered_map<std::string, engine::WeakRef<engine::GameObject>> _etcTemplates;
   static std::array<std::shared_ptr<const engine::Sprite>, game::UID_COUNT> _unitSprites;
   static std::unordered_map<std::string, std::shared_ptr<const engine::Sprite>> _etcSprites;
   static bool _loaded;
 
-  // Loads everything on the first call; later calls do nothing.
+  // Loads everything on the first call; later calls do nothing unless a
+  // loaded template was destroyed since (its engine was shut down).
   static void Load();
 
   // The template of a unit kind, null when it was not loaded. A value of

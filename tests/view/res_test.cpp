@@ -124,6 +124,34 @@ TEST_F(ResTest, SpritesFromTheirFolders) {
   EXPECT_NE(Res::GetSprite(std::string("USA_DOWN")), nullptr);
 }
 
+// The catalogue outlives the engine whose templates it holds; the next engine
+// of the process gets its own templates, never the freed ones of the last.
+TEST(ResAcrossEngines, NextEngineGetsItsOwnTemplates) {
+  Res::_loaded = false;
+  Res::_etcTemplates.clear();
+  TempDir assets;
+  std::string firstName;
+  {
+    engine::Engine first(engine::EngineConfig{assets.str(), ":memory:"});
+    engine::Templates::Create("Prefabs/U_Rifle")->SetName("first rifle");
+    engine::Templates::Create("Prefabs/Effects/GunHit")->SetName("first hit");
+    Res::Load();
+    ASSERT_NE(Res::GetTemplate(UID::U_Rifle), nullptr);
+    firstName = Res::GetTemplate(UID::U_Rifle)->name();
+  }
+  EXPECT_EQ(firstName, "first rifle");
+
+  engine::Engine second(engine::EngineConfig{assets.str(), ":memory:"});
+  EXPECT_EQ(Res::GetTemplate(UID::U_Rifle), nullptr);  // gone with its engine
+  engine::GameObject* rifle = engine::Templates::Create("Prefabs/U_Rifle");
+  engine::GameObject* hit = engine::Templates::Create("Prefabs/Effects/GunHit");
+  Res::Load();
+  EXPECT_EQ(Res::GetTemplate(UID::U_Rifle), rifle);
+  EXPECT_EQ(Res::GetTemplate(std::string(Str::GunHit)), hit);
+  ASSERT_NE(Res::GetTemplate(UID::U_Rifle), nullptr);
+  EXPECT_EQ(Res::GetTemplate(UID::U_Rifle)->name(), "U_Rifle");
+}
+
 TEST_F(ResTest, KindOutsideTheTableIsAnIndexError) {
   Res::Load();
   EXPECT_THROW(Res::GetTemplate(UID::Size), std::out_of_range);
