@@ -131,6 +131,28 @@ TEST_F(DamageCalc, ZeroDamageIsStillReported) {
   EXPECT_EQ(hits[0].a, (std::vector<int>{600, 600, 0, 0}));
 }
 
+TEST_F(DamageCalc, QueuedCommandsRunLastInFirstOutInOneUpdate) {
+  StartMatch();
+  BaseUnit* target = Spawn(UID::G_MG, SIDE::UP, 0, 0);
+  Props light = MakeProps(UID::U_MG);
+  light._damage = 10;
+  Props heavy = MakeProps(UID::U_AT);
+  heavy._damage = 30;
+  Damage first;
+  first.Set(light);
+  Damage second;
+  second.Set(heavy);
+  target->EnqueueCommand(DamageUnitCommand::Create(&first));
+  target->EnqueueCommand(DamageUnitCommand::Create(&second));
+  GameLogic::Update();
+  const auto hits = views.Of(target->Id(), "OnHit");
+  ASSERT_EQ(hits.size(), 2u);
+  EXPECT_EQ(hits[0].a, (std::vector<int>{100, 70, 30, 0})) << "the command queued last runs first";
+  EXPECT_EQ(hits[1].a, (std::vector<int>{100, 60, 10, 0}));
+  EXPECT_EQ(hits[0].frame, hits[1].frame);
+  EXPECT_TRUE(target->_commandList.empty());
+}
+
 TEST_F(DamageCalc, ASecondCommandAfterTheKillIsIgnoredWithoutADraw) {
   Find(table, UID::U_MG)._damage = 1000;
   Find(table, UID::U_MG)._criticalRatio = 50;

@@ -273,6 +273,24 @@ TEST_F(DirectFireTest, HalfTrackReleasesFourRiflemen) {
   }
 }
 
+TEST_F(DirectFireTest, ATurretedVehicleFiresFromItsTurretsMuzzle) {
+  MakeDummy(UID::G_MG);
+  StartMatch();
+  Spawn(UID::G_MG, SIDE::UP, 1000, 0);
+  // Never started: it stands in STOP and turns its turret alone, a quarter
+  // turn away from the body's heading.
+  BaseUnit* tank = Spawn(UID::U_Sherman, SIDE::DOWN, 0, 0);
+  RunUntilFrame(40);
+  ASSERT_EQ(views.Frames(tank->Id(), "OnAttack"), (std::vector<int>{40}));
+  EXPECT_EQ(tank->_rotation, 9000);
+  EXPECT_EQ(tank->_turretRotation, 0);
+  const auto projectiles = Projectiles();
+  ASSERT_EQ(projectiles.size(), 1u);
+  EXPECT_TRUE(projectiles[0]->_pos.Equal(d2::Vector(90, 0)))
+      << "muzzle along the turret, not the body: " << projectiles[0]->_pos.ToString();
+  EXPECT_EQ(views.Of(tank->Id(), "OnAttack")[0].a, (std::vector<int>{9000, 0, 0, 0}));
+}
+
 class GrenadeTest : public DirectFireTest {
  protected:
   // The first attack state after the advance: ATTACK for a gun burst,
@@ -387,6 +405,87 @@ TEST_F(GrenadeTest, ATargetThatVanishedSendsTheSoldierToCoolWithoutWaiting) {
   EXPECT_EQ(views.Frames(unit->Id(), "OnSetState", StateOf(STATE::COOL)), (std::vector<int>{12}));
   const auto stops = views.Frames(unit->Id(), "OnSetState", StateOf(STATE::STOP));
   EXPECT_EQ(stops.back(), 13);
+}
+
+TEST_F(GrenadeTest, CoolWaitsByAttackMode) {
+  // Against an H target a throw needs a draw below 20; pick a seed whose
+  // choice is the gun.
+  int gunSeed = 0;
+  while (RandAfter(gunSeed, 1) % 100 < SoldierGrenadeUnit::HUMAN_RATIO) ++gunSeed;
+  struct Row {
+    int seed;
+    int arm2count;
+    int stopAfterCool;  // the frame the burst's COOL gives way to STOP
+  };
+  const Row rows[] = {
+      {0, 0, 12},         // no grenades: mode NONE, no wait
+      {gunSeed, 1, 20},   // GUN: _attackCoolFrame since the shot at 10
+  };
+  for (const Row& row : rows) {
+    EXPECT_EQ(FirstAttack(row.seed, UNIT_TYPE::H, row.arm2count), STATE::ATTACK) << row.arm2count;
+    const int id = rifleman->Id();
+    ASSERT_EQ(views.Frames(id, "OnAttack").front(), 10);
+    ASSERT_EQ(views.Frames(id, "OnSetState", StateOf(STATE::COOL)).front(), 11);
+    const auto stops = views.Frames(id, "OnSetState", StateOf(STATE::STOP));
+    ASSERT_GE(stops.size(), 3u);
+    EXPECT_EQ(stops[2], row.stopAfterCool) << row.arm2count;
+  }
+}
+
+TEST_F(GrenadeTest, AThrowAimsWithTheSoldiersOwnAccuracyAndFliesWithTheGrenadesRecord) {
+  // Seed 0's first draw (17) makes the soldier throw at a vehicle.
+  ASSERT_LT(RandAfter(0, 1) % 100, 70);
+  struct Row {
+    int accuracy;
+    int targetY;
+    int firePosX;
+    bool immediate;
+  };
+  const Row rows[] = {
+      {100, 700, 30, false},  // exact: the target's position
+      {0, 700, 30, false},    // scattered: x, then y, by the soldier's own scatter
+      {100, 250, 300, true},  // aim point nearer than the muzzle
+  };
+  for (const Row& row : rows) {
+    MakeDummy(UID::G_MG);
+    Find(table, UID::G_MG)._type = UNIT_TYPE::M;
+    Props& soldier = Find(table, UID::U_Rifle);
+    soldier._arm2count = 1;
+    soldier._accuracy = row.accuracy;
+    soldier._scatter = 100;
+    soldier._firePosX = row.firePosX;
+    // The grenade's own aim fields must play no part in the throw.
+    Props& grenade = Find(table, UID::U_Grenade);
+    grenade._accuracy = 100 - row.accuracy;
+    grenade._scatter = 5000;
+    grenade._muzzleVelocity = 150;
+    grenade._radius = 90;
+    StartMatch(0);
+    BaseUnit* target = Spawn(UID::G_MG, SIDE::UP, 0, row.targetY);
+    rifleman = Spawn(UID::U_Rifle, SIDE::DOWN, 0, 0);
+    GameLogic::Start();
+    // The wind-up starts at 30 (the grenade's cool-down), the throw at 35.
+    RunUntilFrame(35);
+    BallisticUnit* shell = nullptr;
+    for (d2::Unit* body : d2::Physics::_units) {
+      auto* unit = static_cast<BaseUnit*>(body);
+      if (unit->Uid() == UID::U_GrenadeShell) shell = static_cast<BallisticUnit*>(unit);
+    }
+    ASSERT_NE(shell, nullptr) << row.accuracy << " " << row.targetY;
+    d2::Vector aim = target->_pos;
+    if (row.accuracy == 0) {
+      // Draws: the choice, the accuracy, then x and y.
+      aim.Set(target->_pos._x - 100 + RandAfter(0, 3) % 200, target->_pos._y - 100 + RandAfter(0, 4) % 200);
+    }
+    EXPECT_TRUE(shell->_dest.Equal(aim)) << shell->_dest.ToString() << " vs " << aim.ToString();
+    EXPECT_EQ(d2::Rand::_index, row.accuracy == 0 ? 4 : 2) << "no other draw";
+    EXPECT_EQ(shell->_immediate, row.immediate);
+    EXPECT_TRUE(shell->_pos.Equal(d2::Vector(0, row.firePosX))) << "created at the soldier's muzzle";
+    EXPECT_EQ(shell->_props->_speed, 150);
+    EXPECT_EQ(shell->_props->_radius, 90);
+    EXPECT_EQ(shell->_damage, Damage::GetDamageObj(*Stat::Get(UID::U_Grenade)));
+    EXPECT_EQ(shell->_angle, BALLISTIC_ANGLE::QUARTER);
+  }
 }
 
 }  // namespace

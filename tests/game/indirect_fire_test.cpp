@@ -170,13 +170,15 @@ TEST_F(IndirectFireTest, SplashHurtsOnlyEnemiesAndAllOfThemAlike) {
   flight->Init(UID::MortarShell, Damage::GetDamageObj(*Stat::Get(UID::U_Mortar)), 100, 120, 0, d2::Vector(0, 1000),
                false, BALLISTIC_ANGLE::HALF);
   BaseUnit* shell = GameLogic::CreateUnit(UID::MortarShell, SIDE::DOWN, flight, d2::Vector(0, 0));
+  BaseUnit* late = Spawn(UID::G_MG, SIDE::UP, 0, 1060);
   Run(11);
   EXPECT_EQ(views.Frames(shell->Id(), "OnDie"), (std::vector<int>{10}));
-  // Units created before the shell take the splash in the next frame.
-  for (BaseUnit* hit : {nearEnemy, farEnemy}) {
+  // Units created before the shell take the splash in the next frame, units
+  // created after it in the frame it lands.
+  for (BaseUnit* hit : {nearEnemy, farEnemy, late}) {
     const auto hits = views.Of(hit->Id(), "OnHit");
     ASSERT_EQ(hits.size(), 1u);
-    EXPECT_EQ(hits[0].frame, 11);
+    EXPECT_EQ(hits[0].frame, hit == late ? 10 : 11);
     EXPECT_EQ(hits[0].a, (std::vector<int>{100, 70, 30, 0}));
   }
   EXPECT_TRUE(views.Of(outside->Id(), "OnHit").empty());
@@ -184,30 +186,41 @@ TEST_F(IndirectFireTest, SplashHurtsOnlyEnemiesAndAllOfThemAlike) {
 }
 
 TEST_F(IndirectFireTest, EveryShellOfABurstDrawsItsOwnSpreadAroundTheSamePoint) {
-  MakeDummy(UID::G_MG);
-  Find(table, UID::G_MG)._type = UNIT_TYPE::A;  // untouchable: the burst outlives no one
-  Props& calliope = Find(table, UID::U_Calliope);
-  calliope._accuracy = 0;
-  calliope._scatter = 100;
-  calliope._multiFireSize = 4;
-  calliope._multiFireCoolFrame = 3;
-  calliope._attackCoolFrame = 20;
-  const int seed = 321;
-  StartMatch(seed);
-  BaseUnit* target = Spawn(UID::G_MG, SIDE::UP, 200, 2000);
-  BaseUnit* unit = Spawn(UID::U_Calliope, SIDE::DOWN, 0, 0);
-  GameLogic::Start();
-  RunUntilFrame(30);
-  EXPECT_EQ(views.Frames(unit->Id(), "OnAttack"), (std::vector<int>{20, 23, 26, 29}));
-  const auto shells = Shells();
-  ASSERT_EQ(shells.size(), 4u);
-  // Each shell draws accuracy, then x, then y; nothing else draws here.
-  for (int k = 0; k < 4; ++k) {
-    const int dx = -100 + RandAfter(seed, 3 * k + 2) % 200;
-    const int dy = -100 + RandAfter(seed, 3 * k + 3) % 200;
-    EXPECT_EQ(shells[static_cast<size_t>(k)]->_dest._x, target->_pos._x + dx) << k;
-    EXPECT_EQ(shells[static_cast<size_t>(k)]->_dest._y, target->_pos._y + dy) << k;
-    EXPECT_EQ(shells[static_cast<size_t>(k)]->_angle, BALLISTIC_ANGLE::QUARTER);
+  // The second pass kills the target right after the first shell: the burst
+  // goes on around the point it stood on.
+  for (bool killTarget : {false, true}) {
+    MakeDummy(UID::G_MG);
+    Find(table, UID::G_MG)._type = UNIT_TYPE::A;  // untouchable: the burst outlives no one
+    Props& calliope = Find(table, UID::U_Calliope);
+    calliope._accuracy = 0;
+    calliope._scatter = 100;
+    calliope._multiFireSize = 4;
+    calliope._multiFireCoolFrame = 3;
+    calliope._attackCoolFrame = 20;
+    const int seed = 321;
+    StartMatch(seed);
+    BaseUnit* target = Spawn(UID::G_MG, SIDE::UP, 200, 2000);
+    BaseUnit* unit = Spawn(UID::U_Calliope, SIDE::DOWN, 0, 0);
+    GameLogic::Start();
+    RunUntilFrame(20);
+    const d2::Vector stood = target->_pos;
+    Damage killer;
+    killer._attackType = ATTACK_TYPE::C;
+    killer._damages.fill(1000000);  // also through armour A
+    if (killTarget) target->EnqueueCommand(DamageUnitCommand::Create(&killer));
+    RunUntilFrame(30);
+    EXPECT_EQ(d2::Physics::Exist(target->Id()), !killTarget);
+    EXPECT_EQ(views.Frames(unit->Id(), "OnAttack"), (std::vector<int>{20, 23, 26, 29})) << killTarget;
+    const auto shells = Shells();
+    ASSERT_EQ(shells.size(), 4u);
+    // Each shell draws accuracy, then x, then y; nothing else draws here.
+    for (int k = 0; k < 4; ++k) {
+      const int dx = -100 + RandAfter(seed, 3 * k + 2) % 200;
+      const int dy = -100 + RandAfter(seed, 3 * k + 3) % 200;
+      EXPECT_EQ(shells[static_cast<size_t>(k)]->_dest._x, stood._x + dx) << k << " " << killTarget;
+      EXPECT_EQ(shells[static_cast<size_t>(k)]->_dest._y, stood._y + dy) << k << " " << killTarget;
+      EXPECT_EQ(shells[static_cast<size_t>(k)]->_angle, BALLISTIC_ANGLE::QUARTER);
+    }
   }
 }
 
