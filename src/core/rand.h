@@ -32,9 +32,12 @@ class Rand {
     D2_REQUIRE(max != 0, "max must not be 0");
     return Next() % max;
   }
-  // max must differ from min; for max > min the result lies in [min, max - 1].
+  // max must differ from min, and max - min must fit in an int; for
+  // max > min the result lies in [min, max - 1].
   static int Next(int min, int max) {
     D2_REQUIRE(max != min, "max must differ from min");
+    D2_REQUIRE(static_cast<long long>(max) - min <= 2147483647LL && static_cast<long long>(max) - min >= -2147483647LL,
+               "range must fit in an int");
     return min + Next() % (max - min);
   }
 };
