@@ -17,16 +17,17 @@ std::vector<std::string> Tokens(const std::string& line) {
   return tokens;
 }
 
-// Calls f(lineNo, tokens) for every line with content.
+// Calls f(lineNo, tokens) for every line with content. Lines end in "\n",
+// "\r\n" or a lone "\r" (files saved by old Mac editors).
 template <typename F>
 void ForEachLine(const std::string& text, F f) {
   int lineNo = 0;
   size_t pos = 0;
   while (pos < text.size()) {
-    size_t end = text.find('\n', pos);
+    size_t end = text.find_first_of("\r\n", pos);
     if (end == std::string::npos) end = text.size();
     const std::vector<std::string> tokens = Tokens(text.substr(pos, end - pos));
-    pos = end + 1;
+    pos = end + (text.compare(end, 2, "\r\n") == 0 ? 2 : 1);
     ++lineNo;
     if (!tokens.empty()) f(lineNo, tokens);
   }
@@ -52,13 +53,13 @@ bool ParseUnitLine(const std::string& path, int lineNo, const std::vector<std::s
     return fail("expected 'KIND X Y', found " + std::to_string(tokens.size()) + " fields");
   }
   if (!game::TryParse(tokens[0], unit.uid) || unit.uid == game::UID::Size) {
-    return fail("unknown kind '" + tokens[0] + "'");
+    return fail("unknown kind " + Quoted(tokens[0]));
   }
   if (!stage::IsDeployable(static_cast<int32_t>(unit.uid))) {
     return fail(tokens[0] + " is not a deployable kind");
   }
-  if (!ParseInt32(tokens[1], unit.x)) return fail("x '" + tokens[1] + "' is not a whole number");
-  if (!ParseInt32(tokens[2], unit.y)) return fail("y '" + tokens[2] + "' is not a whole number");
+  if (!ParseInt32(tokens[1], unit.x)) return fail("x " + NotInt32(tokens[1]));
+  if (!ParseInt32(tokens[2], unit.y)) return fail("y " + NotInt32(tokens[2]));
   if (unit.x < stage::MIN_X || unit.x > stage::MAX_X || unit.y < stage::MIN_Y || unit.y > stage::MAX_Y) {
     return fail("position " + PositionText(unit.x, unit.y) +
                 " is outside the bottom half of the field (x -2600..2600, y -4000..0)");
@@ -106,14 +107,14 @@ stage::StageData ParseStageText(const std::string& path, const std::string& text
       if (key == "nation") {
         game::NATION nation{};
         if (!game::TryParse(tokens[1], nation)) {
-          problems.push_back(AtLine(path, lineNo, "nation '" + tokens[1] + "' is not NONE, USA or GER"));
+          problems.push_back(AtLine(path, lineNo, "nation " + Quoted(tokens[1]) + " is not NONE, USA or GER"));
         }
         data.nation = static_cast<int32_t>(nation);
         return;
       }
       int32_t& value = key == "no" ? data.no : data.salary;
       if (!ParseInt32(tokens[1], value)) {
-        problems.push_back(AtLine(path, lineNo, key + " '" + tokens[1] + "' is not a whole number"));
+        problems.push_back(AtLine(path, lineNo, key + " " + NotInt32(tokens[1])));
       } else if (key == "salary" && value < 0) {
         problems.push_back(AtLine(path, lineNo, "salary " + tokens[1] + " is negative"));
       }

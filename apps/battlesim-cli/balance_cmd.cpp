@@ -81,7 +81,7 @@ int BalanceCommand(const Context& ctx, const std::vector<std::string>& args) {
     std::printf("%s: %zu records, no problems\n", path.c_str(), records.size());
     return 0;
   }
-  throw InputError("balance: unknown subcommand '" + sub + "' (expected pack, unpack or check)");
+  throw InputError("balance: unknown subcommand " + Quoted(sub) + " (expected pack, unpack or check)");
 }
 
 }  // namespace cli

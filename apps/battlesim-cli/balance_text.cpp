@@ -149,7 +149,7 @@ std::vector<BalanceRecord> ParseBalanceTsv(const std::string& path, const std::s
           if (cell == FIELDS[i].name) index = static_cast<int>(i);
         }
         if (index < 0) {
-          problems.push_back(AtLine(path, lineNo, "header: unknown field '" + cell + "'"));
+          problems.push_back(AtLine(path, lineNo, "header: unknown field " + Quoted(cell)));
           ok = false;
         } else if (seen[index]++ > 0) {
           problems.push_back(AtLine(path, lineNo, "header: field '" + cell + "' appears twice"));
@@ -179,8 +179,7 @@ std::vector<BalanceRecord> ParseBalanceTsv(const std::string& path, const std::s
       if (field.text) {
         record.stat.*field.text = cells[c];
       } else if (!ParseInt32(cells[c], record.stat.*field.number)) {
-        problems.push_back(AtLine(path, lineNo, std::string(field.name) + ": '" + cells[c] +
-                                                    "' is not a whole number"));
+        problems.push_back(AtLine(path, lineNo, std::string(field.name) + ": " + NotInt32(cells[c])));
         ok = false;
       }
     }
@@ -259,7 +258,7 @@ void CheckBalanceRules(const std::vector<BalanceRecord>& records, std::vector<st
     game::TIER tier{};
     bool loads = true;
     if (!game::TryParse(s.uid, uid) || uid == UID::Size) {
-      problems.push_back(r.where + ": uid '" + s.uid + "' is not a kind; the loader skips the record");
+      problems.push_back(r.where + ": uid " + Quoted(s.uid) + " is not a kind; the loader skips the record");
       continue;
     }
     if (!game::TryParse(s.type, type)) {

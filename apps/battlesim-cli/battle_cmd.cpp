@@ -47,10 +47,10 @@ struct BattleOptions {
 
 int32_t PositiveNumber(const std::string& option, const std::string& text) {
   int32_t value = 0;
-  if (!ParseInt32(text, value) || value < 1) {
-    throw InputError(option + ": '" + text + "' is not a whole number of at least 1");
-  }
-  return value;
+  const bool parsed = ParseInt32(text, value);
+  if (parsed && value >= 1) return value;
+  if (!parsed && IsWholeNumber(text)) throw InputError(option + ": " + NotInt32(text));
+  throw InputError(option + ": " + Quoted(text) + " is not a whole number of at least 1");
 }
 
 BattleOptions ParseOptions(const std::vector<std::string>& args) {
@@ -80,7 +80,7 @@ BattleOptions ParseOptions(const std::vector<std::string>& args) {
       } else if (m == "custom") {
         o.mode = GAME_MODE::CUSTOM;
       } else {
-        throw InputError("--mode: '" + m + "' is not level or custom");
+        throw InputError("--mode: " + Quoted(m) + " is not level or custom");
       }
     } else if (a == "--max-frames") {
       o.maxFrames = PositiveNumber(a, value());
@@ -91,7 +91,7 @@ BattleOptions ParseOptions(const std::vector<std::string>& args) {
     } else if (a == "--json") {
       o.json = true;
     } else {
-      throw InputError("battle: unknown argument '" + a + "'; " + USAGE);
+      throw InputError("battle: unknown argument " + Quoted(a) + "; " + USAGE);
     }
   }
   if (o.army.empty()) throw InputError(std::string("battle: --army is required; ") + USAGE);

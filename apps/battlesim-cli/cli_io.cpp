@@ -1,5 +1,6 @@
 #include "cli_io.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
@@ -90,6 +91,23 @@ bool ParseInt32(const std::string& text, int32_t& value) {
   if (first == last) return false;
   const auto [ptr, ec] = std::from_chars(first, last, value);
   return ec == std::errc() && ptr == last;
+}
+
+std::string Quoted(const std::string& text) {
+  constexpr size_t MAX_QUOTED = 40;
+  if (text.size() <= MAX_QUOTED) return "'" + text + "'";
+  return "'" + text.substr(0, MAX_QUOTED) + "...'";
+}
+
+bool IsWholeNumber(const std::string& text) {
+  const size_t start = !text.empty() && (text[0] == '+' || text[0] == '-') ? 1 : 0;
+  return start < text.size() && std::all_of(text.begin() + static_cast<std::ptrdiff_t>(start), text.end(),
+                                            [](char c) { return c >= '0' && c <= '9'; });
+}
+
+std::string NotInt32(const std::string& text) {
+  if (IsWholeNumber(text)) return Quoted(text) + " is out of range (-2147483648..2147483647)";
+  return Quoted(text) + " is not a whole number";
 }
 
 }  // namespace cli

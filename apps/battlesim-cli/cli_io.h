@@ -38,4 +38,15 @@ std::string AtByte(const std::string& path, size_t offset, const std::string& me
 // out-of-range values included.
 bool ParseInt32(const std::string& text, int32_t& value);
 
+// text in single quotes for a message; a text longer than 40 characters is
+// cut there and marked with "...", so that one bad token cannot turn an
+// error into a screenful.
+std::string Quoted(const std::string& text);
+// An optional sign and one or more decimal digits, of any length.
+bool IsWholeNumber(const std::string& text);
+// Why ParseInt32 refused text: "'1e3' is not a whole number", or for a
+// whole number beyond int32 "'99999999999' is out of range
+// (-2147483648..2147483647)".
+std::string NotInt32(const std::string& text);
+
 }  // namespace cli

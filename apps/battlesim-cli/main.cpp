@@ -1,4 +1,5 @@
 // battlesim-cli: headless tools for the people who design and test levels.
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -55,9 +56,17 @@ void PrintHelp() {
       BS_ASSET_DIR);
 }
 
-}  // namespace
+// Output a command printed but the system could not take (a full disk, a
+// closed pipe) must not end in a success status. A command that already
+// failed has said so.
+int Finish(int status) {
+  const bool failed = std::fflush(stdout) != 0 || std::ferror(stdout);
+  if (!failed || status == 2) return status;
+  std::fprintf(stderr, "battlesim-cli: standard output: cannot write: %s\n", std::strerror(errno));
+  return 2;
+}
 
-int main(int argc, char** argv) {
+int Run(int argc, char** argv) {
   cli::Context ctx{BS_ASSET_DIR};
   std::vector<std::string> args;
   bool help = false;
@@ -68,7 +77,8 @@ int main(int argc, char** argv) {
       if (arg == "--assets") {
         if (i + 1 >= argc) throw cli::InputError("--assets needs a directory");
         ctx.assets = argv[++i];
-      } else if (args.empty() && (arg == "--help" || arg == "-h")) {
+      } else if (arg == "--help" || arg == "-h") {
+        // Also after a command ("battle --help"): the full text covers them all.
         help = true;
       } else if (args.empty() && arg == "--version") {
         version = true;
@@ -89,7 +99,7 @@ int main(int argc, char** argv) {
     if (command == "balance") return cli::BalanceCommand(ctx, rest);
     if (command == "stage") return cli::StageCommand(ctx, rest);
     if (command == "battle") return cli::BattleCommand(ctx, rest);
-    throw cli::InputError("unknown command '" + command + "' (try --help)");
+    throw cli::InputError("unknown command " + cli::Quoted(command) + " (try --help)");
   } catch (const cli::InputError& e) {
     std::fprintf(stderr, "battlesim-cli: %s\n", e.what());
     return 2;
@@ -98,3 +108,7 @@ int main(int argc, char** argv) {
     return 2;
   }
 }
+
+}  // namespace
+
+int main(int argc, char** argv) { return Finish(Run(argc, argv)); }

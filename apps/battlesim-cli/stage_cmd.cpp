@@ -96,7 +96,7 @@ int StageCommand(const Context& ctx, const std::vector<std::string>& args) {
     std::printf("%zu stage file(s), no problems\n", paths.size());
     return 0;
   }
-  throw InputError("stage: unknown subcommand '" + sub + "' (expected pack, unpack or check)");
+  throw InputError("stage: unknown subcommand " + Quoted(sub) + " (expected pack, unpack or check)");
 }
 
 }  // namespace cli

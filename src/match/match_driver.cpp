@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "core/physics.h"
 #include "match/rand_seed.h"
 
 MatchDriver::MatchDriver(const MatchServices& services, LogError logError)
@@ -57,6 +58,13 @@ void MatchDriver::Step() {
 void MatchDriver::DebugElapsedMs() {
   _elapsedMs = _game ? _game->ElapsedMilliseconds() : 0;
   if (_elapsedMs > _elapsedMsMax) _elapsedMsMax = _elapsedMs;
+}
+
+std::string MatchDriver::DebugGetObjCountString() {
+  const auto count = static_cast<int32_t>(d2::Physics::_units.size());
+  if (count > _debugMaxObjCount) _debugMaxObjCount = count;
+  return "cur " + std::to_string(count) + " / max " + std::to_string(_debugMaxObjCount) + " / elapsed " +
+         std::to_string(_elapsedMs) + " / elapsedMax " + std::to_string(_elapsedMsMax);
 }
 
 void MatchDriver::PostGameTask(std::unique_ptr<IGameTask> task) { _taskQueue.push_back(std::move(task)); }

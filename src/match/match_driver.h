@@ -49,6 +49,10 @@ class MatchDriver final : public IMatchDriver, public game::IReceiver {
   int64_t ElapsedMs() const { return _elapsedMs; }
   int64_t ElapsedMsMax() const { return _elapsedMsMax; }
   size_t PendingTasks() const { return _taskQueue.size(); }
+  // The frame-rate overlay's line, "cur N / max N / elapsed N / elapsedMax N":
+  // bodies in the physics world now and at most so far, and the last and
+  // longest step in milliseconds. Reading it updates the maximum.
+  std::string DebugGetObjCountString();
 
   void DebugElapsedMs() override;
   void PostGameTask(std::unique_ptr<IGameTask> task) override;
@@ -62,6 +66,7 @@ class MatchDriver final : public IMatchDriver, public game::IReceiver {
   std::deque<std::unique_ptr<IGameTask>> _taskQueue;
   bool _matchEnd = false;
   int32_t _seed = 0;
+  int32_t _debugMaxObjCount = 0;
   int64_t _elapsedMs = 0;
   int64_t _elapsedMsMax = 0;
 };

@@ -1,5 +1,10 @@
 #include "setup/stage_file.h"
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+
 #include "game/enums.h"
 
 namespace stage {
@@ -152,5 +157,35 @@ StageData MakeStage(int32_t no, std::string_view nationName, int32_t salary,
 }
 
 std::string StageResourcePath(int level) { return "Data/Stage/" + std::to_string(level); }
+
+std::string StageSavePath(std::string_view cwd, int32_t no) {
+  return std::string(cwd) + "/Assets/Resources/Data/Stage/" + std::to_string(no) + ".bytes";
+}
+
+void WriteStageFile(const std::string& path, const StageData& data) {
+  const std::vector<uint8_t> bytes = data.ToBytes();
+  const std::string partial = path + ".partial";
+  std::FILE* file = std::fopen(partial.c_str(), "wb");
+  if (!file) throw std::runtime_error(path + ": cannot write: " + std::strerror(errno));
+  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+  const int writeErrno = errno;
+  if (std::fclose(file) != 0 || !written) {
+    const int reason = written ? errno : writeErrno;
+    std::remove(partial.c_str());
+    throw std::runtime_error(path + ": cannot write: " + std::strerror(reason));
+  }
+  std::error_code ec;
+  std::filesystem::rename(partial, path, ec);
+  if (ec) {
+    std::remove(partial.c_str());
+    throw std::runtime_error(path + ": cannot write: " + ec.message());
+  }
+}
+
+std::string SaveStage(std::string_view cwd, int32_t no, std::string_view nationName, int32_t salary,
+                      std::span<const UnitInfo> units) {
+  WriteStageFile(StageSavePath(cwd, no), MakeStage(no, nationName, salary, units));
+  return ">>>>> write complete:" + std::to_string(no);
+}
 
 }  // namespace stage

@@ -138,4 +138,19 @@ StageData MakeStage(int32_t no, std::string_view nationName, int32_t salary,
 // Resource path of a level's stage, "Data/Stage/" and the decimal level.
 std::string StageResourcePath(int level);
 
+// Where the stage editor saves stage no: the project's resource folder under
+// the working directory, cwd + "/Assets/Resources/Data/Stage/" + no + ".bytes".
+std::string StageSavePath(std::string_view cwd, int32_t no);
+
+// Writes data's bytes to path, replacing a file of that name. The bytes go
+// to a file beside it first and are moved over the old one when complete,
+// so a failed save leaves the previous stage intact. Throws
+// std::runtime_error naming the path and the reason; the folder must exist.
+void WriteStageFile(const std::string& path, const StageData& data);
+
+// The stage editor's save: MakeStage, then WriteStageFile at StageSavePath.
+// Returns the line the editor logs, ">>>>> write complete:" followed by no.
+std::string SaveStage(std::string_view cwd, int32_t no, std::string_view nationName, int32_t salary,
+                      std::span<const UnitInfo> units);
+
 }  // namespace stage

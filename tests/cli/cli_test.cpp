@@ -150,6 +150,8 @@ TEST_F(CliTest, BadInputGetsOneLineAndExitTwo) {
   Write("wide.txt", "U_Rifle -2601 -100\n");
   Write("number.txt", "U_Rifle 0 -1e3\n");
   Write("fields.txt", "U_Rifle 0\n");
+  Write("huge.txt", "U_Rifle 99999999999 -100\n");
+  Write("long.txt", "U_Rifle 0 -" + std::string(5000, '1') + "\n");
   Write("empty.txt", "# nobody\n\n");
   WriteBytes("cut.bytes", StageBytes({3, 2, 1500, 2, 8, -150, -950, 8}));
   WriteBytes("long.bytes", StageBytes({3, 2, 1500, 1, 8, -150, -950, 0}));
@@ -170,6 +172,12 @@ TEST_F(CliTest, BadInputGetsOneLineAndExitTwo) {
       {"off the side", {"battle", "--army", "@wide.txt", "--level", "1"}, "wide.txt:1: position (-2601, -100)"},
       {"not a number", {"battle", "--army", "@number.txt", "--level", "1"},
        "number.txt:1: y '-1e3' is not a whole number"},
+      {"number beyond int32", {"battle", "--army", "@huge.txt", "--level", "1"},
+       "huge.txt:1: x '99999999999' is out of range (-2147483648..2147483647)"},
+      {"endless number", {"battle", "--army", "@long.txt", "--level", "1"},
+       "long.txt:1: y '-111111111111111111111111111111111111111...' is out of range"},
+      {"level beyond int32", {"battle", "--army", army, "--level", "4294967297"},
+       "--level: '4294967297' is out of range"},
       {"two fields", {"battle", "--army", "@fields.txt", "--level", "1"},
        "fields.txt:1: expected 'KIND X Y', found 2 fields"},
       {"empty army", {"battle", "--army", "@empty.txt", "--level", "1"}, "empty.txt: the army has no units"},
@@ -212,6 +220,40 @@ TEST_F(CliTest, BadInputGetsOneLineAndExitTwo) {
     EXPECT_NE(lines[0].find(c.error), std::string::npos) << lines[0];
     EXPECT_EQ(lines[0].rfind("battlesim-cli: ", 0), 0u) << lines[0];
     EXPECT_EQ(r.out, "");
+  }
+}
+
+TEST_F(CliTest, ArmyLinesMayEndInCrLfOrCr) {
+  const std::string units[] = {"U_Rifle -150 -950", "U_Sherman 0 -1500  # tank", "U_MG 300 -900"};
+  std::vector<std::string> outputs;
+  for (const char* eol : {"\n", "\r\n", "\r"}) {
+    std::string text;
+    for (const std::string& u : units) text += u + eol;
+    const CliRun r = Cli({"battle", "--army", Write("army.txt", text), "--level", "1", "--json"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    outputs.push_back(r.out);
+  }
+  EXPECT_EQ(outputs[1], outputs[0]);
+  EXPECT_EQ(outputs[2], outputs[0]);
+  // Line numbers count a CR LF pair as one line break.
+  const CliRun r = Cli({"battle", "--army", Write("bad.txt", "U_Rifle 0 -100\r\n\r\nU_Tigerr 0 -100\r\n"), "--level", "1"});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_NE(r.err.find("bad.txt:3: unknown kind 'U_Tigerr'"), std::string::npos) << r.err;
+}
+
+TEST_F(CliTest, OutputThatCannotBeWrittenIsAFailure) {
+  const std::vector<std::string> commands = {
+      "--help", "--version", "stage unpack " + Quote(std::string(BS_ASSET_DIR) + "/Data/Stage/1.bytes") + " -",
+      "battle --army " + Quote(Sample("data/armies/usa_armor.txt")) + " --level 1"};
+  for (const std::string& args : commands) {
+    SCOPED_TRACE(args);
+    const std::string err = (dir / "stderr").string();
+    const int raw = std::system((Quote(BS_CLI_PATH) + " " + args + " >/dev/full 2>" + Quote(err)).c_str());
+    ASSERT_TRUE(WIFEXITED(raw));
+    EXPECT_EQ(WEXITSTATUS(raw), 2);
+    EXPECT_EQ(Lines(cli::ReadText(err)).size(), 1u) << cli::ReadText(err);
+    EXPECT_NE(cli::ReadText(err).find("battlesim-cli: standard output: cannot write: No space left on device"),
+              std::string::npos);
   }
 }
 

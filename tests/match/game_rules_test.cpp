@@ -320,6 +320,16 @@ TEST_F(GameRulesTest, OtherMessageTypesAreLoggedAndIgnored) {
   EXPECT_EQ(log[0], "invalid message type:3");
 }
 
+TEST_F(GameRulesTest, ObjectCountLineKeepsTheLargestCount) {
+  down = Player(NATION::USA, {UnitInfo(UID::U_MG, d2::Vector(0, -3000)), UnitInfo(UID::U_MG, d2::Vector(500, -3000))});
+  up = Player(NATION::GER, {UnitInfo(UID::G_MG, d2::Vector(0, -3000))});
+  ASSERT_TRUE(StartMatch(GAME_MODE::LEVEL));
+  EXPECT_EQ(driver->DebugGetObjCountString(), "cur 3 / max 3 / elapsed 0 / elapsedMax 0");
+  // A new simulation empties the world; the maximum seen stays.
+  GameLogic::Init(nullptr, 1);
+  EXPECT_EQ(driver->DebugGetObjCountString(), "cur 0 / max 3 / elapsed 0 / elapsedMax 0");
+}
+
 TEST_F(GameRulesTest, SetMainLoopReplacesTheStepRoutine) {
   ASSERT_TRUE(StartMatch(GAME_MODE::LEVEL));
   int calls = 0;

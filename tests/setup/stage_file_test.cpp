@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <vector>
 
 namespace {
@@ -147,6 +152,48 @@ TEST(StageFileTest, MakeStageKeepsPlacementOrder) {
   EXPECT_EQ(data.salary, 900);
   EXPECT_EQ(data.unitInfos, placed);
   EXPECT_EQ(stage::MakeStage(12, "Usa", 900, placed).nation, 0);
+}
+
+std::vector<uint8_t> FileBytes(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+TEST(StageFileTest, EditorSaveWritesTheStageUnderTheProjectFolder) {
+  namespace fs = std::filesystem;
+  const fs::path cwd = fs::temp_directory_path() / ("bs_stage_save_" + std::to_string(getpid()));
+  fs::remove_all(cwd);
+  const fs::path folder = cwd / "Assets/Resources/Data/Stage";
+  EXPECT_EQ(stage::StageSavePath(cwd.string(), 3), cwd.string() + "/Assets/Resources/Data/Stage/3.bytes");
+
+  const std::vector<UnitInfo> placed = {UnitInfo(8, -150, -950)};
+  // Without the resource folder nothing is written and the error names the file.
+  try {
+    stage::SaveStage(cwd.string(), 3, "GER", 1500, placed);
+    FAIL() << "no error";
+  } catch (const std::runtime_error& e) {
+    EXPECT_NE(std::string(e.what()).find("3.bytes: cannot write"), std::string::npos) << e.what();
+  }
+  EXPECT_FALSE(fs::exists(cwd));
+
+  fs::create_directories(folder);
+  EXPECT_EQ(stage::SaveStage(cwd.string(), 3, "GER", 1500, placed), ">>>>> write complete:3");
+  const std::vector<uint8_t> worked = {0x03, 0x00, 0x00, 0x00, 0x02, 0x00, 0x00, 0x00, 0xDC, 0x05,
+                                       0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x08, 0x00, 0x00, 0x00,
+                                       0x6A, 0xFF, 0xFF, 0xFF, 0x4A, 0xFC, 0xFF, 0xFF};
+  EXPECT_EQ(FileBytes(folder / "3.bytes"), worked);
+
+  // Saving the same number again replaces the file; an unknown nation name is NONE.
+  EXPECT_EQ(stage::SaveStage(cwd.string(), 3, "Germany", 900, {}), ">>>>> write complete:3");
+  EXPECT_EQ(FileBytes(folder / "3.bytes"), Ints({3, 0, 900, 0}));
+  EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
+
+  // A stage number naming a folder cannot be replaced; the old folder stays.
+  fs::create_directories(folder / "4.bytes");
+  EXPECT_THROW(stage::SaveStage(cwd.string(), 4, "USA", 900, placed), std::runtime_error);
+  EXPECT_TRUE(fs::is_directory(folder / "4.bytes"));
+  EXPECT_FALSE(fs::exists(folder / "4.bytes.partial"));
+  fs::remove_all(cwd);
 }
 
 TEST(StageFileTest, ResourcePathHasNoLeadingZeros) {
