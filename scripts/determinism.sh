@@ -37,8 +37,11 @@ for i in "${!battles[@]}"; do
   reference=""
   for dir in "$@"; do
     out=$tmp/$i.$(echo "$dir" | tr '/' '_')
-    "$dir/apps/battlesim-cli/battlesim-cli" --assets "$root/assets/Resources" battle "${args[@]}" \
-      --hash-every 100 --json >"$out"
+    if ! "$dir/apps/battlesim-cli/battlesim-cli" --assets "$root/assets/Resources" battle "${args[@]}" \
+      --hash-every 100 --json >"$out"; then
+      echo "determinism: battle '${battles[$i]}' failed with the build in $dir" >&2
+      exit 1
+    fi
     if [ -z "$reference" ]; then
       reference=$out
     elif ! cmp -s "$reference" "$out"; then

@@ -59,7 +59,8 @@ BattleOptions ParseOptions(const std::vector<std::string>& args) {
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     auto value = [&]() -> const std::string& {
-      if (i + 1 >= args.size()) throw InputError(a + " needs a value; " + USAGE);
+      // An empty value ("--trace ''") would otherwise quietly switch the option off.
+      if (i + 1 >= args.size() || args[i + 1].empty()) throw InputError(a + " needs a value; " + USAGE);
       return args[++i];
     };
     if (a == "--army") {

@@ -204,6 +204,8 @@ TEST_F(CliTest, BadInputGetsOneLineAndExitTwo) {
        "give exactly one of --level, --stage and --up-army"},
       {"no army", {"battle", "--level", "1"}, "--army is required"},
       {"value missing", {"battle", "--army", army, "--level"}, "--level needs a value"},
+      {"empty trace path", {"battle", "--army", army, "--level", "1", "--trace", ""}, "--trace needs a value"},
+      {"empty army path", {"battle", "--army", "", "--level", "1"}, "--army needs a value"},
       {"unknown option", {"battle", "--army", army, "--level", "1", "--fast"}, "unknown argument '--fast'"},
       {"unknown command", {"fight"}, "unknown command 'fight'"},
       {"unwritable trace", {"battle", "--army", army, "--level", "1", "--trace", "@folder.txt/x/t.jsonl"},
