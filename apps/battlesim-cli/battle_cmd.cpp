@@ -1,7 +1,10 @@
 // battlesim-cli battle: one match without presentation, as the battle scene
 // runs it, with its result, state hashes and an optional trace of every view
 // call.
+#include <unistd.h>
+
 #include <cerrno>
+#include <chrono>
 #include <cinttypes>
 #include <cstdio>
 #include <cstring>
@@ -331,8 +334,24 @@ int BattleCommand(const Context& ctx, const std::vector<std::string>& args) {
 
   HeadlessOptions run;
   run.maxFrames = o.maxFrames;
-  if (o.hashEvery > 0) {
-    run.afterFrame = [&](int32_t frame) {
+  // Long battles (huge armies) show where they are on a terminal, every
+  // two seconds of wall time, on one rewritten line of standard error.
+  const bool showProgress = isatty(STDERR_FILENO) == 1;
+  const auto started = std::chrono::steady_clock::now();
+  auto nextReport = started + std::chrono::seconds(2);
+  bool reported = false;
+  auto progressLine = [&](int32_t frame) {
+    if (!showProgress || (frame & 15) != 0) return;
+    const auto now = std::chrono::steady_clock::now();
+    if (now < nextReport) return;
+    nextReport = now + std::chrono::seconds(2);
+    reported = true;
+    std::fprintf(stderr, "\rbattle: frame %" PRId32 " (%.0f s simulated), %" PRId32 " UP and %" PRId32 " DOWN fighting ",
+                 frame, frame / 25.0, GameLogic::GetUnitCount(SIDE::UP), GameLogic::GetUnitCount(SIDE::DOWN));
+  };
+  run.afterFrame = [&](int32_t frame) {
+    progressLine(frame);
+    if (o.hashEvery > 0) {
       if (frame % o.hashEvery != 0) return;
       const std::string hash = HashText(game::StateHash());
       if (o.json) {
@@ -340,12 +359,13 @@ int BattleCommand(const Context& ctx, const std::vector<std::string>& args) {
       } else {
         std::printf("frame %" PRId32 " hash %s\n", frame, hash.c_str());
       }
-    };
-  }
+    }
+  };
   bool ok = false;
   const HeadlessResult r = RunHeadlessMatch(MatchInfo::_gameMode, MatchInfo::Down(), MatchInfo::Up(),
                                             traceFactory.get(), services, run, ok);
   D2_REQUIRE(ok, "level and custom modes always have rules");
+  if (reported) std::fputc('\n', stderr);
   const std::string hash = HashText(game::StateHash());
   const char* winner = WinnerName(r);
 
