@@ -112,13 +112,7 @@ void BallisticUnit::Explode() {
   Die(ATTACK_TYPE::N);
 }
 
-void BallisticUnit::Die(ATTACK_TYPE attackType) {
-  _lastAttackFrame = GameLogic::Frame();
-  SetState(STATE::DEAD);
-  OnDie(attackType);
-  RemovePhysics();
-  if (_props->_destroyDelayFrame == 0) DestroyUnit();
-}
+void BallisticUnit::Die(ATTACK_TYPE attackType) { EndLife(attackType, false); }
 
 void BallisticUnit::DestroyUnit() {
   DestroyBase();

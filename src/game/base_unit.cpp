@@ -287,13 +287,17 @@ void BaseUnit::Hit(const Damage& damage) {
   }
 }
 
-void BaseUnit::Die(ATTACK_TYPE attackType) {
+void BaseUnit::Die(ATTACK_TYPE attackType) { EndLife(attackType, true); }
+
+void BaseUnit::EndLife(ATTACK_TYPE attackType, bool announce) {
   _lastAttackFrame = GameLogic::Frame();
   SetState(STATE::DEAD);
   OnDie(attackType);
-  s_onDiePayload[0] = _id;
-  s_onDiePayload[1] = static_cast<int32_t>(_side);
-  GameLogic::SendMessage(MESSAGE_TYPE::ON_DIE, s_onDiePayload);
+  if (announce) {
+    s_onDiePayload[0] = _id;
+    s_onDiePayload[1] = static_cast<int32_t>(_side);
+    GameLogic::SendMessage(MESSAGE_TYPE::ON_DIE, s_onDiePayload);
+  }
   RemovePhysics();
   ReleaseCommands();
   if (_props->_destroyDelayFrame == 0) DestroyUnit();

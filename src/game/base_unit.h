@@ -140,6 +140,10 @@ class BaseUnit : public d2::Unit {
   // exact, else a square spread of +-_scatter around it, x drawn before y.
   void ChooseAimPoint(const d2::Vector& around, d2::Vector& aim);
   void DestroyBase();
+  // The common death: DEAD, the view's OnDie, ON_DIE to the side lists when
+  // announce is set (projectiles and shells end without it), out of the
+  // grid, and destruction at once when the kind lingers for 0 frames.
+  void EndLife(ATTACK_TYPE attackType, bool announce);
   // Returns the queued commands to their pool without running them.
   void ReleaseCommands();
   // One damage command on every body of mask's layers within radius of pos.

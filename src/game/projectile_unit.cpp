@@ -80,13 +80,7 @@ void ProjectileUnit::Explode() {
   Die(ATTACK_TYPE::N);
 }
 
-void ProjectileUnit::Die(ATTACK_TYPE attackType) {
-  _lastAttackFrame = GameLogic::Frame();
-  SetState(STATE::DEAD);
-  OnDie(attackType);
-  RemovePhysics();
-  if (_props->_destroyDelayFrame == 0) DestroyUnit();
-}
+void ProjectileUnit::Die(ATTACK_TYPE attackType) { EndLife(attackType, false); }
 
 void ProjectileUnit::DestroyUnit() {
   DestroyBase();
