@@ -12,7 +12,9 @@
 #include "engine/math.h"
 #include "engine/mesh.h"
 #include "engine/particle_system.h"
+#include "engine/portrait.h"
 #include "engine/renderers.h"
+#include "engine/resources.h"
 #include "engine/scene.h"
 #include "engine/time.h"
 #include "engine/ui.h"
@@ -405,17 +407,33 @@ void BuildDemo(const DemoOptions& options) {
   Label(&panel->transform(), "Korean", "\xec\xa0\x84\xed\x88\xac \xec\x8b\x9c\xeb\xae\xac\xeb\xa0\x88\xec\x9d\xb4\xed\x84\xb0",
         22, {22, -136}, ink);
 
-  GameObject* card = Widget("UnitCard", &canvasObj->transform(), {1, 0}, {220, 96}, {-24, 24});
+  // The card's picture is the card's own model, drawn by a portrait camera.
+  GameObject* tank = engine::Templates::Create("Prefabs/Demo/Tank");
+  auto* hull = tank->AddComponent<engine::MeshRenderer>();
+  hull->mesh = a.hull;
+  hull->SetColor(sides[0]);
+  GameObject* tankTurret = GameObject::Create("Turret", &tank->transform());
+  tankTurret->transform().SetLocalPosition({0, 1.1f, -0.1f});
+  auto* turretRenderer = tankTurret->AddComponent<engine::MeshRenderer>();
+  turretRenderer->mesh = a.turret;
+  turretRenderer->SetColor(sides[0]);
+  engine::PortraitSettings portraitSettings;
+  portraitSettings.width = portraitSettings.height = 96;
+  const engine::Portrait* portrait = engine::Portrait::Create("Prefabs/Demo/Tank", portraitSettings);
+
+  GameObject* card = Widget("UnitCard", &canvasObj->transform(), {1, 0}, {320, 104}, {-24, 24});
   auto* cardImage = card->AddComponent<engine::Image>();
   cardImage->sprite = a.panel;
   cardImage->type = engine::ImageType::Sliced;
-  GameObject* cardTitle = Widget("Name", &card->transform(), {0.5f, 1}, {200, 36}, {0, -10});
+  GameObject* picture = Widget("Portrait", &card->transform(), {0, 0.5f}, {96, 96}, {4, 0});
+  picture->AddComponent<engine::Image>()->sprite = portrait ? portrait->sprite() : nullptr;
+  GameObject* cardTitle = Widget("Name", &card->transform(), {0.5f, 1}, {200, 36}, {50, -10});
   auto* name = cardTitle->AddComponent<engine::Text>();
   name->text = "M4 Sherman";
   name->fontSize = 22;
   name->alignment = engine::TextAnchor::UpperCenter;
   name->color = ink;
-  GameObject* cardCost = Widget("Cost", &card->transform(), {0.5f, 0}, {200, 40}, {0, 8});
+  GameObject* cardCost = Widget("Cost", &card->transform(), {0.5f, 0}, {200, 40}, {50, 8});
   auto* cost = cardCost->AddComponent<engine::Text>();
   cost->text = "\xea\xb0\x80\xea\xb2\xa9 350 \xc2\xb7 \xe4\xbb\xb7\xe6\xa0\xbc 350";
   cost->fontSize = 18;

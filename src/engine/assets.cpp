@@ -1,5 +1,6 @@
 #include "engine/assets.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include <stb/stb_image.h>
@@ -80,6 +81,31 @@ float Sample(const uint8_t* p, const WavFormat& f) {
 uint64_t Texture::NextId() {
   static uint64_t next = 1;
   return next++;
+}
+
+std::shared_ptr<RenderTexture> RenderTexture::Create(int width, int height, std::string name) {
+  std::shared_ptr<RenderTexture> t(new RenderTexture());
+  t->name_ = std::move(name);
+  t->width_ = std::clamp(width, 1, 4096);
+  t->height_ = std::clamp(height, 1, 4096);
+  t->id_ = Texture::NextId();
+  return t;
+}
+
+glm::ivec2 Sprite::sourceSize() const {
+  if (renderTexture) return {renderTexture->width(), renderTexture->height()};
+  if (texture) return {texture->width, texture->height};
+  return {0, 0};
+}
+
+std::shared_ptr<Sprite> Sprite::FromRenderTexture(std::shared_ptr<const RenderTexture> texture, std::string name) {
+  auto sprite = std::make_shared<Sprite>();
+  sprite->name = std::move(name);
+  if (texture) {
+    sprite->rect = Rect{0, 0, static_cast<float>(texture->width()), static_cast<float>(texture->height())};
+  }
+  sprite->renderTexture = std::move(texture);
+  return sprite;
 }
 
 std::shared_ptr<Sprite> Sprite::FromTexture(std::shared_ptr<const Texture> texture, std::string name) {

@@ -34,17 +34,49 @@ struct Texture {
   static uint64_t NextId();
 };
 
+// An image that cameras draw into instead of the screen (unit card
+// portraits), and that sprites can show. The engine knows only its size and
+// identity; the pixels live in the backend, which keeps them for as long as
+// this object lives (so a portrait drawn once stays). Made only by Create:
+// backends watch its lifetime through weak references.
+class RenderTexture : public std::enable_shared_from_this<RenderTexture> {
+ public:
+  // Sizes are clamped to 1..4096 pixels.
+  static std::shared_ptr<RenderTexture> Create(int width, int height, std::string name = {});
+
+  const std::string& name() const { return name_; }
+  int width() const { return width_; }
+  int height() const { return height_; }
+  // Unique among textures and render textures for the life of the process.
+  uint64_t id() const { return id_; }
+
+ private:
+  RenderTexture() = default;
+  std::string name_;
+  int width_ = 1;
+  int height_ = 1;
+  uint64_t id_ = 0;
+};
+
 // A rectangle of a texture shown as a picture (UI images, sprite renderers).
+// Its source is the render texture when one is set (what a camera drew into
+// it), else the loaded texture.
 struct Sprite {
   std::string name;
   std::shared_ptr<const Texture> texture;
+  std::shared_ptr<const RenderTexture> renderTexture;
   Rect rect;                       // in texture pixels, y up from the bottom
   glm::vec2 pivot{0.5f, 0.5f};     // normalised within rect
   float pixelsPerUnit = 100.0f;    // world size = rect size / pixelsPerUnit
   glm::vec4 border{0};             // nine-slice borders in texels: left, bottom, right, top
   glm::vec2 worldSize() const { return {rect.width / pixelsPerUnit, rect.height / pixelsPerUnit}; }
+  bool hasSource() const { return renderTexture || texture; }
+  // Pixel size of the source image (0 x 0 without one).
+  glm::ivec2 sourceSize() const;
   // A sprite covering a whole texture.
   static std::shared_ptr<Sprite> FromTexture(std::shared_ptr<const Texture> texture, std::string name = {});
+  static std::shared_ptr<Sprite> FromRenderTexture(std::shared_ptr<const RenderTexture> texture,
+                                                   std::string name = {});
 };
 
 // Decoded PCM sound: interleaved float samples in [-1, 1].

@@ -3,6 +3,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/application.h"
+#include "engine/assets.h"
 #include "engine/game_object.h"
 
 namespace engine {
@@ -12,7 +13,7 @@ Camera* Camera::main() {
   Camera* tagged = nullptr;
   GameObject::ForEachObject(false, [&](GameObject& go) {
     Camera* c = go.GetComponent<Camera>();
-    if (!c || !c->isActiveAndEnabled()) return true;
+    if (!c || !c->isActiveAndEnabled() || c->targetTexture) return true;
     if (!first) first = c;
     if (go.CompareTag("MainCamera")) {
       tagged = c;
@@ -24,7 +25,7 @@ Camera* Camera::main() {
 }
 
 glm::vec2 Camera::ScreenSize() const {
-  if (targetWidth > 0 && targetHeight > 0) return {static_cast<float>(targetWidth), static_cast<float>(targetHeight)};
+  if (targetTexture) return {static_cast<float>(targetTexture->width()), static_cast<float>(targetTexture->height())};
   return {static_cast<float>(Screen::width()), static_cast<float>(Screen::height())};
 }
 

@@ -2,11 +2,19 @@
 // A camera: what part of the world is seen and how it maps to the screen.
 //
 // The camera looks along its object's +z with +y up. Its viewport is a
-// normalised rectangle of the screen (or of its target size when one is set,
-// for off-screen portraits); screen points are pixels from the lower-left
-// corner. Projection matrices map to OpenGL clip space (depth -1..1).
+// normalised rectangle of the screen, or of its target texture when one is
+// set; screen points are pixels from the lower-left corner of that. Projection
+// matrices map to OpenGL clip space (depth -1..1).
+//
+// A camera with a target texture draws into it and never to the screen; all
+// such cameras draw before the screen cameras of the frame, so that the
+// screen can show what they drew in the same frame. Objects on
+// kOffscreenLayer are seen only by cameras with a target, whatever the masks
+// of the screen cameras say; lights too light only the cameras whose mask
+// holds the light's layer.
 
 #include <cstdint>
+#include <memory>
 
 #include <glm/glm.hpp>
 
@@ -15,6 +23,11 @@
 #include "engine/math.h"
 
 namespace engine {
+
+class RenderTexture;
+
+// The layer of off-screen sets (portrait models, their lights).
+inline constexpr int kOffscreenLayer = 31;
 
 enum class CameraClearFlags { SolidColor, Depth, Nothing };
 
@@ -30,13 +43,19 @@ class Camera : public ComponentOf<Camera> {
   CameraClearFlags clearFlags = CameraClearFlags::SolidColor;
   Color backgroundColor{0.19f, 0.30f, 0.47f, 1};
   uint32_t cullingMask = 0xffffffffu;
-  // Non-zero: the camera renders into an image of this size instead of the
-  // screen (pixel sizes and rays then refer to that image).
-  int targetWidth = 0;
-  int targetHeight = 0;
+  // Set: the camera renders into this image instead of the screen (pixel
+  // sizes and rays then refer to the image).
+  std::shared_ptr<RenderTexture> targetTexture;
 
-  // The first enabled camera tagged "MainCamera", else the first enabled one.
+  // Among the enabled cameras that draw to the screen: the first tagged
+  // "MainCamera", else the first one.
   static Camera* main();
+
+  // Draws a camera with a target texture once, in the next frame in which
+  // its object is active, even while the camera is disabled. A camera
+  // without a target forgets the request unused.
+  void Render() { renderRequested_ = true; }
+  bool renderRequested() const { return renderRequested_; }
 
   Rect pixelRect() const;
   int pixelWidth() const;
@@ -55,7 +74,9 @@ class Camera : public ComponentOf<Camera> {
   glm::vec3 ScreenToWorldPoint(const glm::vec3& screen) const;
 
  private:
+  friend class PresentationSystems;
   glm::vec2 ScreenSize() const;
+  bool renderRequested_ = false;
 };
 
 }  // namespace engine

@@ -58,30 +58,46 @@ void PresentationSystems::BuildRenderFrame(RenderFrame& frame) {
   frame.screenHeight = Screen::height();
   engine_.scenes().ForEachLive([&](GameObject& go) {
     for (const auto& c : go.components()) {
+      if (auto* cam = dynamic_cast<Camera*>(c.get())) {
+        CollectCamera(*cam, frame);
+        continue;
+      }
       if (!c->isActiveAndEnabled()) continue;
       if (const auto* r = dynamic_cast<const Renderer*>(c.get())) {
         r->Collect(frame);
-      } else if (const auto* cam = dynamic_cast<const Camera*>(c.get())) {
-        CameraDraw d;
-        d.view = cam->worldToCameraMatrix();
-        d.projection = cam->projectionMatrix();
-        d.position = cam->transform().position();
-        d.pixelRect = cam->pixelRect();
-        d.background = cam->backgroundColor;
-        d.clearColor = cam->clearFlags == CameraClearFlags::SolidColor;
-        d.cullingMask = cam->cullingMask;
-        d.depth = cam->depth;
-        d.orthographic = cam->orthographic;
-        frame.cameras.push_back(d);
       } else if (const auto* light = dynamic_cast<const Light*>(c.get())) {
         light->Collect(frame);
       }
     }
     return true;
   });
-  SmallStableSort(frame.cameras.begin(), frame.cameras.end(),
-                   [](const CameraDraw& a, const CameraDraw& b) { return a.depth < b.depth; });
+  SmallStableSort(frame.cameras.begin(), frame.cameras.end(), [](const CameraDraw& a, const CameraDraw& b) {
+    const bool aTarget = a.target != nullptr, bTarget = b.target != nullptr;
+    if (aTarget != bTarget) return aTarget;
+    return a.depth < b.depth;
+  });
   ui_.Collect(frame);
+}
+
+void PresentationSystems::CollectCamera(Camera& cam, RenderFrame& frame) {
+  // Only objects active in the hierarchy are visited, so a request waits
+  // until its camera's object is active.
+  const bool requested = cam.renderRequested_ && cam.targetTexture;
+  cam.renderRequested_ = false;
+  if (!cam.isActiveAndEnabled() && !requested) return;
+  CameraDraw d;
+  d.view = cam.worldToCameraMatrix();
+  d.projection = cam.projectionMatrix();
+  d.position = cam.transform().position();
+  d.target = cam.targetTexture.get();
+  d.pixelRect = cam.pixelRect();
+  d.background = cam.backgroundColor;
+  d.clearColor = cam.clearFlags == CameraClearFlags::SolidColor;
+  d.cullingMask = cam.cullingMask;
+  if (!d.target) d.cullingMask &= ~(1u << kOffscreenLayer);
+  d.depth = cam.depth;
+  d.orthographic = cam.orthographic;
+  frame.cameras.push_back(d);
 }
 
 }  // namespace engine

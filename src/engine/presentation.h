@@ -11,6 +11,7 @@
 
 namespace engine {
 
+class Camera;
 class Engine;
 
 class PresentationSystems {
@@ -31,6 +32,9 @@ class PresentationSystems {
   UiSystem& ui() { return ui_; }
 
  private:
+  // Lists the camera when it draws this frame, using up its render request.
+  void CollectCamera(Camera& cam, RenderFrame& frame);
+
   Engine& engine_;
   RenderFrame frame_;
   UiSystem ui_;

@@ -5,7 +5,8 @@
 // the backend only draws it. Vectors keep their capacity from frame to frame
 // (no allocation in steady state). Pointers into meshes, sprites and text are
 // valid until the next frame is built. Items carry their object's layer; a
-// camera draws the items whose layer bit is in its cullingMask. Meshes are
+// camera draws the items whose layer bit is in its cullingMask, lit by the
+// lights whose layer bit is in it too. Meshes are
 // listed in scene order; backends that instance sort or bucket by mesh.
 //
 // Coordinates: world items are in world space; UI items are in screen pixels
@@ -24,20 +25,24 @@
 namespace engine {
 
 class Mesh;
+class RenderTexture;
 struct Sprite;
 struct Texture;
 
 enum class BlendMode { Opaque, Alpha, Additive, Premultiplied };
 
+// Cameras are listed with those that draw into a target texture first, then
+// the screen cameras, each group in ascending depth (stable otherwise).
 struct CameraDraw {
   glm::mat4 view{1};        // world to camera (camera looks along +z)
   glm::mat4 projection{1};  // camera to OpenGL clip space
   glm::vec3 position{0};
-  Rect pixelRect;           // viewport in screen pixels
+  const RenderTexture* target = nullptr;  // null: the screen
+  Rect pixelRect;           // viewport in pixels of the screen or the target
   Color background = Color::Black();
   bool clearColor = true;   // false: only depth is cleared
-  uint32_t cullingMask = 0xffffffffu;
-  float depth = 0;          // cameras are listed in ascending depth
+  uint32_t cullingMask = 0xffffffffu;  // screen cameras never hold kOffscreenLayer
+  float depth = 0;
   bool orthographic = false;
 };
 
@@ -100,6 +105,7 @@ struct LightDraw {
   float range = 10;
   float spotAngle = 30;
   bool shadows = false;
+  int layer = 0;
 };
 
 enum class TextAnchor {

@@ -125,6 +125,7 @@ void Light::Collect(RenderFrame& frame) const {
   d.range = range;
   d.spotAngle = spotAngle;
   d.shadows = shadows;
+  d.layer = gameObject().layer();
   frame.lights.push_back(d);
 }
 

@@ -14,7 +14,9 @@
 #include "engine/math.h"
 #include "engine/mesh.h"
 #include "engine/particle_system.h"
+#include "engine/portrait.h"
 #include "engine/renderers.h"
+#include "engine/resources.h"
 #include "engine/ui.h"
 #include "platform/sdl/engine_window.h"
 #include "platform/sdl/font_finder.h"
@@ -312,6 +314,104 @@ TEST_F(EngineRenderTest, EditedMeshIsUploadedAgain) {
   mesh->MarkChanged();
   EXPECT_GT(CountRed(Frame()), 100);
   EXPECT_EQ(backend_->CachedMeshes(), 1u);
+}
+
+// A red cube seen by a portrait camera into a 64 x 64 target shows inside a
+// UI image; the screen camera, looking straight at the portrait's set, shows
+// none of it.
+TEST_F(EngineRenderTest, PortraitOfATemplateShowsInAUiImageAndNowhereElse) {
+  GameObject* cube = engine::Templates::Create("Prefabs/RedCube");
+  cube->AddComponent<engine::MeshRenderer>()->mesh =
+      engine::MeshBuilder().AddBox({0, 0.5f, 0}, glm::vec3(1), Color::Red()).Build("Cube");
+  engine::PortraitSettings settings;
+  settings.width = settings.height = 64;
+  settings.background = Color(0, 0, 1, 1);
+  engine::Portrait* portrait = engine::Portrait::Create("Prefabs/RedCube", settings);
+  ASSERT_NE(portrait, nullptr);
+  const glm::vec3 set = portrait->model()->transform().position();
+  AddCamera(set + glm::vec3(0, 2, -5), set);
+
+  GameObject* canvasObj = GameObject::Create("Canvas");
+  canvasObj->AddComponent<engine::Canvas>()->referenceResolution = {kWidth, kHeight};
+  GameObject* card = GameObject::Create("Card", &canvasObj->transform());
+  // 64 x 64 with its lower-left corner at (16, 20): image rows 36..99 from the top.
+  card->AddComponent<engine::RectTransform>()->Place({0, 0}, {64, 64}, {16, 20});
+  card->AddComponent<engine::Image>()->sprite = portrait->sprite();
+
+  const auto check = [&](const Image& shot, const char* when) {
+    SCOPED_TRACE(when);
+    const engine::Rect r = card->GetComponent<engine::RectTransform>()->GetScreenRect();
+    ASSERT_EQ(r.width, 64);
+    int redInside = 0, redOutside = 0, blueOutside = 0;
+    for (int y = 0; y < kHeight; ++y) {
+      for (int x = 0; x < kWidth; ++x) {
+        const glm::ivec4 p = Pixel(shot, x, y);
+        const float sy = static_cast<float>(kHeight - 1 - y);
+        const bool inside = x >= r.x && x < r.x + r.width && sy >= r.y && sy < r.y + r.height;
+        const bool red = p.r > 100 && p.g < 40 && p.b < 40;
+        redInside += inside && red ? 1 : 0;
+        redOutside += !inside && red ? 1 : 0;
+        blueOutside += !inside && p.b > 100 ? 1 : 0;
+      }
+    }
+    // The cube fills a good part of the picture, framed by the background.
+    EXPECT_GT(redInside, 64 * 64 / 8);
+    EXPECT_EQ(redOutside, 0);
+    EXPECT_EQ(blueOutside, 0);
+    const int cx = static_cast<int>(r.x + r.width / 2), cy = kHeight - 1 - static_cast<int>(r.y + r.height / 2);
+    EXPECT_GT(Pixel(shot, cx, cy).r, 100);
+    EXPECT_LT(Pixel(shot, cx, cy).b, 40);
+    const int left = static_cast<int>(r.x) + 1, top = kHeight - static_cast<int>(r.y + r.height) + 1;
+    EXPECT_GT(Pixel(shot, left, top).b, 200);
+    EXPECT_LT(Pixel(shot, left, top).r, 40);
+  };
+  // Target cameras draw first, so the first frame already shows the picture;
+  // later frames show the kept picture with the set switched off.
+  check(Frame(), "first frame");
+  Frame();
+  ASSERT_TRUE(portrait->drawn());
+  EXPECT_FALSE(portrait->camera()->gameObject().activeInHierarchy());
+  check(Frame(), "after the set is off");
+  EXPECT_EQ(backend_->CachedTargets(), 1u);
+}
+
+TEST_F(EngineRenderTest, WorldSpriteShowsWhatATargetCameraDraws) {
+  // An off-screen set: a green cube and its own camera drawing every frame.
+  auto target = engine::RenderTexture::Create(32, 32, "Live");
+  GameObject* setCam = GameObject::Create("SetCamera");
+  setCam->SetLayer(engine::kOffscreenLayer);
+  setCam->transform().SetPosition({100, 0, -3});
+  auto* cam = setCam->AddComponent<engine::Camera>();
+  cam->targetTexture = target;
+  cam->cullingMask = 1u << engine::kOffscreenLayer;
+  cam->backgroundColor = Color::Black();
+  GameObject* green = AddCube({100, 0, 0}, Color(0, 1, 0, 1), 2);
+  green->SetLayer(engine::kOffscreenLayer);
+
+  engine::Camera* screen = AddCamera({0, 0, -6}, {0, 0, 0});
+  GameObject* board = GameObject::Create("Board");
+  board->transform().SetLocalScale({3, 3, 1});
+  auto* sr = board->AddComponent<engine::SpriteRenderer>();
+  sr->sprite = engine::Sprite::FromRenderTexture(target);
+  const Image shot = Frame();
+  // The sprite, a 0.32 x 0.32 quad scaled by 3 facing the screen camera,
+  // shows the green cube that its camera saw; the real green cube is off to
+  // the side, on a layer the screen camera does not draw.
+  EXPECT_GT(PixelAt(shot, *screen, {0, 0, 0}).g, 100);
+  EXPECT_LT(PixelAt(shot, *screen, {0, 0, 0}).r, 40);
+  int greenPixels = 0;
+  for (int y = 0; y < kHeight; ++y) {
+    for (int x = 0; x < kWidth; ++x) greenPixels += Pixel(shot, x, y).g > 100 ? 1 : 0;
+  }
+  EXPECT_LT(greenPixels, 40 * 40);
+  EXPECT_GT(greenPixels, 10);
+  ASSERT_EQ(backend_->CachedTargets(), 1u);
+  // The GPU target goes once nothing holds the engine's render texture.
+  sr->sprite.reset();
+  cam->targetTexture.reset();
+  target.reset();
+  for (int i = 0; i < 61; ++i) engine_->Frame(1.0 / 30.0);
+  EXPECT_EQ(backend_->CachedTargets(), 0u);
 }
 
 }  // namespace

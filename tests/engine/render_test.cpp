@@ -77,12 +77,14 @@ TEST_F(EngineTest, CameraPixelSizeFollowsScreenAndViewport) {
   EXPECT_EQ(cam->pixelWidth(), 640);
   EXPECT_EQ(cam->pixelHeight(), 360);
   EXPECT_FLOAT_EQ(cam->pixelRect().x, 640);
-  cam->targetWidth = 256;
-  cam->targetHeight = 256;
+  EXPECT_EQ(Camera::main(), cam);
+  cam->targetTexture = RenderTexture::Create(256, 128);
   cam->rect = Rect{0, 0, 1, 1};
   EXPECT_EQ(cam->pixelWidth(), 256);
-  EXPECT_FLOAT_EQ(cam->aspect(), 1.0f);
-  EXPECT_EQ(Camera::main(), cam);
+  EXPECT_EQ(cam->pixelHeight(), 128);
+  EXPECT_FLOAT_EQ(cam->aspect(), 2.0f);
+  // A camera drawing into a texture is never the screen's main camera.
+  EXPECT_EQ(Camera::main(), nullptr);
 }
 
 // Every triangle of a built shape faces away from the shape's centre, its

@@ -7,6 +7,10 @@
 #include "engine/audio.h"
 #include "engine/game_object.h"
 #include "engine/input.h"
+#include "engine/mesh.h"
+#include "engine/portrait.h"
+#include "engine/renderers.h"
+#include "engine/resources.h"
 #include "engine/scene.h"
 #include "engine/time.h"
 #include "engine/ui.h"
@@ -176,6 +180,47 @@ TEST_F(HeadlessTest, ResizeReachesTheScreen) {
   host.Frame();
   EXPECT_EQ(engine::Screen::width(), 1024);
   EXPECT_EQ(engine::Screen::height(), 768);
+}
+
+// A portrait drawn once and shown by a card: the renderer keeps the target as
+// an image of the portrait's background colour, counts its draws and showings,
+// and forgets it once the engine's texture is gone.
+TEST_F(HeadlessTest, RenderTexturesAreKeptAsKnownColourImages) {
+  GameObject* t = engine::Templates::Create("Prefabs/Box");
+  t->AddComponent<engine::MeshRenderer>()->mesh =
+      engine::MeshBuilder().AddBox({0, 0, 0}, {1, 1, 1}, engine::Color::Red()).Build();
+  engine::PortraitSettings settings;
+  settings.width = 48;
+  settings.height = 40;
+  settings.background = engine::Color(0.2f, 0.3f, 0.4f, 1);
+  engine::Portrait* portrait = engine::Portrait::Create("Prefabs/Box", settings);
+  ASSERT_NE(portrait, nullptr);
+  std::weak_ptr<const engine::RenderTexture> texture = portrait->texture();
+  GameObject* card = GameObject::Create("Card");
+  card->AddComponent<engine::Canvas>();
+  card->AddComponent<engine::RectTransform>()->Place({0.5f, 0.5f}, {48, 40});
+  card->AddComponent<engine::Image>()->sprite = portrait->sprite();
+
+  host.Frames(4);
+  const HeadlessRenderer::Target* target = host.renderer().FindTarget(*texture.lock());
+  ASSERT_NE(target, nullptr);
+  EXPECT_EQ(target->width, 48);
+  EXPECT_EQ(target->height, 40);
+  EXPECT_EQ(target->timesDrawn, 1);
+  EXPECT_EQ(target->timesShown, 4);
+  EXPECT_EQ(target->color, settings.background);
+  EXPECT_EQ(host.renderer().lastTargetCameraCount(), 0u);
+  portrait->Refresh();
+  host.Frame();
+  EXPECT_EQ(host.renderer().lastTargetCameraCount(), 1u);
+  EXPECT_EQ(host.renderer().FindTarget(*texture.lock())->timesDrawn, 2);
+
+  EXPECT_EQ(host.renderer().targetCount(), 1u);
+  GameObject::Destroy(&portrait->gameObject());
+  GameObject::Destroy(card);
+  host.Frames(2);
+  EXPECT_TRUE(texture.expired());
+  EXPECT_EQ(host.renderer().targetCount(), 0u);
 }
 
 }  // namespace

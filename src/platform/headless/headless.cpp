@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/assets.h"
 #include "engine/render_frame.h"
 
 namespace platform {
@@ -29,6 +30,38 @@ void HeadlessRenderer::Render(const engine::RenderFrame& frame) {
   meshes_ = frame.meshes.size();
   ui_ = frame.ui.size();
   cameras_ = frame.cameras.size();
+  for (auto it = targets_.begin(); it != targets_.end();) {
+    it = it->second.owner.expired() ? targets_.erase(it) : std::next(it);
+  }
+  targetCameras_ = 0;
+  for (const engine::CameraDraw& cam : frame.cameras) {
+    if (!cam.target) continue;
+    ++targetCameras_;
+    Target& t = TargetFor(*cam.target);
+    ++t.timesDrawn;
+    if (cam.clearColor) t.color = cam.background;
+  }
+  for (const engine::UiDraw& d : frame.ui) {
+    if (d.sprite && d.sprite->renderTexture) ++TargetFor(*d.sprite->renderTexture).timesShown;
+  }
+  for (const engine::SpriteDraw& d : frame.sprites) {
+    if (d.sprite && d.sprite->renderTexture) ++TargetFor(*d.sprite->renderTexture).timesShown;
+  }
+}
+
+HeadlessRenderer::Target& HeadlessRenderer::TargetFor(const engine::RenderTexture& texture) {
+  auto [it, added] = targets_.try_emplace(texture.id());
+  if (added) {
+    it->second.width = texture.width();
+    it->second.height = texture.height();
+    it->second.owner = texture.weak_from_this();
+  }
+  return it->second;
+}
+
+const HeadlessRenderer::Target* HeadlessRenderer::FindTarget(const engine::RenderTexture& texture) const {
+  auto it = targets_.find(texture.id());
+  return it == targets_.end() ? nullptr : &it->second;
 }
 
 HeadlessAudio::VoiceId HeadlessAudio::Play(std::shared_ptr<const engine::AudioClip> clip, int64_t startFrame,

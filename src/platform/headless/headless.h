@@ -5,7 +5,8 @@
 // A virtual clock advances by a fixed frame time; scripted input turns taps,
 // drags and multi-finger gestures into the touch events of successive frames;
 // the audio output advances play positions by elapsed time and records what
-// was started; the renderer only counts what it was given.
+// was started; the renderer only counts what it was given, and keeps track
+// of render textures as images of one known colour.
 
 #include <cstdint>
 #include <deque>
@@ -18,6 +19,7 @@
 #include <glm/glm.hpp>
 
 #include "engine/assets.h"
+#include "engine/color.h"
 #include "engine/engine.h"
 #include "engine/input_types.h"
 #include "engine/platform.h"
@@ -54,17 +56,39 @@ class HeadlessWindow : public engine::Window {
 
 class HeadlessRenderer : public engine::RenderBackend {
  public:
+  // A render texture as far as a renderer that draws nothing knows it: it
+  // holds the background of the last camera that cleared it (transparent
+  // black before that, or when cameras clear depth only).
+  struct Target {
+    int width = 0;
+    int height = 0;
+    int64_t timesDrawn = 0;  // camera passes into it
+    int64_t timesShown = 0;  // UI images and sprites that showed it
+    engine::Color color{0, 0, 0, 0};
+    std::weak_ptr<const engine::RenderTexture> owner;  // forgotten once it goes
+  };
+
   void Render(const engine::RenderFrame& frame) override;
   int64_t framesRendered() const { return frames_; }
   size_t lastMeshCount() const { return meshes_; }
   size_t lastUiCount() const { return ui_; }
   size_t lastCameraCount() const { return cameras_; }
+  // Cameras of the last frame that drew into a render texture.
+  size_t lastTargetCameraCount() const { return targetCameras_; }
+  // Null when the texture was never drawn into nor shown.
+  const Target* FindTarget(const engine::RenderTexture& texture) const;
+  // Render textures known, whose engine objects still live.
+  size_t targetCount() const { return targets_.size(); }
 
  private:
+  Target& TargetFor(const engine::RenderTexture& texture);
+
   int64_t frames_ = 0;
   size_t meshes_ = 0;
   size_t ui_ = 0;
   size_t cameras_ = 0;
+  size_t targetCameras_ = 0;
+  std::map<uint64_t, Target> targets_;
 };
 
 // Voices advance by elapsed time as a mixer would consume them.

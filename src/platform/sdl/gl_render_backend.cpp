@@ -54,8 +54,9 @@ TextStyle StyleFor(const engine::UiDraw& d) {
 // The part of the sprite's texture it shows, as (u0, v0, u1, v1) with v
 // growing down the image (sprite rectangles count y up from the bottom).
 glm::vec4 SpriteUv(const engine::Sprite& sprite, bool flipX, bool flipY) {
-  const float w = static_cast<float>(std::max(sprite.texture ? sprite.texture->width : 1, 1));
-  const float h = static_cast<float>(std::max(sprite.texture ? sprite.texture->height : 1, 1));
+  const glm::ivec2 source = sprite.sourceSize();
+  const float w = static_cast<float>(std::max(source.x, 1));
+  const float h = static_cast<float>(std::max(source.y, 1));
   glm::vec4 uv(sprite.rect.x / w, 1.0f - (sprite.rect.y + sprite.rect.height) / h,
                (sprite.rect.x + sprite.rect.width) / w, 1.0f - sprite.rect.y / h);
   if (sprite.rect.width <= 0 || sprite.rect.height <= 0) uv = glm::vec4(0, 0, 1, 1);
@@ -74,6 +75,7 @@ GlRenderBackend::GlRenderBackend(GlRenderer& renderer, SdlWindow* window) : rend
 GlRenderBackend::~GlRenderBackend() {
   for (auto& [mesh, entry] : meshes_) renderer_.DestroyMesh(entry.id);
   for (auto& [id, entry] : textures_) renderer_.DestroyTexture(entry.id);
+  for (auto& [id, entry] : targets_) renderer_.DestroyRenderTarget(entry.id);
 }
 
 MeshId GlRenderBackend::MeshFor(const engine::Mesh* mesh) {
@@ -114,7 +116,33 @@ TextureId GlRenderBackend::TextureFor(const engine::Texture* texture) {
   return id;
 }
 
+RenderTargetId GlRenderBackend::TargetFor(const engine::RenderTexture* texture) {
+  if (!texture) return kNone;
+  auto found = targets_.find(texture->id());
+  if (found != targets_.end()) return found->second.id;
+  std::string error;
+  const RenderTargetId id = renderer_.CreateRenderTarget(texture->width(), texture->height(), error);
+  if (id == kNone) engine::Debug::LogError("renderer: render texture '" + texture->name() + "': " + error);
+  // Kept when it failed too, so that it is reported once.
+  targets_[texture->id()] = {id, texture->weak_from_this()};
+  return id;
+}
+
+TextureId GlRenderBackend::SpriteTexture(const engine::Sprite& sprite) {
+  if (sprite.renderTexture) return renderer_.RenderTargetTexture(TargetFor(sprite.renderTexture.get()));
+  return TextureFor(sprite.texture.get());
+}
+
 void GlRenderBackend::Evict() {
+  // Targets hold pictures drawn once, so they go only with their texture.
+  for (auto it = targets_.begin(); it != targets_.end();) {
+    if (it->second.owner.expired()) {
+      renderer_.DestroyRenderTarget(it->second.id);
+      it = targets_.erase(it);
+    } else {
+      ++it;
+    }
+  }
   for (auto it = meshes_.begin(); it != meshes_.end();) {
     if (frame_ - it->second.lastUsed > kEvictAfterFrames) {
       renderer_.DestroyMesh(it->second.id);
@@ -133,18 +161,18 @@ void GlRenderBackend::Evict() {
   }
 }
 
-void GlRenderBackend::DrawCamera(const engine::RenderFrame& frame, const engine::CameraDraw& cam, int width,
-                                 int height) {
+void GlRenderBackend::DrawCamera(const engine::RenderFrame& frame, const engine::CameraDraw& cam,
+                                 RenderTargetId target, int width, int height) {
   const Rect viewport = FromEngine(cam.pixelRect, height);
   const glm::vec4 background = ToVec(cam.background);
-  renderer_.BeginPass(kNone, width, height, cam.clearColor ? &background : nullptr, true,
+  renderer_.BeginPass(target, width, height, cam.clearColor ? &background : nullptr, true,
                       cam.pixelRect.width > 0 && cam.pixelRect.height > 0 ? &viewport : nullptr);
   renderer_.SetCamera(cam.view, cam.projection);
   DirectionalLight light;
   light.ambient = glm::vec3(frame.ambient.r, frame.ambient.g, frame.ambient.b);
   light.color = glm::vec3(0);
   for (const engine::LightDraw& l : frame.lights) {
-    if (l.type != engine::LightType::Directional) continue;
+    if (l.type != engine::LightType::Directional || !InMask(cam.cullingMask, l.layer)) continue;
     light.direction = l.direction;
     light.color = glm::vec3(l.color.r, l.color.g, l.color.b) * l.intensity;
     break;
@@ -161,13 +189,15 @@ void GlRenderBackend::DrawCamera(const engine::RenderFrame& frame, const engine:
   }
   for (const engine::SpriteDraw& d : frame.sprites) {
     if (!InMask(cam.cullingMask, d.layer) || !d.sprite) continue;
+    // Sampling the target being drawn into is undefined in OpenGL.
+    if (cam.target && d.sprite->renderTexture.get() == cam.target) continue;
     const glm::vec2 size = d.sprite->worldSize();
     if (!(size.x > 0) || !(size.y > 0)) continue;
     // The unit quad, moved so that the sprite's pivot is the object's origin.
     const glm::vec2 offset = (glm::vec2(0.5f) - d.sprite->pivot) * size;
     const glm::mat4 model =
         glm::scale(glm::translate(d.model, glm::vec3(offset, 0)), glm::vec3(size.x, size.y, 1));
-    renderer_.DrawSprite(TextureFor(d.sprite->texture.get()), model, ToVec(d.color),
+    renderer_.DrawSprite(SpriteTexture(*d.sprite), model, ToVec(d.color),
                          SpriteUv(*d.sprite, d.flipX, d.flipY));
   }
   for (const engine::StripDraw& d : frame.strips) {
@@ -210,14 +240,13 @@ void GlRenderBackend::DrawUi(const engine::RenderFrame& frame, int width, int he
         renderer_.DrawUiImage(rect, kNone, ToVec(d.color));
         break;
       case engine::UiDraw::Kind::Image:
-        if (d.sprite && d.sprite->texture && d.sliced) {
+        if (d.sprite && d.sprite->hasSource() && d.sliced) {
           const glm::vec4& b = d.sprite->border;  // left, bottom, right, top
           const NineSlice slice{b.x, b.w, b.z, b.y, d.pixelsPerTexel};
-          renderer_.DrawUiNineSlice(rect, TextureFor(d.sprite->texture.get()), slice, ToVec(d.color),
+          renderer_.DrawUiNineSlice(rect, SpriteTexture(*d.sprite), slice, ToVec(d.color),
                                     SpriteUv(*d.sprite, false, false));
-        } else if (d.sprite && d.sprite->texture) {
-          renderer_.DrawUiImage(rect, TextureFor(d.sprite->texture.get()), ToVec(d.color),
-                                SpriteUv(*d.sprite, false, false));
+        } else if (d.sprite && d.sprite->hasSource()) {
+          renderer_.DrawUiImage(rect, SpriteTexture(*d.sprite), ToVec(d.color), SpriteUv(*d.sprite, false, false));
         } else {
           renderer_.DrawUiImage(rect, kNone, ToVec(d.color));
         }
@@ -239,12 +268,25 @@ void GlRenderBackend::DrawUi(const engine::RenderFrame& frame, int width, int he
 void GlRenderBackend::Draw(const engine::RenderFrame& frame, int width, int height) {
   ++frame_;
   renderer_.ResetStats();
-  if (frame.cameras.empty()) {
+  // Targets first, so that the screen shows what was drawn into them this frame.
+  bool screenCamera = false;
+  for (const engine::CameraDraw& cam : frame.cameras) {
+    if (!cam.target) {
+      screenCamera = true;
+      continue;
+    }
+    // A camera whose target could not be made draws nothing (never the screen).
+    const RenderTargetId target = TargetFor(cam.target);
+    if (target != kNone) DrawCamera(frame, cam, target, cam.target->width(), cam.target->height());
+  }
+  if (!screenCamera) {
     const glm::vec4 black(0, 0, 0, 1);
     renderer_.BeginPass(kNone, width, height, &black, true);
     renderer_.EndPass();
   }
-  for (const engine::CameraDraw& cam : frame.cameras) DrawCamera(frame, cam, width, height);
+  for (const engine::CameraDraw& cam : frame.cameras) {
+    if (!cam.target) DrawCamera(frame, cam, kNone, width, height);
+  }
   DrawUi(frame, width, height);
   stats_ = renderer_.Stats();
   if (frame_ % 60 == 0) Evict();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -19,12 +20,17 @@ class SdlWindow;
 // for a while, so the engine never manages GPU memory.
 //
 // Each camera draws the world items whose layer is in its culling mask into
-// its viewport, in ascending depth; the UI follows over everything. The first
-// directional light of the frame lights the meshes (point and spot lights are
-// not drawn); with none, meshes get the ambient light only. Meshes of a
-// blended material are drawn after the opaque ones with alpha blending,
-// whatever their blend mode. Shadows are the blob sprites the content puts
-// under its models: castShadows is not read.
+// its viewport, those with a target texture first, each group in the order
+// the frame lists them; the UI follows over everything. A camera with a target texture draws into an offscreen colour +
+// depth target of that texture's size, made on first sight and kept until the
+// engine's render texture is gone, so a portrait drawn once stays; sprites
+// and UI images whose sprite refers to the render texture show its colour (a
+// camera never shows its own target: sprites of it are skipped in its pass).
+// The first directional light whose layer the camera sees lights the meshes
+// (point and spot lights are not drawn); with none, meshes get the ambient
+// light only. Meshes of a blended material are drawn after the opaque ones
+// with alpha blending, whatever their blend mode. Shadows are the blob sprites
+// the content puts under its models: castShadows is not read.
 class GlRenderBackend : public engine::RenderBackend {
  public:
   // window may be null: frames are then drawn but not presented (tests
@@ -45,6 +51,7 @@ class GlRenderBackend : public engine::RenderBackend {
   const RenderStats& LastStats() const { return stats_; }
   std::size_t CachedMeshes() const { return meshes_.size(); }
   std::size_t CachedTextures() const { return textures_.size(); }
+  std::size_t CachedTargets() const { return targets_.size(); }
 
  private:
   struct MeshEntry {
@@ -57,9 +64,17 @@ class GlRenderBackend : public engine::RenderBackend {
     TextureId id = kNone;
     std::int64_t lastUsed = 0;
   };
+  struct TargetEntry {
+    RenderTargetId id = kNone;  // kNone: the target could not be made
+    std::weak_ptr<const engine::RenderTexture> owner;
+  };
   MeshId MeshFor(const engine::Mesh* mesh);
   TextureId TextureFor(const engine::Texture* texture);
-  void DrawCamera(const engine::RenderFrame& frame, const engine::CameraDraw& cam, int width, int height);
+  RenderTargetId TargetFor(const engine::RenderTexture* texture);
+  // The texture a sprite shows: its render texture's colour or its image.
+  TextureId SpriteTexture(const engine::Sprite& sprite);
+  void DrawCamera(const engine::RenderFrame& frame, const engine::CameraDraw& cam, RenderTargetId target,
+                  int width, int height);
   void DrawUi(const engine::RenderFrame& frame, int width, int height);
   void Evict();
 
@@ -67,6 +82,7 @@ class GlRenderBackend : public engine::RenderBackend {
   SdlWindow* window_;
   std::unordered_map<const engine::Mesh*, MeshEntry> meshes_;
   std::unordered_map<std::uint64_t, TextureEntry> textures_;
+  std::unordered_map<std::uint64_t, TargetEntry> targets_;
   std::vector<MeshVertex> vertexScratch_;
   std::vector<RibbonPoint> ribbonScratch_;
   std::vector<Particle> particleScratch_;

@@ -652,7 +652,15 @@ RenderTargetId GlRenderer::CreateRenderTarget(int width, int height, std::string
   glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, color, 0);
   glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, t.depth);
   const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
-  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  if (status == GL_FRAMEBUFFER_COMPLETE) {
+    // A new target reads as transparent until something draws into it.
+    glClearColor(0, 0, 0, 0);
+    glDepthMask(GL_TRUE);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  }
+  // A target may be made while a pass is being recorded; its flush draws
+  // into the framebuffer bound now.
+  glBindFramebuffer(GL_FRAMEBUFFER, s.target == kNone ? 0 : s.targets[s.target].fbo);
   s.textures.push_back({color, width, height, true});
   t.color = static_cast<TextureId>(s.textures.size() - 1);
   t.live = true;
