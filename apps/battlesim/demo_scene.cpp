@@ -363,6 +363,14 @@ void BuildDemo(const DemoOptions& options) {
     wreck->AddComponent<engine::MeshRenderer>()->mesh = a.wreck;
     AddShadow(wreck, a, 3.6f);
     AddFire(w, options.particles * 3 / 10, options.particles / 5);
+    // The fire's glow on the wreck and the ground around it.
+    GameObject* glow = GameObject::Create("FireLight", &wreck->transform());
+    glow->transform().SetLocalPosition({0, 1.8f, 0});
+    auto* fireLight = glow->AddComponent<engine::Light>();
+    fireLight->type = engine::LightType::Point;
+    fireLight->color = Color(1.0f, 0.55f, 0.2f);
+    fireLight->intensity = 1.4f;
+    fireLight->range = 7;
   }
 
   // Craters where shells fell.

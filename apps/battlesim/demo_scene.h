@@ -8,9 +8,10 @@ namespace app {
 // The scene the window shows until the game's own screens exist: a
 // battlefield that uses every kind of thing the renderer draws — the ground
 // and its placement grid (lines), lit low-poly units with blob shadows,
-// smoke and fire (blended and additive particles), a shell with a tracer
-// trail, crater decals, a UI panel with Latin, Chinese and Korean text, and
-// a unit card whose picture a portrait camera draws from the card's model.
+// smoke and fire (blended and additive particles) with the fire's point
+// light, a shell with a tracer trail, crater decals, a UI panel with Latin,
+// Chinese and Korean text, and a unit card whose picture a portrait camera
+// draws from the card's model.
 struct DemoOptions {
   int meshes = 120;     // lit unit meshes (several parts per unit)
   int particles = 800;  // smoke and fire particles at most

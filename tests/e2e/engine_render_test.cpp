@@ -316,6 +316,30 @@ TEST_F(EngineRenderTest, EditedMeshIsUploadedAgain) {
   EXPECT_EQ(backend_->CachedMeshes(), 1u);
 }
 
+// Point lights come from the engine's Light components and light only the
+// cameras that see their layer.
+TEST_F(EngineRenderTest, PointLightsLightTheLayersTheirCameraSees) {
+  engine::Camera* cam = AddCamera({0, 6, -6}, {0, 0, 0});
+  GameObject::Find("Sun")->SetActive(false);
+  GameObject* ground = AddCube({0, -0.5f, 0}, Color(0.5f, 0.5f, 0.5f, 1));
+  ground->transform().SetLocalScale({20, 1, 20});
+  const int dark = PixelAt(Frame(), *cam, {0, 0, 0}).g;
+  GameObject* lamp = GameObject::Create("Lamp");
+  lamp->transform().SetPosition({0, 1, 0});
+  auto* light = lamp->AddComponent<engine::Light>();
+  light->type = engine::LightType::Point;
+  light->color = Color(1, 0.5f, 0, 1);
+  light->range = 3;
+  light->intensity = 1.5f;
+  const Image lit = Frame();
+  EXPECT_GT(PixelAt(lit, *cam, {0, 0, 0}).r, dark + 100);
+  EXPECT_GT(PixelAt(lit, *cam, {0, 0, 0}).g, PixelAt(lit, *cam, {0, 0, 0}).b + 30);  // the lamp's orange
+  EXPECT_NEAR(PixelAt(lit, *cam, {4, 0, 0}).g, dark, 2);                            // out of its reach
+  lamp->SetLayer(9);
+  cam->cullingMask = ~(1u << 9);
+  EXPECT_NEAR(PixelAt(Frame(), *cam, {0, 0, 0}).r, dark, 2);
+}
+
 // A red cube seen by a portrait camera into a 64 x 64 target shows inside a
 // UI image; the screen camera, looking straight at the portrait's set, shows
 // none of it.

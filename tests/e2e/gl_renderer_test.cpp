@@ -4,8 +4,10 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -409,6 +411,64 @@ TEST_F(RendererTest, CullingKeepsTheFrontOnTheWindowAndInOffscreenTargets) {
     Image image;
     ASSERT_TRUE(renderer_->ReadPixels(image));
     EXPECT_GT(Pixel(image, kWidth / 2, kHeight / 2).r, 240) << (into == kNone ? "window" : "target");
+  }
+}
+
+// Grey ground seen from above and behind, lit by the ambient light and the
+// point lights given.
+class PointLightTest : public RendererTest {
+ protected:
+  Camera Above() const { return LookAt({0, 8, -8}, {0, 0, 0}, static_cast<float>(kWidth) / kHeight); }
+  Image DrawGround(const Camera& cam, std::span<const PointLight> lights) {
+    const MeshId ground = MakeGround(*renderer_, glm::vec4(0.5f, 0.5f, 0.5f, 1));
+    renderer_->BeginPass(kNone, kWidth, kHeight, &kBackground, true);
+    renderer_->SetCamera(cam.view, cam.proj);
+    DirectionalLight none;
+    none.color = glm::vec3(0);
+    none.ambient = glm::vec3(0.2f);
+    renderer_->SetLight(none);
+    renderer_->SetPointLights(lights);
+    renderer_->DrawMesh(ground, glm::scale(glm::mat4(1), glm::vec3(20, 1, 20)), glm::vec4(1));
+    const Image image = Finish();
+    renderer_->DestroyMesh(ground);
+    return image;
+  }
+  int GreyAt(const Image& image, const Camera& cam, const glm::vec3& p) const {
+    const glm::ivec2 at = Project(cam, p, kWidth, kHeight);
+    return Pixel(image, at.x, at.y).g;
+  }
+};
+
+TEST_F(PointLightTest, LightFadesWithDistanceToNothingAtItsRange) {
+  const Camera cam = Above();
+  const PointLight lamp{{0, 1, 0}, {1, 1, 1}, 3};
+  const Image lit = DrawGround(cam, {&lamp, 1});
+  const int ambient = static_cast<int>(0.5f * 0.2f * 255);
+  // Under the lamp: (1 - 1/9)^2 of its light; two units aside the fall-off
+  // and the slant leave a tenth of that; past its range, the ambient only.
+  EXPECT_NEAR(GreyAt(lit, cam, {0, 0, 0}), ambient + 0.5f * 0.79f * 255, 4);
+  EXPECT_NEAR(GreyAt(lit, cam, {2, 0, 0}), ambient + 0.5f * 0.0886f * 255, 4);
+  EXPECT_NEAR(GreyAt(lit, cam, {3.5f, 0, 0}), ambient, 2);
+  EXPECT_NEAR(GreyAt(lit, cam, {-2, 0, 0}), GreyAt(lit, cam, {2, 0, 0}), 2);
+}
+
+TEST_F(PointLightTest, TheNearestLightsThatReachTheViewAreUsed) {
+  const Camera cam = Above();
+  // Five small lamps down the middle of the view, nearest to the eye first,
+  // and a sixth nearer still but behind the camera, out of view.
+  std::vector<PointLight> lamps;
+  for (float z : {-4.0f, -2.0f, 0.0f, 2.0f, 4.0f}) lamps.push_back({{0, 0.5f, z}, {1, 1, 1}, 0.9f});
+  lamps.push_back({{0, 9, -10}, {1, 1, 1}, 1.0f});
+  ASSERT_EQ(GlRenderer::kMaxPointLights, 4);
+  // Given in any order, the same four are chosen.
+  for (bool reversed : {false, true}) {
+    std::vector<PointLight> given = lamps;
+    if (reversed) std::reverse(given.begin(), given.end());
+    const Image image = DrawGround(cam, given);
+    const int ambient = GreyAt(image, cam, {0, 0, 3});
+    EXPECT_NEAR(ambient, static_cast<int>(0.5f * 0.2f * 255), 2);
+    for (float z : {-4.0f, -2.0f, 0.0f, 2.0f}) EXPECT_GT(GreyAt(image, cam, {0, 0, z}), ambient + 40) << z;
+    EXPECT_NEAR(GreyAt(image, cam, {0, 0, 4}), ambient, 2);
   }
 }
 

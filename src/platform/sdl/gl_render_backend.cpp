@@ -178,6 +178,12 @@ void GlRenderBackend::DrawCamera(const engine::RenderFrame& frame, const engine:
     break;
   }
   renderer_.SetLight(light);
+  pointScratch_.clear();
+  for (const engine::LightDraw& l : frame.lights) {
+    if (l.type != engine::LightType::Point || !InMask(cam.cullingMask, l.layer)) continue;
+    pointScratch_.push_back({l.position, glm::vec3(l.color.r, l.color.g, l.color.b) * l.intensity, l.range});
+  }
+  renderer_.SetPointLights(pointScratch_);
 
   for (const engine::MeshDraw& d : frame.meshes) {
     if (!InMask(cam.cullingMask, d.layer)) continue;

@@ -26,9 +26,11 @@ class SdlWindow;
 // engine's render texture is gone, so a portrait drawn once stays; sprites
 // and UI images whose sprite refers to the render texture show its colour (a
 // camera never shows its own target: sprites of it are skipped in its pass).
-// The first directional light whose layer the camera sees lights the meshes
-// (point and spot lights are not drawn); with none, meshes get the ambient
-// light only. Meshes of a blended material are drawn after the opaque ones
+// The first directional light whose layer the camera sees lights the meshes,
+// with the ambient light and up to GlRenderer::kMaxPointLights point lights
+// of those layers (the nearest to the camera that reach into its view); with
+// no directional light, meshes get the ambient and point lights only. Spot
+// lights are not drawn, nor do lights reach sprites, particles or ribbons. Meshes of a blended material are drawn after the opaque ones
 // with alpha blending, whatever their blend mode. Shadows are the blob sprites
 // the content puts under its models: castShadows is not read.
 class GlRenderBackend : public engine::RenderBackend {
@@ -86,6 +88,7 @@ class GlRenderBackend : public engine::RenderBackend {
   std::vector<MeshVertex> vertexScratch_;
   std::vector<RibbonPoint> ribbonScratch_;
   std::vector<Particle> particleScratch_;
+  std::vector<PointLight> pointScratch_;
   std::int64_t frame_ = 0;
   RenderStats stats_;
   std::string shotPath_;

@@ -25,10 +25,13 @@ layout(location = 6) in vec4 iModel3;
 layout(location = 7) in vec4 iTint;
 uniform mat4 uViewProj;
 out vec3 vNormal;
+out vec3 vWorld;
 out vec4 vColor;
 void main() {
   mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
-  gl_Position = uViewProj * (model * vec4(aPosition, 1.0));
+  vec4 world = model * vec4(aPosition, 1.0);
+  vWorld = world.xyz;
+  gl_Position = uViewProj * world;
   // Normals go through the inverse transpose of the model's 3x3 part, which
   // is its cofactor matrix over the determinant. The fragment shader
   // normalises, so only the determinant's sign is kept (mirrored models).
@@ -46,14 +49,26 @@ const char* const kMeshFs = R"(
 uniform vec3 uLightDir;
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
+uniform int uPointCount;
+uniform vec4 uPointPosRange[4];
+uniform vec3 uPointColor[4];
 in vec3 vNormal;
+in vec3 vWorld;
 in vec4 vColor;
 layout(location = 0) out vec4 oColor;
 void main() {
   float len = length(vNormal);
   vec3 n = len > 0.0 ? vNormal / len : vec3(0.0, 1.0, 0.0);
-  float diffuse = max(dot(n, -uLightDir), 0.0);
-  oColor = vec4(vColor.rgb * (uAmbient + uLightColor * diffuse), vColor.a);
+  vec3 light = uAmbient + uLightColor * max(dot(n, -uLightDir), 0.0);
+  for (int i = 0; i < uPointCount; ++i) {
+    vec3 toLight = uPointPosRange[i].xyz - vWorld;
+    float d = length(toLight);
+    float x = min(d / uPointPosRange[i].w, 1.0);
+    float fade = (1.0 - x * x) * (1.0 - x * x);
+    float facing = d > 0.0 ? max(dot(n, toLight / d), 0.0) : 1.0;
+    light += uPointColor[i] * (facing * fade);
+  }
+  oColor = vec4(vColor.rgb * light, vColor.a);
 }
 )";
 
@@ -274,6 +289,7 @@ bool IsAlphaGroup(Blend blend) { return blend != Blend::Additive; }
 struct GlRenderer::State {
   Program mesh, shadow, sprite, particle, basic;
   GLint lightDir = -1, lightColor = -1, ambient = -1, camRight = -1, camUp = -1;
+  GLint pointCountLoc = -1, pointPosRangeLoc = -1, pointColorLoc = -1;
   GLuint quadVbo = 0;
   GLuint instanceVbo = 0, shadowVbo = 0, spriteVbo = 0, particleVbo = 0, basicVbo = 0;
   GLsizeiptr instanceCap = 0, shadowCap = 0, spriteCap = 0, particleCap = 0, basicCap = 0;
@@ -297,6 +313,8 @@ struct GlRenderer::State {
   glm::vec4 frustum[6] = {glm::vec4(0, 0, 0, 1), glm::vec4(0, 0, 0, 1), glm::vec4(0, 0, 0, 1),
                           glm::vec4(0, 0, 0, 1), glm::vec4(0, 0, 0, 1), glm::vec4(0, 0, 0, 1)};
   DirectionalLight light;
+  PointLight points[GlRenderer::kMaxPointLights];
+  int pointCount = 0;
 
   std::vector<MeshId> queuedMeshes;
   std::vector<MeshInstance> instanceData;
@@ -387,6 +405,9 @@ bool GlRenderer::Init(std::string& error) {
   s.lightDir = glGetUniformLocation(s.mesh.id, "uLightDir");
   s.lightColor = glGetUniformLocation(s.mesh.id, "uLightColor");
   s.ambient = glGetUniformLocation(s.mesh.id, "uAmbient");
+  s.pointCountLoc = glGetUniformLocation(s.mesh.id, "uPointCount");
+  s.pointPosRangeLoc = glGetUniformLocation(s.mesh.id, "uPointPosRange");
+  s.pointColorLoc = glGetUniformLocation(s.mesh.id, "uPointColor");
   s.camRight = glGetUniformLocation(s.particle.id, "uCamRight");
   s.camUp = glGetUniformLocation(s.particle.id, "uCamUp");
   glGetIntegerv(GL_MAX_TEXTURE_SIZE, &s.maxTextureSize);
@@ -727,6 +748,7 @@ void GlRenderer::BeginPass(RenderTargetId target, int width, int height, const g
   glDisable(GL_SCISSOR_TEST);
   if (fonts_->IsFull()) fonts_->Reset();
   SetCamera(glm::mat4(1), glm::mat4(1));
+  s.pointCount = 0;
 }
 
 float GlRenderer::ToGlY(const Rect& r) const {
@@ -759,6 +781,34 @@ void GlRenderer::SetLight(const DirectionalLight& light) {
   s_->light = light;
   const float len = glm::length(light.direction);
   s_->light.direction = len > 0 ? light.direction / len : glm::vec3(0, -1, 0);
+}
+
+void GlRenderer::SetPointLights(std::span<const PointLight> lights) {
+  State& s = *s_;
+  s.pointCount = 0;
+  // Kept sorted by distance to the eye; a farther light than the last kept
+  // one is dropped once the list is full.
+  float distance[kMaxPointLights] = {};
+  for (const PointLight& l : lights) {
+    if (!(l.range > 0) || !(glm::dot(l.color, l.color) > 0)) continue;
+    bool inView = true;
+    for (const glm::vec4& plane : s.frustum) {
+      if (glm::dot(glm::vec3(plane), l.position) + plane.w < -l.range) inView = false;
+    }
+    if (!inView) continue;
+    const float d = glm::distance(l.position, s.eye);
+    int at = s.pointCount;
+    while (at > 0 && distance[at - 1] > d) --at;
+    if (at >= kMaxPointLights) continue;
+    const int last = std::min(s.pointCount, kMaxPointLights - 1);
+    for (int i = last; i > at; --i) {
+      s.points[i] = s.points[i - 1];
+      distance[i] = distance[i - 1];
+    }
+    s.points[at] = l;
+    distance[at] = d;
+    s.pointCount = std::min(s.pointCount + 1, kMaxPointLights);
+  }
 }
 
 void GlRenderer::DrawMesh(MeshId mesh, const glm::mat4& model, const glm::vec4& tint) {
@@ -977,6 +1027,17 @@ void GlRenderer::FlushScene() {
     glUniform3fv(s.lightDir, 1, glm::value_ptr(s.light.direction));
     glUniform3fv(s.lightColor, 1, glm::value_ptr(s.light.color));
     glUniform3fv(s.ambient, 1, glm::value_ptr(s.light.ambient));
+    glm::vec4 posRange[kMaxPointLights];
+    glm::vec3 colors[kMaxPointLights];
+    for (int i = 0; i < s.pointCount; ++i) {
+      posRange[i] = glm::vec4(s.points[i].position, s.points[i].range);
+      colors[i] = s.points[i].color;
+    }
+    glUniform1i(s.pointCountLoc, s.pointCount);
+    if (s.pointCount > 0) {
+      glUniform4fv(s.pointPosRangeLoc, s.pointCount, glm::value_ptr(posRange[0]));
+      glUniform3fv(s.pointColorLoc, s.pointCount, glm::value_ptr(colors[0]));
+    }
     if (cullBackFaces_) glEnable(GL_CULL_FACE);
     for (const MeshRun& run : runs) {
       const MeshRecord& m = s.meshes[run.mesh];

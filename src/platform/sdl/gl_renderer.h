@@ -39,6 +39,15 @@ struct DirectionalLight {
   glm::vec3 ambient{0.35f, 0.37f, 0.42f};
 };
 
+// Light from a point, fading to nothing at range: the fall-off is
+// (1 - (d / range)^2)^2, smooth at both ends, so a light can be dropped
+// where it no longer reaches without a visible edge.
+struct PointLight {
+  glm::vec3 position{0};
+  glm::vec3 color{1, 1, 1};  // times intensity
+  float range = 10;
+};
+
 struct RibbonPoint {
   glm::vec3 position;
   float width;
@@ -122,6 +131,11 @@ class GlRenderer {
   // view are skipped.
   void SetCamera(const glm::mat4& view, const glm::mat4& projection);
   void SetLight(const DirectionalLight& light);
+  // Point lights for the meshes drawn after this: of those whose reach
+  // touches the current camera's view, the kMaxPointLights nearest to the
+  // camera. Call after SetCamera; a new pass starts with none.
+  static constexpr int kMaxPointLights = 4;
+  void SetPointLights(std::span<const PointLight> lights);
 
   // Meshes whose front faces wind counter-clockwise on screen (OpenGL's
   // convention, and the engine's) can skip their back faces; off by default,
