@@ -105,7 +105,8 @@ class SpriteRenderer : public ComponentOf<SpriteRenderer, Renderer> {
 };
 
 // Lights are data for the backend, like renderers (not shown or hidden with
-// them).
+// them). A light lights what the cameras whose culling mask holds its
+// object's layer draw; range is where a point light's reach ends.
 class Light : public ComponentOf<Light> {
  public:
   LightType type = LightType::Directional;
