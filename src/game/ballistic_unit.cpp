@@ -36,36 +36,14 @@ void BallisticUnit::Init(int32_t id, const d2::Vector& pos, SIDE side, const Pro
   // The creation checked that props is a flight record; the shell owns it
   // until it is destroyed.
   _flight = const_cast<BallisticProps*>(static_cast<const BallisticProps*>(props));
-  _view = view;
-  _props = props;
-  _side = side;
   _dest.Set(_flight->_dest);
-  const int32_t rotation = d2::Physics::LookRotation(pos, _dest);
-  Initialize(id, 1 << static_cast<int>(side), pos, rotation, 0, 0, false);
-  _damage = _flight->_damageObj;
-  _forward.SetByRotation(_rotation, _props->_speed);
-  const int32_t dist = pos.Distance(_dest);
+  const int32_t dist =
+      InitFlight(id, pos, side, props, view, _dest, _flight->_damageObj, _flight->_firePosHeight, _lifeFrame);
   _m = dist / 2;
   _cur = 0;
-  // A shell kind without a positive speed lands on its first update rather
-  // than dividing by zero.
-  const int32_t speed = _props->_speed;
-  _lifeFrame = speed > 0 ? dist / speed + (dist % speed != 0 ? 1 : 0) : 0;
   _startLifeFrame = _lifeFrame;
-  _altitude = _flight->_firePosHeight;
   _immediate = _flight->_immediate;
   _angle = _flight->_angle;
-
-  // Not part of a shell's own behaviour; cleared so that a recycled object
-  // looks like a new one.
-  _state = STATE::NONE;
-  _target = nullptr;
-  _targetId = -1;
-  _curHp = 0;
-  _turretRotation = 0;
-  _lastAttackFrame = 0;
-  _currentSpeed = 0;
-  _commandList.clear();
 }
 
 void BallisticUnit::OnInitEnd() {

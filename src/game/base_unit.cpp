@@ -289,6 +289,29 @@ void BaseUnit::Hit(const Damage& damage) {
 
 void BaseUnit::Die(ATTACK_TYPE attackType) { EndLife(attackType, true); }
 
+int32_t BaseUnit::InitFlight(int32_t id, const d2::Vector& pos, SIDE side, const Props* props, IUnitView* view,
+                             const d2::Vector& dest, const Damage* damage, int32_t altitude, int32_t& lifeFrame) {
+  _view = view;
+  _props = props;
+  _side = side;
+  Initialize(id, 1 << static_cast<int>(side), pos, d2::Physics::LookRotation(pos, dest), 0, 0, false);
+  _damage = damage;
+  _forward.SetByRotation(_rotation, _props->_speed);
+  const int32_t dist = pos.Distance(dest);
+  const int32_t speed = _props->_speed;
+  lifeFrame = speed > 0 ? dist / speed + (dist % speed != 0 ? 1 : 0) : 0;
+  _altitude = altitude;
+  _state = STATE::NONE;
+  _target = nullptr;
+  _targetId = -1;
+  _curHp = 0;
+  _turretRotation = 0;
+  _lastAttackFrame = 0;
+  _currentSpeed = 0;
+  _commandList.clear();
+  return dist;
+}
+
 void BaseUnit::EndLife(ATTACK_TYPE attackType, bool announce) {
   _lastAttackFrame = GameLogic::Frame();
   SetState(STATE::DEAD);

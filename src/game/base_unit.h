@@ -144,6 +144,13 @@ class BaseUnit : public d2::Unit {
   // announce is set (projectiles and shells end without it), out of the
   // grid, and destruction at once when the kind lingers for 0 frames.
   void EndLife(ATTACK_TYPE attackType, bool announce);
+  // The common start of a projectile's or shell's Init: a body without
+  // physics at pos facing dest, flying props->_speed per frame, with the
+  // fighting-unit fields cleared so that a recycled object looks new.
+  // Returns the distance to dest and sets lifeFrame to the frames of flight
+  // (0, landing on the first update, for a kind without a positive speed).
+  int32_t InitFlight(int32_t id, const d2::Vector& pos, SIDE side, const Props* props, IUnitView* view,
+                     const d2::Vector& dest, const Damage* damage, int32_t altitude, int32_t& lifeFrame);
   // Returns the queued commands to their pool without running them.
   void ReleaseCommands();
   // One damage command on every body of mask's layers within radius of pos.

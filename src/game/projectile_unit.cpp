@@ -25,32 +25,11 @@ void ProjectileUnit::Init(int32_t id, const d2::Vector& pos, SIDE side, const Pr
   // The creation checked that props is a flight record; the projectile owns
   // it until it is destroyed.
   _flight = const_cast<ProjectileProps*>(static_cast<const ProjectileProps*>(props));
-  _view = view;
-  _props = props;
-  _side = side;
   _dest.Set(_flight->_dest);
-  const int32_t rotation = d2::Physics::LookRotation(pos, _dest);
-  Initialize(id, 1 << static_cast<int>(side), pos, rotation, 0, 0, false);
+  InitFlight(id, pos, side, props, view, _dest, _flight->_damageObj, _flight->_firePosHeight, _lifeFrame);
   _target = _flight->_target;
   _targetId = _flight->_targetId;
-  _damage = _flight->_damageObj;
-  _forward.SetByRotation(_rotation, _props->_speed);
-  const int32_t dist = pos.Distance(_dest);
-  // A projectile kind without a positive speed arrives on its first update
-  // rather than dividing by zero.
-  const int32_t speed = _props->_speed;
-  _lifeFrame = speed > 0 ? dist / speed + (dist % speed != 0 ? 1 : 0) : 0;
-  _altitude = _flight->_firePosHeight;
   _immediate = _flight->_immediate;
-
-  // Not part of a projectile's own behaviour; cleared so that a recycled
-  // object looks like a new one.
-  _state = STATE::NONE;
-  _curHp = 0;
-  _turretRotation = 0;
-  _lastAttackFrame = 0;
-  _currentSpeed = 0;
-  _commandList.clear();
 }
 
 void ProjectileUnit::OnMove() {
