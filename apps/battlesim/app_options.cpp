@@ -15,6 +15,14 @@ bool ParseInt(std::string_view text, int low, int high, int& out) {
   return true;
 }
 
+bool ParseFloat(std::string_view text, float low, float high, float& out) {
+  float value = 0;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (ec != std::errc() || end != text.data() + text.size() || !(value >= low && value <= high)) return false;
+  out = value;
+  return true;
+}
+
 bool ParseSize(std::string_view text, int& width, int& height) {
   const std::size_t x = text.find('x');
   if (x == std::string_view::npos) return false;
@@ -43,6 +51,14 @@ const char* HelpText() {
          "  --frames N          quit after N frames (with --screenshot: the frame to save, default 150)\n"
          "  --demo              show the renderer's demo scene instead of the home screen\n"
          "  --headless          no window, no sound: run N frames (default 300) and quit\n"
+         "  --scene NAME        start in scene NAME: Home, Lobby, Custom, Stat, Game or Editor (the stage editor)\n"
+         "  --lineup FILE       write every unit template on one contact sheet (PNG), then quit\n"
+         "  --battle            straight into a battle: --army FILE with --level N or --up-army FILE\n"
+         "  --army FILE         the player's army (the bottom side), an army file as battlesim-cli reads it\n"
+         "  --level N           the opponent is level N's stage\n"
+         "  --up-army FILE      the opponent's army (the top side); the match is then a custom battle\n"
+         "  --speed X           game speed of the battle, 0.25 to 8 (default 1)\n"
+         "  --result FILE       with --battle: write one JSON line with the result when the match ends\n"
          "\n"
          "Without a display, render offscreen: SDL_VIDEODRIVER=offscreen battlesim --screenshot shot.png\n"
          "Headless tools for levels and battles: battlesim-cli --help\n";
@@ -120,6 +136,35 @@ bool ParseOptions(int argc, const char* const* argv, Options& options, std::stri
         error = "--size needs WIDTHxHEIGHT, each from 64 to 16384, not '" + std::string(value) + "'";
         return false;
       }
+    } else if (arg == "--battle") {
+      if (!noValue()) return false;
+      options.battle = true;
+    } else if (arg == "--scene" || arg == "--lineup" || arg == "--army" || arg == "--up-army" ||
+               arg == "--result") {
+      const bool isScene = arg == "--scene";
+      if (!takeValue(isScene ? "a scene name" : "a file name")) return false;
+      if (value.empty()) {
+        error = std::string(arg) + (isScene ? " needs a scene name" : " needs a file name");
+        return false;
+      }
+      std::string& target = isScene               ? options.scene
+                            : arg == "--lineup"   ? options.lineup
+                            : arg == "--army"     ? options.army
+                            : arg == "--up-army"  ? options.upArmy
+                                                  : options.result;
+      target = value;
+    } else if (arg == "--level") {
+      if (!takeValue("a level number")) return false;
+      if (!ParseInt(value, 1, 9999, options.level)) {
+        error = "--level needs a whole number from 1 to 9999, not '" + std::string(value) + "'";
+        return false;
+      }
+    } else if (arg == "--speed") {
+      if (!takeValue("a number")) return false;
+      if (!ParseFloat(value, 0.25f, 8.0f, options.speed)) {
+        error = "--speed needs a number from 0.25 to 8, not '" + std::string(value) + "'";
+        return false;
+      }
     } else {
       error = "unknown option '" + std::string(arg) + "'";
       return false;
@@ -127,6 +172,27 @@ bool ParseOptions(int argc, const char* const* argv, Options& options, std::stri
   }
   if (options.headless && !options.screenshot.empty()) {
     error = "--screenshot needs a window; it cannot go with --headless";
+    return false;
+  }
+  if (options.battle) {
+    if (options.army.empty()) {
+      error = "--battle needs --army FILE";
+      return false;
+    }
+    if ((options.level > 0) == !options.upArmy.empty()) {
+      error = "--battle needs exactly one of --level N and --up-army FILE";
+      return false;
+    }
+    if (!options.scene.empty() || !options.lineup.empty()) {
+      error = "--battle cannot go with --scene or --lineup";
+      return false;
+    }
+  } else if (!options.army.empty() || !options.upArmy.empty() || options.level > 0 || !options.result.empty()) {
+    error = "--army, --up-army, --level and --result go with --battle";
+    return false;
+  }
+  if (!options.scene.empty() && !options.lineup.empty()) {
+    error = "--scene and --lineup cannot go together";
     return false;
   }
   if (!options.screenshot.empty() && options.frames == 0) options.frames = kDefaultScreenshotFrames;

@@ -16,6 +16,14 @@ struct Options {
   int height = 720;
   bool demo = false;        // the renderer's demo scene instead of the home screen
   bool headless = false;    // no window: run --frames frames on the headless backend
+  std::string scene;        // --scene NAME: start in this scene instead of the home screen
+  std::string lineup;       // --lineup FILE: write a contact sheet of every template, then quit
+  bool battle = false;      // --battle: straight into a match (needs --army and --level or --up-army)
+  std::string army;         // --army FILE: the player's (bottom) army
+  std::string upArmy;       // --up-army FILE: the opponent (top) army
+  int level = 0;            // --level N: the opponent is level N's stage
+  float speed = 1.0f;       // --speed X: game-time scale of the battle (0.25 to 8)
+  std::string result;       // --result FILE: one JSON line when the match ends
 };
 
 // Reads argv into options. Returns false with a one-line message for an
