@@ -5,6 +5,7 @@
 
 #include "cli_io.h"
 #include "game/enums.h"
+#include "game/props_check.h"
 #include "setup/stage_file.h"
 
 namespace cli {
@@ -82,41 +83,9 @@ std::vector<std::string> SplitTabs(const std::string& line) {
   return cells;
 }
 
-// The simulation classes, grouped as far as the table's rules need them:
-// who fires projectiles, who lobs single shells, who fires bursts of shells.
-enum class Family { NONE, GRENADE_SOLDIER, DIRECT, INDIRECT, INDIRECT_BURST, PROJECTILE, SHELL };
-
-Family FamilyOf(UID uid) {
-  switch (uid) {
-    case UID::U_Rifle: case UID::U_SMG: case UID::U_Bar:
-    case UID::G_Rifle: case UID::G_SMG: case UID::G_StG44:
-      return Family::GRENADE_SOLDIER;
-    case UID::U_MG: case UID::U_Sniper: case UID::U_AT: case UID::G_MG: case UID::G_Sniper:
-    case UID::G_AT: case UID::U_Jeep: case UID::G_StugIII: case UID::G_Pak40:
-    case UID::U_HalfTrack: case UID::G_Hanomag:
-    case UID::U_GreyHound: case UID::U_Wolverine: case UID::U_Sherman: case UID::U_FireFly:
-    case UID::U_Pershing: case UID::G_Sdkfz222: case UID::G_Puma: case UID::G_PanzerIV:
-    case UID::G_Panther: case UID::G_Tiger:
-      return Family::DIRECT;
-    case UID::U_Grenade: case UID::G_Grenade: case UID::U_Mortar:
-      return Family::INDIRECT;
-    case UID::U_Calliope: case UID::U_Priest: case UID::G_StrumTiger: case UID::G_Wespe:
-    case UID::U_GMC: case UID::G_Sig33:
-      return Family::INDIRECT_BURST;
-    case UID::GunProjectile: case UID::CannonProjectile: case UID::RocketProjectile:
-      return Family::PROJECTILE;
-    case UID::CannonBallistic: case UID::U_GrenadeShell: case UID::G_GrenadeShell:
-    case UID::MortarShell:
-      return Family::SHELL;
-    default:
-      return Family::NONE;
-  }
-}
-
-bool IsFighting(Family f) {
-  return f == Family::GRENADE_SOLDIER || f == Family::DIRECT || f == Family::INDIRECT ||
-         f == Family::INDIRECT_BURST;
-}
+using game::FAMILY;
+using game::FamilyOf;
+using game::IsFighting;
 
 }  // namespace
 
@@ -249,6 +218,9 @@ void CheckBalanceRules(const std::vector<BalanceRecord>& records, std::vector<st
                        bool designRules) {
   // The record of each kind that the loader would keep, for the cross-record rules.
   std::map<UID, const BalanceRecord*> byUid;
+  std::vector<game::Props> loaded;
+  loaded.reserve(records.size());
+  std::vector<game::PropsProblem> found;
   for (const BalanceRecord& r : records) {
     const Stat& s = r.stat;
     auto fail = [&](const std::string& message) { problems.push_back(r.where + ": " + s.uid + ": " + message); };
@@ -262,21 +234,21 @@ void CheckBalanceRules(const std::vector<BalanceRecord>& records, std::vector<st
       continue;
     }
     if (!game::TryParse(s.type, type)) {
-      fail("type '" + s.type + "' is not one of H L M B A E; the loader skips the record");
+      fail("type " + Quoted(s.type) + " is not one of H L M B A E; the loader skips the record");
       loads = false;
     }
     if (!game::TryParse(s.attackType, attackType)) {
-      fail("attackType '" + s.attackType + "' is not one of N G C E F D S; the loader skips the record");
+      fail("attackType " + Quoted(s.attackType) + " is not one of N G C E F D S; the loader skips the record");
       loads = false;
     }
     if (!game::TryParse(s.tier, tier)) {
-      fail("tier '" + s.tier + "' is not one of N S V E; the loader skips the record");
+      fail("tier " + Quoted(s.tier) + " is not one of N S V E; the loader skips the record");
       loads = false;
     }
     UID deploy = UID::None;
     UID arm2 = UID::None;
-    if (!game::TryParse(s.deploy, deploy)) fail("deploy '" + s.deploy + "' is not a kind; it would load as None");
-    if (!game::TryParse(s.arm2uid, arm2)) fail("arm2uid '" + s.arm2uid + "' is not a kind; it would load as None");
+    if (!game::TryParse(s.deploy, deploy)) fail("deploy " + Quoted(s.deploy) + " is not a kind; it would load as None");
+    if (!game::TryParse(s.arm2uid, arm2)) fail("arm2uid " + Quoted(s.arm2uid) + " is not a kind; it would load as None");
     if (designRules && s.turret != 0 && s.turret != 1) {
       fail("turret must be 0 or 1, not " + std::to_string(s.turret));
     }
@@ -289,7 +261,15 @@ void CheckBalanceRules(const std::vector<BalanceRecord>& records, std::vector<st
     }
     byUid[uid] = &r;
 
-    const Family family = FamilyOf(uid);
+    // What a battle cannot take, as every loader that runs battles checks it.
+    game::Props& props = loaded.emplace_back();
+    s.ToProps(props);
+    found.clear();
+    game::CheckProps(props, found);
+    for (const game::PropsProblem& p : found) fail(p.message);
+    if (!designRules) continue;
+
+    const FAMILY family = FamilyOf(uid);
     auto atLeast = [&](const char* field, int32_t value, int32_t min) {
       if (value < min) fail(std::string(field) + " must be at least " + std::to_string(min) + ", not " + std::to_string(value));
     };
@@ -300,76 +280,47 @@ void CheckBalanceRules(const std::vector<BalanceRecord>& records, std::vector<st
       }
     };
     if (IsFighting(family)) {
-      // Bodies wider than a grid cell would touch bodies beyond the
-      // neighbouring cells, which contacts never look at.
-      within("width", s.width, 1, 200);
-      // Flight times divide by it.
-      atLeast("muzzleVelocity", s.muzzleVelocity, 1);
-      const bool lobs = family == Family::INDIRECT || family == Family::INDIRECT_BURST;
-      const Family wanted = lobs ? Family::SHELL : Family::PROJECTILE;
-      if (FamilyOf(deploy) != wanted) {
-        fail("deploy must name a " + std::string(wanted == Family::SHELL ? "shell" : "projectile") +
-             " kind, not '" + s.deploy + "'");
-      }
-    }
-    if (IsFighting(family) && designRules) {
       if (s.physics != 1) fail("a fighting kind needs physics 1");
       atLeast("hp", s.hp, 1);
-      atLeast("speed", s.speed, 0);
       atLeast("rotateSpeed", s.rotateSpeed, 1);
-      atLeast("minRange", s.minRange, 0);
       if (s.maxRange <= s.minRange) fail("maxRange must be larger than minRange");
       atLeast("attackCoolFrame", s.attackCoolFrame, 1);
-      atLeast("attackStartFrame", s.attackStartFrame, 0);
-      atLeast("destroyDelayFrame", s.destroyDelayFrame, 0);
       atLeast("weight", s.weight, 1);
-      atLeast("scatter", s.scatter, 0);
-      within("accuracy", s.accuracy, 0, 100);
-      within("criticalRatio", s.criticalRatio, 0, 100);
-      atLeast("criticalDamage", s.criticalDamage, 0);
       // A burst of 0 shots never fires; single-shell units ignore the field.
-      if (family != Family::INDIRECT) atLeast("multiFireSize", s.multiFireSize, 1);
-      if (family == Family::INDIRECT || family == Family::INDIRECT_BURST) atLeast("radius", s.radius, 1);
+      if (family != FAMILY::INDIRECT) atLeast("multiFireSize", s.multiFireSize, 1);
+      if (family == FAMILY::INDIRECT || family == FAMILY::INDIRECT_BURST) atLeast("radius", s.radius, 1);
     }
-    if (designRules && (family == Family::PROJECTILE || family == Family::SHELL)) {
-      if (s.physics != 0) fail("a projectile or shell kind needs physics 0");
-      atLeast("destroyDelayFrame", s.destroyDelayFrame, 0);
-    }
-    if (family == Family::GRENADE_SOLDIER) {
-      if (arm2 != UID::U_Grenade && arm2 != UID::G_Grenade) {
-        fail("arm2uid must name the grenade record U_Grenade or G_Grenade, not '" + s.arm2uid + "'");
-      }
-      if (designRules) atLeast("arm2count", s.arm2count, 0);
-    }
-    if (designRules && stage::IsDeployable(static_cast<int32_t>(uid))) {
+    if (stage::IsDeployable(static_cast<int32_t>(uid))) {
       if (tier == game::TIER::N) fail("a deployable kind needs tier S, V or E");
       atLeast("coin", s.coin, 1);
       if (tier == game::TIER::E) within("gem", s.gem, 500, 3000);
     }
   }
 
-  // Kinds the game creates must all be there.
-  for (int v = 1; v <= static_cast<int>(UID::MortarShell); ++v) {
-    const UID uid = static_cast<UID>(v);
-    if (!byUid.contains(uid)) problems.push_back("the table has no record for " + game::ToString(uid));
-  }
-  // Records that name other records.
-  for (const auto& [uid, r] : byUid) {
-    const Stat& s = r->stat;
-    UID arm2 = UID::None;
-    if (FamilyOf(uid) == Family::GRENADE_SOLDIER && game::TryParse(s.arm2uid, arm2)) {
-      if (auto it = byUid.find(arm2); it != byUid.end()) {
-        const Stat& g = it->second->stat;
-        UID shell = UID::None;
-        if (!game::TryParse(g.deploy, shell) || FamilyOf(shell) != Family::SHELL || g.muzzleVelocity < 1 ||
-            (designRules && g.radius < 1)) {
-          problems.push_back(r->where + ": " + s.uid + ": its grenade " + g.uid +
-                             " must deploy a shell kind with a positive muzzleVelocity and radius");
-        }
-      }
+  // Kinds the game creates must all be there, and records that name other
+  // records must fit them.
+  game::PropsTable table{};
+  for (const game::Props& p : loaded) table[static_cast<size_t>(p._uid)] = &p;
+  found.clear();
+  game::CheckTableLinks(table, true, found);
+  for (const game::PropsProblem& p : found) {
+    const auto it = byUid.find(p.uid);
+    if (p.field.empty() || it == byUid.end()) {
+      problems.push_back(p.message);
+    } else {
+      problems.push_back(it->second->where + ": " + it->second->stat.uid + ": " + p.message);
     }
   }
   if (!designRules) return;
+  // A grenade without a splash hurts only what it lands on.
+  for (const auto& [uid, r] : byUid) {
+    UID arm2 = UID::None;
+    if (FamilyOf(uid) != FAMILY::GRENADE_SOLDIER || !game::TryParse(r->stat.arm2uid, arm2)) continue;
+    if (auto it = byUid.find(arm2); it != byUid.end() && it->second->stat.radius < 1) {
+      problems.push_back(r->where + ": " + r->stat.uid + ": its grenade " + it->second->stat.uid +
+                         " needs a radius of at least 1");
+    }
+  }
   // The card lists show a nation's kinds by tier, seven to a page.
   std::map<std::pair<game::NATION, std::string>, int> perTier;
   for (const auto& [uid, r] : byUid) {

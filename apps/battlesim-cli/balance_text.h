@@ -43,15 +43,16 @@ std::vector<BalanceRecord> ReadBalanceBytes(const std::string& path, std::span<c
 std::string FormatBalanceTsv(const game::stat::Stats& stats, const std::vector<std::string>& comments);
 
 // Every way the table breaks the game's rules: names the loader would
-// reject, flags other than 0 or 1, repeated kinds, missing deployable or
-// spawned kinds, fields that make no sense for the kind's class (a firing
-// unit without a spawned kind or muzzle speed, a fighting unit without a
-// body, a projectile with physics), prices and tier limits.
+// reject, values outside their domains or unfit for the kind's class
+// (game::CheckProps, the same rules every loader that runs battles
+// applies), kinds the battle creates without a record, and records that
+// name unfit records (game::CheckTableLinks).
 //
-// Without designRules only what a battle needs to run safely is checked:
-// every kind the battle creates has a record, names load, bodies fit a grid
-// cell, and every firing kind spawns a kind of the right family at a
-// positive speed. A designer's experimental table may break the rest.
+// With designRules also the design rules that a battle survives: flags
+// other than 0 or 1, repeated kinds, fighting kinds that cannot fight
+// (no physics, no hit points, no turn, an empty range band), prices and
+// tier limits. A designer's experimental table may break these; pack only
+// warns about them.
 void CheckBalanceRules(const std::vector<BalanceRecord>& records, std::vector<std::string>& problems,
                        bool designRules = true);
 

@@ -42,6 +42,25 @@ Stat Stat::FromProps(const Props& p) {
   return s;
 }
 
+bool Stat::ToProps(Props& props) const {
+  UID u;
+  UNIT_TYPE t;
+  ATTACK_TYPE a;
+  TIER tr;
+  if (!TryParse(uid, u) || !TryParse(type, t) || !TryParse(attackType, a) || !TryParse(tier, tr)) return false;
+  // "Size" names the count of kinds, not a slot.
+  if (u == UID::Size) return false;
+  UID d = UID::None;
+  if (!TryParse(deploy, d)) d = UID::None;
+  UID arm2 = UID::None;
+  if (!TryParse(arm2uid, arm2)) arm2 = UID::None;
+  props = Props(u, t, a, width, hp, damage, speed, rotateSpeed, minRange, maxRange, attackCoolFrame, attackStartFrame,
+                multiFireCoolFrame, multiFireSize, destroyDelayFrame, radius, coin, weight, firePosX, firePosY,
+                firePosHeight, muzzleVelocity, scatter, accuracy, turret == 1, physics == 1, d, arm2, arm2count, tr,
+                NationOf(u), criticalRatio, criticalDamage, gem);
+  return true;
+}
+
 void Stat::Pack(ByteWriter& w) const {
   w.WriteString(uid);
   w.WriteString(type);
@@ -123,27 +142,10 @@ bool Stat::LoadData(std::span<const uint8_t> bytes) {
   file.Unpack(reader);
 
   for (const stat::Stat& rec : file.stats) {
-    UID uid;
-    UNIT_TYPE type;
-    ATTACK_TYPE attackType;
-    TIER tier;
-    if (!TryParse(rec.uid, uid) || !TryParse(rec.type, type) || !TryParse(rec.attackType, attackType) ||
-        !TryParse(rec.tier, tier)) {
-      continue;
-    }
-    // "Size" names the count of kinds, not a slot.
-    if (uid == UID::Size) continue;
-    UID deploy = UID::None;
-    if (!TryParse(rec.deploy, deploy)) deploy = UID::None;
-    UID arm2uid = UID::None;
-    if (!TryParse(rec.arm2uid, arm2uid)) arm2uid = UID::None;
-
-    _stats[static_cast<size_t>(uid)] = std::make_unique<Props>(
-        uid, type, attackType, rec.width, rec.hp, rec.damage, rec.speed, rec.rotateSpeed, rec.minRange,
-        rec.maxRange, rec.attackCoolFrame, rec.attackStartFrame, rec.multiFireCoolFrame, rec.multiFireSize,
-        rec.destroyDelayFrame, rec.radius, rec.coin, rec.weight, rec.firePosX, rec.firePosY,
-        rec.firePosHeight, rec.muzzleVelocity, rec.scatter, rec.accuracy, rec.turret == 1, rec.physics == 1,
-        deploy, arm2uid, rec.arm2count, tier, NationOf(uid), rec.criticalRatio, rec.criticalDamage, rec.gem);
+    auto props = std::make_unique<Props>();
+    if (!rec.ToProps(*props)) continue;
+    const auto slot = static_cast<size_t>(props->_uid);
+    _stats[slot] = std::move(props);
   }
   return true;
 }

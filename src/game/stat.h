@@ -63,6 +63,10 @@ struct Stat {
 
   // The record of props, as Pack would store it.
   static Stat FromProps(const Props& props);
+  // The Props the loader makes of this record: false, leaving props as it
+  // was, when uid, type, attackType or tier names no member (or uid is
+  // "Size"); an unknown deploy or arm2uid becomes None.
+  bool ToProps(Props& props) const;
 
   void Pack(ByteWriter& writer) const;
   // Throws EndOfDataError when the stream ends inside the record.

@@ -31,7 +31,8 @@ struct HeadlessResult {
 };
 
 // Runs a match between down and up in mode. factory may be null (no views).
-// ok is set to false, and nothing runs, when the mode has no rules.
+// ok is set to false, and nothing runs, when the mode has no rules or the
+// loaded balance table breaks the value domains (the driver logs why).
 HeadlessResult RunHeadlessMatch(GAME_MODE mode, const PlayerInfo& down, const PlayerInfo& up,
                                 game::IUnitViewFactory* factory, const MatchServices& services,
                                 const HeadlessOptions& options, bool& ok);

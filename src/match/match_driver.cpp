@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "core/physics.h"
+#include "game/props_check.h"
 #include "match/rand_seed.h"
 
 MatchDriver::MatchDriver(const MatchServices& services, LogError logError)
@@ -24,6 +25,13 @@ MatchDriver::~MatchDriver() {
 bool MatchDriver::Setup(GAME_MODE mode, const PlayerInfo& down, const PlayerInfo& up,
                         game::IUnitViewFactory* factory) {
   _matchEnd = false;
+  // Values outside their domains would overflow or stall the battle; the
+  // match does not start, and the line says which record and field.
+  const std::vector<game::PropsProblem> problems = game::CheckLoadedTable(false);
+  if (!problems.empty()) {
+    _logError("the balance table cannot run a battle: " + game::ProblemSummary(problems));
+    return false;
+  }
   _services.sound->Init();
   _game = CreateGame(mode, down, up, _services, *this);
   if (!_game) {

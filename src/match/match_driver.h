@@ -31,7 +31,10 @@ class MatchDriver final : public IMatchDriver, public game::IReceiver {
   // Scene start: sound Init, the rules for mode, GameLogic::Init with the
   // seed of the two armies, this driver as the second ON_DIE receiver, and
   // the rules' Start. For a mode without rules, logs "invalid game type:"
-  // and returns false; no match runs. down and up must outlive the driver.
+  // and returns false; no match runs. A loaded balance table that breaks
+  // the value domains (game::CheckLoadedTable) is refused the same way, with
+  // a line "the balance table cannot run a battle: " and its first problem.
+  // down and up must outlive the driver.
   bool Setup(GAME_MODE mode, const PlayerInfo& down, const PlayerInfo& up,
              game::IUnitViewFactory* factory);
   // The same, from the match settings.

@@ -5,6 +5,7 @@
 #include "engine/application.h"
 #include "engine/log.h"
 #include "engine/resources.h"
+#include "game/props_check.h"
 #include "game/stat.h"
 #include "progress/lang.h"
 #include "view/res.h"
@@ -29,6 +30,10 @@ void Initializer::Init() {
   const std::span<const uint8_t> bytes =
       balance ? std::span<const uint8_t>(balance->bytes) : std::span<const uint8_t>();
   game::Stat::LoadData(bytes);
+  // A table the battle cannot take is named here, at start-up; the match
+  // driver refuses to start a battle with it.
+  const std::vector<game::PropsProblem> problems = game::CheckLoadedTable(true);
+  if (!problems.empty()) engine::Debug::LogError("Data/balance: " + game::ProblemSummary(problems));
 
   const auto lang = engine::Resources::LoadText("Data/lang");
   if (!Lang::Init(DeviceLanguage(), lang ? lang->text() : std::string())) throw StartupError(kLangFailed);

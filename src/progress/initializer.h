@@ -22,10 +22,12 @@ class Initializer {
   static void Awake();
 
   // Runs in full on every call: the resource catalogue (loaded only once per
-  // process), the balance table from "Data/balance" (a read error throws),
-  // then the localization table "Data/lang" in Korean on a Korean device and
-  // in English otherwise. A table without that language's column throws
-  // StartupError(kLangFailed).
+  // process), the balance table from "Data/balance" (a read error throws; a
+  // table whose values the battle cannot take is logged as one error line
+  // naming the record and the field, and the match driver refuses to start
+  // a battle with it), then the localization table "Data/lang" in Korean on
+  // a Korean device and in English otherwise. A table without that
+  // language's column throws StartupError(kLangFailed).
   static void Init();
   // Awake and Init for a screen's creation: a failure is logged as an error
   // line with its message and gives false, so the screen can stop its set-up
