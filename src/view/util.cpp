@@ -1,11 +1,14 @@
 #include "view/util.h"
 
 #include <cmath>
+#include <random>
 #include <stdexcept>
 
 #include "engine/game_object.h"
 #include "engine/math.h"
 #include "engine/renderers.h"
+#include "game/base_unit.h"
+#include "match/match_info.h"
 #include "view/view_constant.h"
 
 namespace {
@@ -72,3 +75,12 @@ engine::GameObject* Util::DrawLine(const glm::vec3& start, const glm::vec3& end,
 void Util::DrawDownGrid(int xStep, int yStep) { DrawGrid(xStep, yStep, -40.0f, 0.0f, VIEW_CONSTANT::DOWN_LINE_COLOR); }
 
 void Util::DrawUpGrid(int xStep, int yStep) { DrawGrid(xStep, yStep, 0.0f, 40.0f, VIEW_CONSTANT::UP_LINE_COLOR); }
+
+glm::quat Util::GetFlagRotation() { return ToQuaternion(game::BaseUnit::GetRotationBySide(MatchInfo::_mySide)); }
+
+int32_t Util::SysRandNext(int32_t min, int32_t max) {
+  static std::mt19937 generator{std::random_device{}()};
+  if (max <= min) return min;
+  std::uniform_int_distribution<int64_t> pick(min, static_cast<int64_t>(max) - 1);
+  return static_cast<int32_t>(pick(generator));
+}

@@ -31,6 +31,8 @@ class Util {
   static d2::Vector ToD2Vector(const glm::vec3& p);
   // Yaw only: (D450 - rotation) / 100 degrees.
   static glm::quat ToQuaternion(int32_t rotation);
+  // The deployment facing of the player's side (MatchInfo::_mySide).
+  static glm::quat GetFlagRotation();
 
   // A line object "DrawLine" under the object "Grid" (made when missing),
   // two points, width 0.05, destroyed duration seconds later.
@@ -42,4 +44,8 @@ class Util {
   static void DrawDownGrid(int xStep, int yStep);
   // The opponent's half, z from 0 to 40.
   static void DrawUpGrid(int xStep, int yStep);
+
+  // Uniform in [min, max) from a system generator made once per run (min
+  // when max <= min). Presentation only, never the battle's sequence.
+  static int32_t SysRandNext(int32_t min, int32_t max);
 };

@@ -1,0 +1,35 @@
+#include "view/ragdoll_controller.h"
+
+#include "engine/game_object.h"
+#include "engine/physics.h"
+#include "engine/time.h"
+#include "view/die_pos.h"
+#include "view/res.h"
+#include "view/view_constant.h"
+
+engine::GameObject* RagDollController::Spawn(engine::GameObject& at, int32_t unitId, const std::string& ragdollName) {
+  engine::GameObject* original = Res::GetTemplate(ragdollName);
+  if (original == nullptr) return nullptr;
+  engine::GameObject* copy =
+      engine::GameObject::Instantiate(*original, at.transform().position(), at.transform().rotation());
+  if (auto* ragdoll = copy->GetComponent<RagDollController>()) ragdoll->Init(unitId);
+  return copy;
+}
+
+void RagDollController::Awake() {
+  engine::Transform* pelvis = transform().Find(PELVIS_PATH);
+  _rb = pelvis != nullptr ? pelvis->gameObject().GetComponent<engine::Rigidbody>() : nullptr;
+}
+
+void RagDollController::Init(int32_t unitId) {
+  if (_rb != nullptr) {
+    _rb->AddExplosionForce(VIEW_CONSTANT::EXPLOSION_POWER, DiePos::Get(transform().position(), unitId),
+                           VIEW_CONSTANT::EXPLOSION_RADIUS, VIEW_CONSTANT::EXPLOSION_UPWARDSMODIFIER,
+                           engine::ForceMode::Impulse);
+  }
+  _initTime = engine::Time::fixedTime();
+}
+
+void RagDollController::FixedUpdate() {
+  if (engine::Time::fixedTime() > _initTime + LIFE_TIME) engine::GameObject::Destroy(&gameObject());
+}
