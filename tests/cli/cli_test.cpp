@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -426,6 +427,67 @@ TEST_F(CliTest, ModifiedTableRunsUnlessABattleCannotUseIt) {
   EXPECT_TRUE(std::regex_search(r.err, std::regex("assets/Data/balance.bytes: byte [0-9]+: U_Sherman: muzzleVelocity "
                                                   "must be at least 1, not 0")))
       << r.err;
+}
+
+struct HostileValue {
+  const char* uid;
+  std::function<void(game::stat::Stat&)> edit;
+  const char* problem;  // after "UID: "
+};
+
+// Values that once crashed a battle or made it undefined: balance check
+// lists them (exit 1), pack writes nothing, and a battle over a binary that
+// holds them is refused with one line naming the file, record and field.
+TEST_F(CliTest, HostileValuesAreRefusedByCheckPackAndBattle) {
+  const std::vector<HostileValue> cases = {
+      {"U_Calliope", [](auto& s) { s.scatter = 2000000000; }, "scatter must lie in 0..10000, not 2000000000"},
+      {"U_Sherman", [](auto& s) { s.damage = INT32_MIN; }, "damage must be at least 0, not -2147483648"},
+      {"U_Rifle", [](auto& s) { s.damage = -20; }, "damage must be at least 0, not -20"},
+      {"U_Jeep", [](auto& s) { s.speed = 2147483600; }, "speed must lie in 0..1000, not 2147483600"},
+      {"U_Mortar", [](auto& s) { s.firePosHeight = 2147483000; }, "firePosHeight must lie in 0..10000"},
+      {"G_Tiger", [](auto& s) { s.rotateSpeed = -50000; }, "rotateSpeed must be at least 0, not -50000"},
+      {"G_Wespe", [](auto& s) { s.radius = INT32_MIN; }, "radius must be at least 0, not -2147483648"},
+      {"MortarShell", [](auto& s) { s.physics = 1; }, "a projectile or shell kind needs physics 0"},
+      {"U_Sherman", [](auto& s) { s.firePosX = 1500000000; }, "firePosX must lie in -5000..5000, not 1500000000"},
+  };
+  std::vector<std::string> parseProblems;
+  const std::vector<cli::BalanceRecord> shipped =
+      cli::ParseBalanceTsv("balance.tsv", cli::ReadText(Sample("data/balance.tsv")), parseProblems);
+  ASSERT_TRUE(parseProblems.empty());
+  fs::create_directories(dir / "assets/Data/Stage");
+  fs::copy_file(std::string(BS_ASSET_DIR) + "/Data/Stage/1.bytes", dir / "assets/Data/Stage/1.bytes");
+  const std::string army = Write("army.txt", "U_Sherman 0 -1500\nU_Rifle 500 -1500\n");
+  for (const HostileValue& c : cases) {
+    SCOPED_TRACE(c.problem);
+    game::stat::Stats stats;
+    for (const cli::BalanceRecord& r : shipped) {
+      stats.stats.push_back(r.stat);
+      if (r.stat.uid == c.uid) c.edit(stats.stats.back());
+    }
+    const std::string tsv = Write("hostile.tsv", cli::FormatBalanceTsv(stats, {}));
+    CliRun r = Cli({"balance", "check", tsv});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(std::regex_search(r.err, std::regex("hostile\\.tsv:[0-9]+: " + std::string(c.uid) + ": ")))
+        << r.err;
+    EXPECT_NE(r.err.find(c.problem), std::string::npos) << r.err;
+
+    const fs::path packed = dir / "hostile.bytes";
+    r = Cli({"balance", "pack", tsv, packed.string()});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_FALSE(fs::exists(packed));
+
+    game::ByteWriter writer;
+    stats.Pack(writer);
+    WriteBytes("assets/Data/balance.bytes", writer.Bytes());
+    r = Cli({"--assets", (dir / "assets").string(), "battle", "--army", army, "--level", "1"});
+    EXPECT_EQ(r.status, 2);
+    ASSERT_EQ(Lines(r.err).size(), 1u) << r.err;
+    EXPECT_TRUE(std::regex_search(r.err, std::regex("assets/Data/balance\\.bytes: byte [0-9]+: " +
+                                                    std::string(c.uid) + ": ")))
+        << r.err;
+    EXPECT_NE(r.err.find(c.problem), std::string::npos) << r.err;
+    EXPECT_EQ(r.out, "");
+  }
 }
 
 TEST_F(CliTest, HelpAndVersion) {

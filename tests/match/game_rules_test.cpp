@@ -312,6 +312,32 @@ TEST_F(GameRulesTest, ModesWithoutRulesRunNothingAndAreLogged) {
   }
 }
 
+TEST_F(GameRulesTest, ATableOutsideTheValueDomainsStartsNoMatch) {
+  down = Player(NATION::USA, {UnitInfo(UID::U_MG, d2::Vector(0, -100))});
+  up = Player(NATION::GER, {UnitInfo(UID::G_MG, d2::Vector(0, -100))});
+  game::Props bullet;
+  bullet._uid = UID::GunProjectile;
+  game::Props gunner = Gunner(UID::G_MG);
+  gunner._scatter = 2000000000;
+  game::stat::Stats stats;
+  for (const game::Props& p : {Gunner(UID::U_MG), gunner, bullet}) stats.stats.push_back(game::stat::Stat::FromProps(p));
+  game::ByteWriter writer;
+  stats.Pack(writer);
+  ASSERT_TRUE(game::Stat::LoadData(writer.Bytes()));
+  for (GAME_MODE mode : {GAME_MODE::LEVEL, GAME_MODE::CUSTOM}) {
+    log.clear();
+    EXPECT_FALSE(StartMatch(mode));
+    EXPECT_EQ(driver->Game(), nullptr);
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_EQ(log[0], "the balance table cannot run a battle: G_MG: scatter must lie in 0..10000, not 2000000000");
+    driver->Step();
+  }
+  bool ok = true;
+  RunHeadlessMatch(GAME_MODE::LEVEL, down, up, nullptr, services, {}, ok);
+  EXPECT_FALSE(ok);
+  EXPECT_EQ(sound.inits, 0);
+}
+
 TEST_F(GameRulesTest, OtherMessageTypesAreLoggedAndIgnored) {
   ASSERT_TRUE(StartMatch(GAME_MODE::LEVEL));
   const int32_t payload[2] = {1, 1};

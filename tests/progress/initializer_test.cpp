@@ -82,6 +82,18 @@ TEST_F(InitializerTest, TableWithoutTheLanguageColumnFailsWithTheFixedMessage) {
   EXPECT_TRUE(log.Has(engine::LogLevel::Error, "load from local langstr FAILED !!!")) << log.Dump();
 }
 
+TEST_F(InitializerTest, ATableTheBattleCannotTakeIsNamedInOneErrorLine) {
+  assets_.Write("Data/balance.bytes", BalanceWithRifleHp(-7));
+  engine::Engine fresh(engine::EngineConfig{assets_.str(), ":memory:"});
+  engine::Application::SetSystemLanguage(engine::SystemLanguage::English);
+  engine::LogCapture log;
+  EXPECT_TRUE(Initializer::TryInit());
+  ASSERT_EQ(log.Count(engine::LogLevel::Error), 1u) << log.Dump();
+  EXPECT_TRUE(log.Has(engine::LogLevel::Error, "Data/balance: U_Rifle: width must be at least 1, not 0 (and ", true))
+      << log.Dump();
+  EXPECT_EQ(game::Stat::Get(UID::U_Rifle)->_hp, -7);
+}
+
 TEST_F(InitializerTest, MissingTablesFailStartUp) {
   TempDir empty;
   engine::Engine bare(engine::EngineConfig{empty.str(), ":memory:"});
