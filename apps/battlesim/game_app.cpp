@@ -147,6 +147,9 @@ int RunGame(const Options& options) {
         }
       }
     } else {
+      // Without vsync (refused, or offscreen) nothing else would stop the
+      // loop spinning a core at thousands of frames a second.
+      const double ownPace = window->HasVsync() ? 0.0 : 1.0 / window->RefreshRate();
       double last = clock.Now();
       while (!engine.quitRequested()) {
         const double start = clock.Now();
@@ -159,6 +162,8 @@ int RunGame(const Options& options) {
           clock.SleepUntil(start + kBackgroundFrameSeconds);
         } else if (engine::Application::targetFrameRate() > 0) {
           clock.SleepUntil(start + 1.0 / engine::Application::targetFrameRate());
+        } else if (ownPace > 0) {
+          clock.SleepUntil(start + ownPace);
         }
       }
     }

@@ -6,9 +6,14 @@
 //
 // The camera looks at the whole field from above, so that every unit is drawn.
 // Counters per frame: draw calls, mesh instances drawn (and skipped as out of
-// view), particles drawn.
+// view), particles drawn. BM_DemoMemory draws 3000 frames as fast as they go,
+// waiting for none, and reports resident memory before and after (flat when
+// the window keeps its frames in flight bounded).
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
+
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -114,6 +119,38 @@ void BM_DemoDraw(benchmark::State& state) {
   Report(state, rig.backend->LastStats());
 }
 
+// Resident memory in MiB, from /proc/self/statm.
+double ResidentMiB() {
+  std::FILE* f = std::fopen("/proc/self/statm", "r");
+  if (!f) return -1;
+  long long size = 0, resident = -1;
+  if (std::fscanf(f, "%lld %lld", &size, &resident) != 2) resident = -1;
+  std::fclose(f);
+  return resident < 0 ? -1 : static_cast<double>(resident * sysconf(_SC_PAGESIZE)) / (1 << 20);
+}
+
+// Whole frames presented back to back, nothing read back or waited for by
+// the loop, as the game's counted runs draw them.
+void BM_DemoMemory(benchmark::State& state) {
+  Rig rig;
+  std::string error;
+  if (!rig.Open(static_cast<int>(state.range(0)), error)) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
+  constexpr int kFrames = 3000;
+  const double before = ResidentMiB();
+  for (auto _ : state) {
+    for (int i = 0; i < kFrames; ++i) rig.engine->Frame(1.0 / 60.0);
+  }
+  const double after = ResidentMiB();
+  state.counters["rss_before_mib"] = before;
+  state.counters["rss_after_mib"] = after;
+  state.counters["rss_growth_mib"] = after - before;
+  state.counters["frames"] = kFrames;
+}
+
+BENCHMARK(BM_DemoMemory)->Arg(400)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 BENCHMARK(BM_DemoFrame)->Arg(100)->Arg(400)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_DemoDraw)->Arg(100)->Arg(400)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime();
 

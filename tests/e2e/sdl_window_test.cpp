@@ -3,7 +3,13 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
 #include <vector>
+
+#include <glm/gtc/matrix_transform.hpp>
 
 #include "e2e_env.h"
 
@@ -94,6 +100,53 @@ TEST_F(SdlWindowTest, ResizingReportsTheNewDrawableSize) {
     EXPECT_EQ(e.width, 100);
     EXPECT_EQ(e.height, 80);
   }
+}
+
+// Resident memory of this process in bytes, from /proc/self/statm.
+long long ResidentBytes() {
+  std::FILE* f = std::fopen("/proc/self/statm", "r");
+  if (!f) return -1;
+  long long size = 0, resident = -1;
+  if (std::fscanf(f, "%lld %lld", &size, &resident) != 2) resident = -1;
+  std::fclose(f);
+  return resident < 0 ? -1 : resident * sysconf(_SC_PAGESIZE);
+}
+
+// Frames drawn and swapped as fast as the loop goes, with nothing reading
+// them back: a driver that draws on its own threads must not be let to queue
+// them all (with llvmpipe that grew by megabytes a frame, without end).
+TEST_F(SdlWindowTest, SwappingAsFastAsPossibleKeepsFramesInFlightAndMemoryBounded) {
+  Open(false, 480, 270);
+  EXPECT_FALSE(window_->HasVsync());  // offscreen: nothing waits for a display
+  EXPECT_GT(window_->RefreshRate(), 0);
+  const MeshId cube = MakeCube(*renderer_, glm::vec4(0.8f, 0.3f, 0.2f, 1));
+  const glm::mat4 view = glm::lookAtLH(glm::vec3(0, 6, -12), glm::vec3(0), glm::vec3(0, 1, 0));
+  const glm::mat4 proj = glm::perspectiveLH_NO(glm::radians(60.0f), 480.0f / 270.0f, 0.1f, 100.0f);
+  const glm::vec4 sky(0.3f, 0.5f, 0.8f, 1);
+  const auto frame = [&](int n) {
+    renderer_->BeginPass(kNone, 480, 270, &sky, true);
+    renderer_->SetCamera(view, proj);
+    for (int i = 0; i < 64; ++i) {
+      const glm::vec3 at(static_cast<float>(i % 8) - 3.5f, 0, static_cast<float>(i / 8) - 3.5f);
+      renderer_->DrawMesh(cube, glm::rotate(glm::translate(glm::mat4(1), at), 0.01f * n, glm::vec3(0, 1, 0)),
+                          glm::vec4(1));
+    }
+    renderer_->EndPass();
+    window_->SwapBuffers();
+  };
+  int most = 0;
+  for (int n = 0; n < 300; ++n) frame(n);
+  const long long before = ResidentBytes();
+  ASSERT_GT(before, 0);
+  for (int n = 300; n < 2300; ++n) {
+    frame(n);
+    most = std::max(most, window_->FramesInFlight());
+  }
+  const long long after = ResidentBytes();
+  EXPECT_LE(most, SdlWindow::kMaxFramesInFlight);
+  EXPECT_LT(after - before, 24ll << 20) << "resident memory grew from " << (before >> 20) << " MiB to "
+                                        << (after >> 20) << " MiB over 2000 frames";
+  renderer_->DestroyMesh(cube);
 }
 
 }  // namespace

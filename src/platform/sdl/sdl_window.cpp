@@ -77,8 +77,15 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(const WindowOptions& options, WindowS
     return nullptr;
   }
   SDL_GL_MakeCurrent(w->window_, w->context_);
-  if (options.vsync && SDL_GL_SetSwapInterval(-1) != 0) SDL_GL_SetSwapInterval(1);
-  if (!options.vsync) SDL_GL_SetSwapInterval(0);
+  if (options.vsync) {
+    // Adaptive vsync where the driver has it, plain vsync otherwise.
+    w->vsync_ = SDL_GL_SetSwapInterval(-1) == 0 || SDL_GL_SetSwapInterval(1) == 0;
+  } else {
+    SDL_GL_SetSwapInterval(0);
+  }
+  // The offscreen driver swaps pbuffers, which never wait for a display.
+  if (driver && std::strcmp(driver, "offscreen") == 0) w->vsync_ = false;
+  w->fenceSupport_ = epoxy_gl_version() >= (w->es_ ? 30 : 32) || epoxy_has_gl_extension("GL_ARB_sync");
   w->fullscreen_ = options.fullscreen;
   w->UpdateSize();
   status = WindowStatus::Ok;
@@ -86,6 +93,7 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(const WindowOptions& options, WindowS
 }
 
 SdlWindow::~SdlWindow() {
+  if (context_) DeleteFences();
   if (context_) SDL_GL_DeleteContext(context_);
   if (window_) SDL_DestroyWindow(window_);
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -183,6 +191,43 @@ void SdlWindow::SetTitle(const char* title) { SDL_SetWindowTitle(window_, title 
 
 void SdlWindow::SetSize(int width, int height) { SDL_SetWindowSize(window_, width, height); }
 
-void SdlWindow::SwapBuffers() { SDL_GL_SwapWindow(window_); }
+void SdlWindow::SwapBuffers() {
+  SDL_GL_SwapWindow(window_);
+  WaitForOldFrames();
+}
+
+int SdlWindow::RefreshRate() const {
+  SDL_DisplayMode mode{};
+  const int display = SDL_GetWindowDisplayIndex(window_);
+  if (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0) {
+    return mode.refresh_rate;
+  }
+  return 60;
+}
+
+void SdlWindow::WaitForOldFrames() {
+  if (!fenceSupport_) return;
+  const GLsync fence = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+  if (!fence) return;
+  fences_[static_cast<std::size_t>((fenceHead_ + fenceCount_) % static_cast<int>(fences_.size()))] = fence;
+  ++fenceCount_;
+  // A second is far beyond any frame; a driver that takes longer is hung,
+  // and waiting on would only freeze the game with it.
+  constexpr GLuint64 kTimeoutNs = 1000000000;
+  while (fenceCount_ > kMaxFramesInFlight) {
+    const GLsync oldest = static_cast<GLsync>(fences_[static_cast<std::size_t>(fenceHead_)]);
+    glClientWaitSync(oldest, GL_SYNC_FLUSH_COMMANDS_BIT, kTimeoutNs);
+    glDeleteSync(oldest);
+    fenceHead_ = (fenceHead_ + 1) % static_cast<int>(fences_.size());
+    --fenceCount_;
+  }
+}
+
+void SdlWindow::DeleteFences() {
+  for (; fenceCount_ > 0; --fenceCount_) {
+    glDeleteSync(static_cast<GLsync>(fences_[static_cast<std::size_t>(fenceHead_)]));
+    fenceHead_ = (fenceHead_ + 1) % static_cast<int>(fences_.size());
+  }
+}
 
 }  // namespace platform

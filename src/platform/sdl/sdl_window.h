@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <memory>
 #include <string>
 #include <vector>
@@ -33,6 +34,13 @@ enum class WindowStatus {
 //
 // Opening the window initialises SDL's video subsystem, closing it shuts the
 // subsystem down again; one window is open at a time.
+//
+// At most kMaxFramesInFlight swapped frames are left for the driver to
+// finish: each swap sets a fence and waits for the oldest one beyond that.
+// Without it a driver that draws on threads of its own (Mesa's llvmpipe, as
+// the offscreen driver uses) queues every frame the game asks for and its
+// memory grows without bound, and even a real GPU runs several frames behind
+// the input.
 class SdlWindow {
  public:
   static std::unique_ptr<SdlWindow> Open(const WindowOptions& options, WindowStatus& status, std::string& error);
@@ -43,7 +51,17 @@ class SdlWindow {
   // Drains SDL's queue and appends what happened to out. Window changes are
   // handled here as well (size, focus, F11) and reported too.
   void PollEvents(std::vector<InputEvent>& out);
+  // Presents the frame, then waits while more than kMaxFramesInFlight frames
+  // are unfinished.
   void SwapBuffers();
+  static constexpr int kMaxFramesInFlight = 2;
+  int FramesInFlight() const { return fenceCount_; }
+  // Whether swaps wait for the display's refresh; false when vsync was not
+  // asked for, the driver refused it, or the driver has no display at all
+  // (offscreen). The game then paces its frames itself.
+  bool HasVsync() const { return vsync_; }
+  // The display's refresh rate in frames per second (60 when unknown).
+  int RefreshRate() const;
 
   bool QuitRequested() const { return quit_; }
   void RequestQuit() { quit_ = true; }
@@ -63,6 +81,8 @@ class SdlWindow {
  private:
   SdlWindow() = default;
   void UpdateSize();
+  void WaitForOldFrames();
+  void DeleteFences();
 
   SDL_Window* window_ = nullptr;
   void* context_ = nullptr;
@@ -72,6 +92,12 @@ class SdlWindow {
   bool focused_ = true;
   bool fullscreen_ = false;
   bool es_ = false;
+  bool vsync_ = false;
+  bool fenceSupport_ = false;
+  // GLsync of each unfinished frame, a ring starting at the oldest.
+  std::array<void*, kMaxFramesInFlight + 1> fences_{};
+  int fenceHead_ = 0;
+  int fenceCount_ = 0;
 };
 
 // What to tell a person who started the game where no window can be shown.
