@@ -6,11 +6,21 @@
 // transaction, so a value is on disk when the call returns and a crash or a
 // kill never loses or corrupts it. The default file is
 // $XDG_DATA_HOME/battlesim/settings.db (~/.local/share/battlesim/ when the
-// variable is unset or not absolute). A file that is not a readable database
-// is moved aside (its name plus ".corrupt-<seconds since 1970>") with an error
-// line and a fresh store is made in its place. If no file can be opened at
-// all the store lives in memory for this run, with an error line. A key holds
-// one kind at a time: GetInt of a key stored as a string gives the default.
+// variable is unset or not absolute). Several processes may open the same
+// file, also one that does not exist yet: a store another process holds
+// locked is waited for (a few seconds at most), never given up on at once.
+//
+// A file that is not a usable settings database (not a database, damaged,
+// a format or schema this SQLite cannot use, or a settings table of another
+// shape) is moved aside (its name plus ".corrupt-<seconds since 1970>") with
+// one error line and a fresh store is made in its place. A file that opens
+// only read-only in a writable directory is moved aside the same way (with
+// ".readonly-<seconds>"), and the fresh store starts with the values it held.
+// In a directory that cannot be written the existing store is read, and the
+// values live in memory for this run, with a warning line. If no file can be
+// opened at all the store lives in memory for this run, with an error line.
+// A key holds one kind at a time: GetInt of a key stored as a string gives
+// the default.
 
 #include <memory>
 #include <string>
@@ -45,14 +55,21 @@ class SettingsStore {
 
   const std::string& path() const { return path_; }
   bool onDisk() const { return onDisk_; }
-  // Where a corrupt file was moved this run (empty when none was).
+  // Where an unusable file was moved this run (empty when none was).
   const std::string& movedAsidePath() const { return movedAside_; }
 
  private:
-  bool Open(const std::string& path);
-  bool Prepare();
+  bool Open(const std::string& path, int attempt = 0);
+  bool OpenMemory();
+  // Opens db_ on the file and makes it ready; the SQLite result code and
+  // message of the first step that failed.
+  int OpenFile(const std::string& path, std::string& message);
+  // Reads the store in a directory that cannot be written into memory.
+  bool OpenReadOnlyCopy(const std::string& path);
+  bool Prepare(std::string& message);
   void Close();
   bool Write(sqlite3_stmt* stmt);
+  int Step(sqlite3_stmt* stmt);
 
   std::string path_;
   std::string movedAside_;

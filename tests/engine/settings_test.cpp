@@ -1,10 +1,15 @@
-// Stored settings: values, kinds, durability against a kill, corrupt files.
+// Stored settings: values, kinds, durability against a kill, several
+// processes at once, unusable and read-only files.
 #include "engine/settings.h"
 
 #include <gtest/gtest.h>
 
 #include <csignal>
 #include <fstream>
+#include <functional>
+#include <random>
+#include <sqlite3.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -144,6 +149,40 @@ std::vector<uint8_t> DamagedPages(const std::string& path) {
   return bytes;
 }
 
+// A database made with SQLite itself from sql (statements may edit the
+// schema table), as bytes.
+std::vector<uint8_t> DatabaseFrom(const std::string& path, const char* sql) {
+  sqlite3* db = nullptr;
+  EXPECT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+  EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+  sqlite3_close(db);
+  std::ifstream in(path, std::ios::binary);
+  return {(std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()};
+}
+
+std::vector<uint8_t> UnsupportedFileFormat(const std::string& path) {
+  std::vector<uint8_t> bytes = DatabaseFrom(path, "CREATE TABLE settings(key TEXT PRIMARY KEY NOT NULL, value);"
+                                                  "INSERT INTO settings VALUES('1028457', 7)");
+  bytes.at(47) = 99;  // schema format number: SQLite knows 1 to 4
+  return bytes;
+}
+
+std::vector<uint8_t> MalformedSchema(const std::string& path) {
+  return DatabaseFrom(path,
+                      "CREATE TABLE settings(key TEXT PRIMARY KEY NOT NULL, value);"
+                      "PRAGMA writable_schema=ON;"
+                      "UPDATE sqlite_master SET sql = 'CREATE TABLE settings(key TEXT PRIMARY, oops' "
+                      "WHERE name = 'settings'");
+}
+
+std::vector<uint8_t> SettingsTableOfAnotherShape(const std::string& path) {
+  return DatabaseFrom(path, "CREATE TABLE settings(name TEXT, number INTEGER); INSERT INTO settings VALUES('a', 1)");
+}
+
+std::vector<uint8_t> SettingsIsAView(const std::string& path) {
+  return DatabaseFrom(path, "CREATE VIEW settings AS SELECT '1028457' AS key, 7 AS value");
+}
+
 class CorruptSettingsTest : public ::testing::TestWithParam<CorruptCase> {};
 
 TEST_P(CorruptSettingsTest, CorruptFileIsMovedAsideAndAFreshStoreMade) {
@@ -168,7 +207,11 @@ TEST_P(CorruptSettingsTest, CorruptFileIsMovedAsideAndAFreshStoreMade) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, CorruptSettingsTest,
                          ::testing::Values(CorruptCase{"Text", Text}, CorruptCase{"HeaderThenGarbage", HeaderThenGarbage},
-                                           CorruptCase{"DamagedPages", DamagedPages}),
+                                           CorruptCase{"DamagedPages", DamagedPages},
+                                           CorruptCase{"UnsupportedFileFormat", UnsupportedFileFormat},
+                                           CorruptCase{"MalformedSchema", MalformedSchema},
+                                           CorruptCase{"SettingsTableOfAnotherShape", SettingsTableOfAnotherShape},
+                                           CorruptCase{"SettingsIsAView", SettingsIsAView}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SettingsStoreTest, UnopenablePathFallsBackToMemoryWithoutMovingAnything) {
@@ -181,6 +224,240 @@ TEST(SettingsStoreTest, UnopenablePathFallsBackToMemoryWithoutMovingAnything) {
   EXPECT_TRUE(log.Has(LogLevel::Error, "settings will not be kept", true)) << log.Dump();
   EXPECT_TRUE(s.SetInt("k", 1));
   EXPECT_EQ(s.GetInt("k"), 1);
+}
+
+// name followed by the number, as a key.
+std::string Numbered(const char* name, int i) {
+  std::string key = name;
+  key += std::to_string(i);
+  return key;
+}
+
+// Processes started together on a store that does not exist yet: every one
+// ends up on the file, and every value any of them wrote is there.
+TEST(SettingsStoreTest, ProcessesCreatingTheStoreTogetherAllEndUpOnTheFile) {
+  TempDir dir;
+  constexpr int kRounds = 30;
+  constexpr int kProcesses = 3;
+  int offFile = 0;
+  for (int round = 0; round < kRounds; ++round) {
+    const std::string path = dir.File(std::to_string(round) + "/settings.db");
+    int go[2];
+    ASSERT_EQ(pipe(go), 0);
+    pid_t children[kProcesses];
+    for (int k = 0; k < kProcesses; ++k) {
+      children[k] = fork();
+      ASSERT_GE(children[k], 0);
+      if (children[k] == 0) {
+        close(go[1]);
+        char c;
+        if (read(go[0], &c, 1) != 0) _exit(3);  // released together when the pipe closes
+        LogCapture quiet;
+        SettingsStore s(path);
+        const bool ok = s.onDisk() && s.movedAsidePath().empty() && quiet.lines().empty() &&
+                        s.SetInt(Numbered("process", k), k + 1);
+        _exit(ok ? 0 : 1);
+      }
+    }
+    close(go[0]);
+    close(go[1]);
+    for (pid_t child : children) {
+      int status = 0;
+      waitpid(child, &status, 0);
+      if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) ++offFile;
+    }
+    SettingsStore s(path);
+    for (int k = 0; k < kProcesses; ++k) EXPECT_EQ(s.GetInt(Numbered("process", k)), k + 1) << path;
+  }
+  EXPECT_EQ(offFile, 0) << "of " << kRounds * kProcesses << " processes";
+}
+
+// The writes of the kill test, in order: op 2i stores "v<i>", op 2i+1 sets
+// "n" to i.
+std::string KillValue(int i) { return std::to_string(i) + ":" + std::string(static_cast<size_t>(i % 37), 'x'); }
+
+// How many ops of the sequence the store holds; -1 when it holds something
+// no prefix of the sequence gives.
+int OpsStored(SettingsStore& s) {
+  const int n = s.GetInt("n", -1);
+  if (n < -1) return -1;
+  for (int i = 0; i <= n; ++i) {
+    if (s.GetString(Numbered("v", i), "missing") != KillValue(i)) return -1;
+  }
+  const std::string next = Numbered("v", n + 1);
+  if (s.HasKey(Numbered("v", n + 2))) return -1;
+  if (!s.HasKey(next)) return 2 * (n + 1);
+  return s.GetString(next) == KillValue(n + 1) ? 2 * (n + 1) + 1 : -1;
+}
+
+// A writer process is killed at random moments, also while it creates or
+// opens the store; after every kill the store opens cleanly and holds exactly
+// a prefix of the writes, at least every write the writer saw return.
+TEST(SettingsStoreTest, KillsAtRandomMomentsLeaveAPrefixOfTheWrites) {
+  TempDir dir;
+  const unsigned seed = std::random_device{}();
+  SCOPED_TRACE("seed " + std::to_string(seed));
+  std::mt19937 random(seed);
+  constexpr int kRounds = 300;
+  constexpr int kRoundsPerStore = 50;
+  int longest = 0;
+  int before = 0;  // ops stored when the round began
+  for (int round = 0; round < kRounds; ++round) {
+    if (round % kRoundsPerStore == 0) before = 0;
+    const std::string path = dir.File("kill" + std::to_string(round / kRoundsPerStore) + ".db");
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      close(fds[0]);
+      LogCapture quiet;
+      SettingsStore s(path);
+      if (!s.onDisk()) _exit(2);
+      for (int op = OpsStored(s); op >= 0; ++op) {
+        const int i = op / 2;
+        const bool ok = op % 2 == 0 ? s.SetString(Numbered("v", i), KillValue(i)) : s.SetInt("n", i);
+        if (!ok || write(fds[1], &op, sizeof op) != static_cast<ssize_t>(sizeof op)) _exit(3);
+      }
+      _exit(4);
+    }
+    close(fds[1]);
+    // Mostly within the first few milliseconds (opening, the first writes),
+    // now and then later.
+    const int micros = random() % 10 == 0 ? static_cast<int>(random() % 20000) : static_cast<int>(random() % 3000);
+    usleep(static_cast<useconds_t>(micros));
+    kill(child, SIGKILL);
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the writer stopped by itself with " << WEXITSTATUS(status);
+    int reported = -1;
+    for (int op; read(fds[0], &op, sizeof op) == static_cast<ssize_t>(sizeof op);) reported = op;
+    close(fds[0]);
+
+    LogCapture log;
+    SettingsStore s(path);
+    ASSERT_TRUE(s.onDisk()) << log.Dump();
+    ASSERT_TRUE(s.movedAsidePath().empty()) << log.Dump();
+    ASSERT_TRUE(log.lines().empty()) << log.Dump();
+    const int stored = OpsStored(s);
+    ASSERT_GE(stored, 0) << "round " << round << ": not a prefix of the writes";
+    // The writer went on from what was stored: every write it reported is
+    // there, and at most the one after it.
+    const int done = reported >= 0 ? reported + 1 : before;
+    ASSERT_GE(stored, done) << "round " << round;
+    ASSERT_LE(stored, done + 1) << "round " << round;
+    before = stored;
+    longest = std::max(longest, stored);
+  }
+  EXPECT_GT(longest, 10);  // the writers got far enough for the prefixes to mean something
+}
+
+// Runs body in a child process as a user that file permissions apply to
+// (root passes every permission check: it becomes "nobody" and owns dir).
+void AsUnprivilegedUser(const TempDir& dir, const std::function<void()>& body) {
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (geteuid() == 0) {
+      constexpr uid_t kNobody = 65534;
+      for (const auto& entry : std::filesystem::recursive_directory_iterator(dir.path())) {
+        if (lchown(entry.path().c_str(), kNobody, kNobody) != 0) _exit(5);
+      }
+      if (chown(dir.path().c_str(), kNobody, kNobody) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0) _exit(5);
+    }
+    body();
+    _exit(::testing::Test::HasFailure() ? 1 : 0);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status)) << "the child died";
+  ASSERT_NE(WEXITSTATUS(status), 5) << "cannot become an unprivileged user";
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "failures above are the child's";
+  // Let the parent remove everything again.
+  std::error_code ec;
+  std::filesystem::permissions(dir.path(), std::filesystem::perms::owner_all, std::filesystem::perm_options::add, ec);
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(dir.path(), ec)) {
+    std::filesystem::permissions(entry.path(), std::filesystem::perms::owner_all, std::filesystem::perm_options::add,
+                                 ec);
+  }
+}
+
+std::vector<uint8_t> Bytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {(std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()};
+}
+
+TEST(SettingsStoreTest, ReadOnlyFileIsMovedAsideAndItsValuesCarriedIntoAFreshStore) {
+  TempDir dir;
+  const std::string path = dir.File("settings.db");
+  {
+    SettingsStore s(path);
+    s.SetInt("1028457", 7);
+    s.SetString("4900906", "21,30,");
+  }
+  ASSERT_EQ(chmod(path.c_str(), 0444), 0);
+  const std::vector<uint8_t> before = Bytes(path);
+  AsUnprivilegedUser(dir, [&] {
+    LogCapture log;
+    SettingsStore s(path);
+    EXPECT_TRUE(s.onDisk());
+    ASSERT_NE(s.movedAsidePath().find(".readonly-"), std::string::npos) << log.Dump();
+    EXPECT_EQ(log.lines().size(), 1u) << log.Dump();
+    EXPECT_TRUE(log.Has(LogLevel::Error,
+                        "Settings: " + path + " opens read-only; moved it to " + s.movedAsidePath() +
+                            " and started a fresh store with its 2 values"))
+        << log.Dump();
+    EXPECT_EQ(Bytes(s.movedAsidePath()), before);
+    EXPECT_EQ(s.GetInt("1028457"), 7);
+    EXPECT_EQ(s.GetString("4900906"), "21,30,");
+    EXPECT_TRUE(s.SetInt("1028457", 8));
+  });
+  SettingsStore s(path);
+  EXPECT_EQ(s.GetInt("1028457"), 8);
+}
+
+// A data directory that cannot be written: an existing store is still read,
+// whether it was closed cleanly or its writer was killed with values still in
+// the write-ahead log.
+TEST(SettingsStoreTest, ReadOnlyDirectoryStillReadsTheStore) {
+  for (const bool killed : {false, true}) {
+    SCOPED_TRACE(killed ? "writer killed" : "closed cleanly");
+    TempDir dir;
+    const std::string path = dir.File("data/settings.db");
+    if (killed) {
+      const pid_t child = fork();
+      ASSERT_GE(child, 0);
+      if (child == 0) {
+        SettingsStore s(path);
+        s.SetInt("1028457", 7);
+        s.SetString("4900906", "21,30,");
+        raise(SIGKILL);
+      }
+      int status = 0;
+      waitpid(child, &status, 0);
+      ASSERT_TRUE(std::filesystem::exists(path + "-wal"));
+    } else {
+      SettingsStore s(path);
+      s.SetInt("1028457", 7);
+      s.SetString("4900906", "21,30,");
+    }
+    ASSERT_EQ(chmod(dir.File("data").c_str(), 0555), 0);
+    AsUnprivilegedUser(dir, [&] {
+      LogCapture log;
+      SettingsStore s(path);
+      EXPECT_FALSE(s.onDisk());
+      EXPECT_TRUE(s.movedAsidePath().empty());
+      EXPECT_EQ(log.Count(LogLevel::Error), 0u) << log.Dump();
+      EXPECT_TRUE(log.Has(LogLevel::Warning, "changes will not be kept after this run", true)) << log.Dump();
+      EXPECT_EQ(s.GetInt("1028457"), 7);
+      EXPECT_EQ(s.GetString("4900906"), "21,30,");
+      // Playing on works for this run.
+      EXPECT_TRUE(s.SetInt("1028457", 9));
+      EXPECT_EQ(s.GetInt("1028457"), 9);
+    });
+    SettingsStore s(path);
+    EXPECT_EQ(s.GetInt("1028457"), 7);
+  }
 }
 
 }  // namespace
