@@ -48,11 +48,18 @@ engine::SystemLanguage SessionLanguage() {
   return engine::SystemLanguage::English;
 }
 
-// The scenes the game knows and the first one to show.
-void LoadFirstScene(const Options& options, DemoOptions demo) {
+// The scenes the game knows and the first one to show: --scene NAME, the
+// demo or the home screen. False, with a message, for a scene nobody built.
+bool LoadFirstScene(const Options& options, DemoOptions demo) {
   content::RegisterScenes();
   RegisterDemoScene(demo);
-  engine::SceneManager::LoadScene(options.demo ? kDemoScene : content::kFirstScene);
+  if (!options.scene.empty() && !engine::SceneManager::HasScene(options.scene)) {
+    std::fprintf(stderr, "battlesim: no scene named '%s' (see --help for the scenes)\n", options.scene.c_str());
+    return false;
+  }
+  const std::string first = !options.scene.empty() ? options.scene : options.demo ? kDemoScene : content::kFirstScene;
+  engine::SceneManager::LoadScene(first);
+  return true;
 }
 
 int RunHeadless(const Options& options, const std::string& assets) {
@@ -62,7 +69,7 @@ int RunHeadless(const Options& options, const std::string& assets) {
   engine::Engine engine(config);
   headless.Attach(engine);
   engine::Application::SetSystemLanguage(SessionLanguage());
-  LoadFirstScene(options, DemoOptions{});
+  if (!LoadFirstScene(options, DemoOptions{})) return 2;
   int frames = 0;
   for (; frames < options.frames && !engine.quitRequested(); ++frames) engine.Frame(1.0 / 60.0);
   std::printf("battlesim: ran %d frames headless, scene %s\n", frames,
@@ -128,7 +135,7 @@ int RunGame(const Options& options) {
 
     DemoOptions demo;
     demo.status = [&backend, &clock] { return StatusLine(backend, clock); };
-    LoadFirstScene(options, demo);
+    if (!LoadFirstScene(options, demo)) return 2;
 
     if (options.frames > 0) {
       // Counted runs step a fixed 60 Hz clock, so that the frame saved is

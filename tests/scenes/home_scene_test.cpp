@@ -182,13 +182,13 @@ TEST(SetupScenes, TableWithoutTheLanguageColumnFailsStartUp) {
   HarnessOptions options;
   options.assetRoot = assets.str();
   SceneHarness h(options);
-  h.Load("Lobby");
+  h.Load("Custom");
   EXPECT_TRUE(h.log().Has(engine::LogLevel::Error, "load from local langstr FAILED !!!")) << h.log().Dump();
   auto* setup = engine::GameObject::FindObjectOfType<content::SetupScene>();
   ASSERT_NE(setup, nullptr);
   EXPECT_FALSE(setup->ready());
   h.Frames(3);
-  EXPECT_EQ(h.activeScene(), "Lobby");
+  EXPECT_EQ(h.activeScene(), "Custom");
 }
 
 }  // namespace

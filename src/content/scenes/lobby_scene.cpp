@@ -1,20 +1,308 @@
-// The level lobby, until its screen is built: the start-up of a set-up scene,
-// the engine-object pool and the notification bus the lobby uses.
-#include "content/scenes/placeholder.h"
+// The level lobby: the battlefield with the opponent's army in the top half
+// and the player's deployment grid in the bottom half, and the screen over
+// it. Top: home, the level switcher with the level map, the money left with
+// its video bonus, the gem balance and help. Bottom: the nation selector,
+// the tier tabs and the seven card slots, the army tools (undo, save, load,
+// clear) and the battle button. Panels: the lock of a level not yet
+// unlocked, a stage that cannot be loaded, help, the level map, no video.
+#include <string>
+
+#include "content/scenes/battlefield.h"
 #include "content/scenes/scenes.h"
-#include "content/scenes/setup_scene.h"
+#include "content/scenes/widgets.h"
+#include "engine/camera.h"
 #include "engine/game_object.h"
+#include "engine/ui.h"
+#include "game/enums.h"
+#include "messaging/no_ad_popup.h"
 #include "messaging/notification_center.h"
+#include "progress/level_control.h"
+#include "progress/level_text.h"
+#include "setup/field_camera.h"
+#include "setup/flag_control.h"
+#include "setup/lobby_manager.h"
+#include "setup/lobby_ui.h"
+#include "setup/popup_message.h"
+#include "setup/ui_text.h"
+#include "setup/unit_adder.h"
+#include "setup/unit_button.h"
 #include "view/my_pool.h"
+#include "view/res.h"
+#include "view/view_constant.h"
 
 namespace content {
+namespace {
+
+using engine::Color;
+using engine::GameObject;
+
+const Color kPanel{0.08f, 0.09f, 0.07f, 0.82f};
+const Color kDark{0.05f, 0.05f, 0.04f, 0.92f};
+const Color kBattle{0.70f, 0.22f, 0.12f, 1};
+const Color kGold{1, 237.0f / 255, 0, 1};
+
+// Canvas units the top bar and the bottom strip take; the camera frames the
+// field between them.
+constexpr float kTopBar = 96;
+constexpr float kBottomStrip = 262;
+
+constexpr float kCardWidth = 118;
+constexpr float kCardHeight = 156;
+constexpr float kCardPitch = 124;
+
+engine::Text* Label(GameObject& parent, const std::string& name, const std::string& key, const glm::vec2& anchor,
+                    const glm::vec2& size, const glm::vec2& offset, float fontSize,
+                    engine::TextAnchor alignment = engine::TextAnchor::MiddleCenter) {
+  engine::Text* text = MakeText(parent, name, key, anchor, size, offset, fontSize, alignment);
+  text->gameObject().AddComponent<setup::LocalizedText>()->key = key;
+  return text;
+}
+
+engine::Button* KeyButton(GameObject& parent, const std::string& name, const std::string& key,
+                          const glm::vec2& anchor, const glm::vec2& size, const glm::vec2& offset,
+                          const engine::Object* owner, std::function<void()> onClick) {
+  engine::Button* button = MakeButton(parent, name, key, anchor, size, offset, owner, std::move(onClick));
+  if (engine::Transform* label = button->transform().Find("Text")) {
+    label->gameObject().AddComponent<setup::LocalizedText>()->key = key;
+  }
+  return button;
+}
+
+GameObject* Panel(GameObject& parent, const std::string& name, const glm::vec2& anchor, const glm::vec2& size,
+                  const glm::vec2& offset, const Color& color = kPanel) {
+  return &MakeImage(parent, name, anchor, size, offset, color)->gameObject();
+}
+
+void BuildTopBar(GameObject& canvas, LobbyUI& ui, LobbyManager& manager) {
+  KeyButton(canvas, "Home", "Home", kTopLeft, {120, 84}, {14, -10}, &ui, [&ui] { ui.LoadHome(); });
+
+  GameObject* left = MakeRect(canvas, "TopLeft", kTopLeft, {400, 84}, {144, -10});
+  GameObject* switcher = Panel(*left, "LevelControl", kTopLeft, {290, 84}, {0, 0});
+  LevelControl* level = switcher->AddComponent<LevelControl>();
+  MakeButton(*switcher, "LevelLeft", "<", {0, 0.5f}, {60, 64}, {8, 0}, level, [level] { level->OnClicked(true); });
+  MakeButton(*switcher, "LevelRight", ">", {1, 0.5f}, {60, 64}, {-8, 0}, level,
+             [level] { level->OnClicked(false); });
+  MakeText(*switcher, "Level", "", kCenter, {160, 56}, {0, 4}, 28)->gameObject().AddComponent<LevelText>();
+  engine::Image* lockMark = MakeImage(*switcher, "Lock", {0.5f, 0}, {140, 20}, {0, 4}, Color(0.85f, 0.2f, 0.15f, 1));
+  lockMark->raycastTarget = false;
+  Label(lockMark->gameObject(), "Text", "LOCKED", kCenter, {140, 20}, {0, 0}, 15);
+  KeyButton(*left, "Map", "Map", kTopLeft, {100, 84}, {300, 0}, nullptr, {})->onClick.RemoveAllListeners();
+
+  GameObject* top = MakeRect(canvas, "TopCenter", kTop, {220, 84}, {30, -10});
+  GameObject* money = Panel(*top, "BgCenter", kTop, {220, 84}, {0, 0});
+  Label(*money, "Caption", "Money left", kTop, {210, 24}, {0, -4}, 18);
+  engine::Text* cap = MakeText(*money, "SalaryCap", "0", kBottom, {210, 52}, {0, 4}, 38);
+  cap->bold = true;
+  cap->color = kGold;
+  // The coin reward: a video for 20 more money, and the bonus won so far.
+  GameObject* bonus = Panel(canvas, "Bonus", kTop, {200, 84}, {250, -10});
+  KeyButton(*bonus, "AddCoin", "+20 (video)", kTop, {188, 46}, {0, -5}, &manager, [&manager] { manager.AddCoin(); });
+  Label(*bonus, "Caption", "Bonus", kBottomLeft, {110, 30}, {10, 2}, 17, engine::TextAnchor::MiddleLeft);
+  engine::Text* coin = MakeText(*bonus, "Coin", "0", kBottomRight, {80, 30}, {-10, 2}, 20, engine::TextAnchor::MiddleRight);
+  coin->color = kGold;
+  manager.coin = coin;
+  // The notification path's bonus text; no ads manager posts to it on this
+  // platform, so it stays out of sight.
+  GameObject* adBonus = MakeRect(canvas, "AdBonus", kTop, {10, 10}, {0, 0});
+  ui.AdMoney = MakeText(*adBonus, "AdMoney", "", kCenter, {10, 10}, {0, 0}, 10);
+  adBonus->SetActive(false);
+
+  GameObject* right = MakeRect(canvas, "TopRight", kTopRight, {276, 84}, {-14, -10});
+  GameObject* gem = Panel(*right, "Gem", kTopLeft, {176, 84}, {0, 0});
+  Label(*gem, "Caption", "Gems", kTop, {170, 24}, {0, -4}, 18);
+  engine::Text* amount = MakeText(*gem, "Text", "0", kBottom, {170, 52}, {0, 4}, 32);
+  amount->color = Color(0.55f, 0.85f, 1.0f, 1);
+  ui.AmountGem = amount;
+  engine::Button* help = MakeButton(*right, "Help", "?", kTopRight, {88, 84}, {0, 0}, nullptr, {});
+  help->onClick.RemoveAllListeners();
+  HelpButton* helpButton = help->gameObject().AddComponent<HelpButton>();
+  help->onClick.AddListener(helpButton, [helpButton] { helpButton->OnClick(); });
+}
+
+void BuildCard(GameObject& strip, int no) {
+  GameObject* card = Panel(strip, "Unit" + std::to_string(no), kTopLeft, {kCardWidth, kCardHeight},
+                           {8 + kCardPitch * static_cast<float>(no), -8}, Color(107.0f / 255, 107.0f / 255, 107.0f / 255, 1));
+  engine::Image* picture = MakeImage(*card, "Button", kTop, {kCardWidth - 10, 96}, {0, -5}, Color(0.22f, 0.24f, 0.19f, 1));
+  engine::Button* button = picture->gameObject().AddComponent<engine::Button>();
+  UnitButton* unit = picture->gameObject().AddComponent<UnitButton>();
+  unit->no = no;
+  button->onClick.AddListener(unit, [unit] { unit->OnClick(); });
+  engine::Text* name = MakeText(*card, "Name", "", kBottom, {kCardWidth - 6, 30}, {0, 26}, 16);
+  name->wrap = false;
+  GameObject* plate = Panel(*card, "Image", kBottom, {kCardWidth - 10, 24}, {0, 4}, Color(0.12f, 0.12f, 0.10f, 1));
+  plate->GetComponent<engine::Image>()->raycastTarget = false;
+  engine::Text* price = MakeText(*plate, "Price", "0", kCenter, {kCardWidth - 10, 24}, {0, 0}, 20);
+  price->bold = true;
+  price->color = UnitButton::PRICE_ENABLE;
+  GameObject* lock = Panel(*card, "Lock", kCenter, {kCardWidth, kCardHeight}, {0, 0}, Color(0, 0, 0, 0.6f));
+  lock->GetComponent<engine::Image>()->raycastTarget = false;
+  lock->SetActive(false);
+}
+
+void BuildBottom(GameObject& canvas, LobbyUI& ui, LobbyManager& manager) {
+  GameObject* bottomLeft = MakeRect(canvas, "BottomLeft", kBottomLeft, {1040, 250}, {10, 10});
+
+  GameObject* flags = Panel(*bottomLeft, "FlagControl", kBottomLeft, {150, 172}, {0, 0});
+  engine::Image* flagImage = flags->GetComponent<engine::Image>();
+  flagImage->raycastTarget = false;
+  FlagControl* flag = flags->AddComponent<FlagControl>();
+  flag->_flagNames = {"USA_DOWN", "GER_DOWN"};
+  flag->_names = {"USA", "GER"};
+  Label(*flags, "Caption", "Nation", kTop, {140, 26}, {0, -6}, 18);
+  engine::Text* nation = MakeText(*flags, "Name", "USA", kCenter, {140, 44}, {0, 6}, 32);
+  nation->bold = true;
+  flag->_label = nation;
+  MakeButton(*flags, "Left", "<", kBottomLeft, {66, 56}, {6, 8}, flag, [flag] { flag->OnClicked(true); });
+  MakeButton(*flags, "Right", ">", kBottomRight, {66, 56}, {-6, 8}, flag, [flag] { flag->OnClicked(false); });
+  flag->_onValueChanged.AddListener(&ui, [&ui](int index) { ui.Dropdown_IndexChanged(index); });
+  ui._flagControl = flag;
+
+  GameObject* tabs = MakeRect(*bottomLeft, "Tabs", kTopLeft, {876, 60}, {160, 0});
+  const struct {
+    const char* name;
+    const char* key;
+    void (LobbyUI::*show)();
+  } tabRows[] = {
+      {"Soldier", "Soldiers", &LobbyUI::ShowSoldier},
+      {"Armored", "Armour", &LobbyUI::ShowArmored},
+      {"Epic", "Epic", &LobbyUI::ShowEpic},
+  };
+  float x = 0;
+  for (const auto& row : tabRows) {
+    const auto show = row.show;
+    engine::Button* tab = KeyButton(*tabs, row.name, row.key, kTopLeft, {200, 56}, {x, 0}, &ui,
+                                    [&ui, show] { (ui.*show)(); });
+    ui._tabs.push_back(tab->GetComponent<engine::Image>());
+    x += 208;
+  }
+  Label(*tabs, "Hint", "Pick a card, then tap the blue grid", kTopRight, {260, 56}, {0, 0}, 15,
+        engine::TextAnchor::MiddleRight);
+
+  GameObject* strip = Panel(*bottomLeft, "Bg", kBottomLeft, {8 + kCardPitch * LobbyUI::COUNT_PER_PAGE, kCardHeight + 16},
+                            {160, 0});
+  for (int no = 0; no < LobbyUI::COUNT_PER_PAGE; ++no) BuildCard(*strip, no);
+
+  GameObject* bottomRight = MakeRect(canvas, "BottomRight", kBottomRight, {216, 250}, {-10, 10});
+  engine::Button* battle = KeyButton(*bottomRight, "Battle", "BATTLE", kBottomRight, {216, 120}, {0, 0}, &ui,
+                                     [&ui] { ui.StartPvE(); });
+  battle->GetComponent<engine::Image>()->color = kBattle;
+  if (engine::Transform* text = battle->transform().Find("Text")) text->gameObject().GetComponent<engine::Text>()->bold = true;
+  GameObject* mask = Panel(battle->gameObject(), "Mask", kCenter, {216, 120}, {0, 0}, Color(0.1f, 0.1f, 0.1f, 0.65f));
+  mask->GetComponent<engine::Image>()->raycastTarget = false;
+  engine::GameObject* tools = MakeRect(*bottomRight, "Tools", kTopRight, {216, 124}, {0, 0});
+  ui._undoBtn = KeyButton(*tools, "Undo", "Undo", kTopLeft, {104, 58}, {0, 0}, &ui, [&ui] { ui.Undo(); });
+  KeyButton(*tools, "Clear", "Clear", kTopRight, {104, 58}, {0, 0}, &ui, [&ui] { ui.ClearAll(); });
+  KeyButton(*tools, "Save", "Save army", kBottomLeft, {104, 58}, {0, 0}, &ui, [&ui] { ui.SavePreset(); });
+  ui._loadPresetBtn = KeyButton(*tools, "Load", "Load army", kBottomRight, {104, 58}, {0, 0}, &ui, [&ui] { ui.LoadPreset(); });
+  (void)manager;
+}
+
+void BuildPanels(GameObject& canvas, LobbyUI& ui) {
+  GameObject* center = MakeRect(canvas, "Center", kCenter, {700, 400}, {0, 40});
+  GameObject* line = Panel(*center, "PopupMessage", kCenter, {560, 70}, {0, -40}, kDark);
+  line->GetComponent<engine::Image>()->raycastTarget = false;
+  MakeText(*line, "Text", "", kCenter, {540, 60}, {0, 0}, 30)->color = Color(1, 0.85f, 0.4f, 1);
+  line->AddComponent<PopupMessage>();
+  line->SetActive(false);
+
+  // A level not yet unlocked: how to unlock it, and the video that does.
+  GameObject* lock = Panel(*center, "Lock", kCenter, {600, 230}, {0, 90}, kDark);
+  Label(*lock, "Title", "This level is locked", kTop, {580, 50}, {0, -14}, 34)->bold = true;
+  Label(*lock, "Body", "Win the level before it, or watch a video to unlock it now.", kCenter, {560, 60}, {0, 4}, 22);
+  LevelControl* level = GameObject::Find("Canvas/TopLeft/LevelControl")->GetComponent<LevelControl>();
+  KeyButton(*lock, "Unlock", "Unlock (video)", kBottom, {300, 62}, {0, 16}, level, [level] { level->UnLockLevel(); });
+  ui._lock = lock;
+  lock->SetActive(false);
+
+  GameObject* error = Panel(canvas, "StageError", kCenter, {760, 300}, {0, 20}, kDark);
+  engine::Text* reason = MakeText(*error, "Text", "", kTop, {720, 170}, {0, -20}, 26);
+  ui._stageError = error;
+  ui._stageErrorText = reason;
+  KeyButton(*error, "Home", "Home", kBottom, {240, 70}, {0, 22}, &ui, [&ui] { ui.LoadHome(); });
+  error->SetActive(false);
+
+  GameObject* noAd = Panel(canvas, "NoAdPopup", kCenter, {520, 200}, {0, 20}, kDark);
+  NoAdPopup* noAdPopup = noAd->AddComponent<NoAdPopup>();
+  Label(*noAd, "Text", "No video is available right now.", kTop, {500, 90}, {0, -16}, 26);
+  KeyButton(*noAd, "Close", "Close", kBottom, {200, 60}, {0, 18}, noAdPopup, [noAdPopup] { noAdPopup->Close(); });
+  ui._noAdPopup = noAd;
+  noAd->SetActive(false);
+
+  GameObject* help = Panel(canvas, "HelpCanvas", kCenter, {900, 520}, {0, 0}, kDark);
+  HelpCanvas* helpCanvas = help->AddComponent<HelpCanvas>();
+  Label(*help, "Title", "How to play", kTop, {860, 60}, {0, -16}, 36)->bold = true;
+  for (int line = 1; line <= 5; ++line) {
+    Label(*help, "Line" + std::to_string(line), "LOBBY_HELP_" + std::to_string(line), kTop, {840, 64},
+          {0, -90.0f - 66.0f * static_cast<float>(line - 1)}, 23, engine::TextAnchor::MiddleLeft);
+  }
+  KeyButton(*help, "Close", "Close", kBottom, {200, 60}, {0, 18}, helpCanvas, [helpCanvas] { helpCanvas->Exit(); });
+  help->SetActive(false);
+  GameObject::Find("Canvas/TopRight/Help")->GetComponent<HelpButton>()->_helpCanvas = help;
+
+  GameObject* map = Panel(canvas, "LevelMap", kCenter, {1160, 640}, {0, 0}, kDark);
+  map->AddComponent<LevelsControl>();
+  Label(*map, "Title", "Choose a level", kTop, {800, 56}, {0, -10}, 34)->bold = true;
+  constexpr int kColumns = 8;
+  constexpr float kCell = 134;
+  for (int n = 1; n <= VIEW_CONSTANT::LAST_LEVEL; ++n) {
+    const int row = (n - 1) / kColumns;
+    const int column = (n - 1) % kColumns;
+    const glm::vec2 offset(-kCell * (kColumns - 1) / 2 + kCell * column, 200 - 100 * row);
+    engine::Button* button = MakeButton(*map, "Level" + std::to_string(n), "", kCenter, {120, 88}, offset - glm::vec2(0, 30), nullptr, {});
+    GameObject& object = button->gameObject();
+    LevelElement* element = object.AddComponent<LevelElement>();
+    button->onClick.RemoveAllListeners();
+    button->onClick.AddListener(element, [element] { element->OnClick(); });
+    GameObject::DestroyImmediate(&object.transform().Find("Text")->gameObject());
+    element->Level = MakeText(object, "Level", std::to_string(n), kCenter, {120, 60}, {0, 6}, 36);
+    element->Level->bold = true;
+    engine::Image* lockMark = MakeImage(object, "Lock", kCenter, {120, 88}, {0, 0}, Color(0, 0, 0, 0.55f));
+    lockMark->raycastTarget = false;
+    MakeText(lockMark->gameObject(), "Text", "LOCKED", kBottom, {120, 24}, {0, 4}, 15)->color = Color(1, 0.5f, 0.4f, 1);
+    element->Lock = lockMark;
+    engine::Image* rating = MakeImage(object, "Rating", kBottom, {90, 6}, {0, 6}, Color(1, 1, 1, 0));
+    rating->raycastTarget = false;
+    element->Rating = rating;
+    engine::Image* pin = MakeImage(object, "Pin", kTopRight, {26, 26}, {-4, -4}, kGold);
+    pin->raycastTarget = false;
+    element->Pin = pin;
+  }
+  KeyButton(*map, "Close", "Close", kBottom, {200, 60}, {0, 16}, map, [map] { map->SetActive(false); });
+  GameObject::Find("Canvas/TopLeft/Map")->GetComponent<engine::Button>()->onClick.AddListener(map, [map] {
+    map->SetActive(true);
+  });
+  map->SetActive(false);
+  ui._panels = {help, map, noAd};
+}
+
+}  // namespace
 
 void BuildLobbyScene(engine::Scene&) {
-  engine::GameObject* scripts = engine::GameObject::Create("LobbyScripts");
-  scripts->AddComponent<SetupScene>();
+  GameObject* cameraObject = MakeCamera(Color(0.50f, 0.62f, 0.74f, 1));
+  auto* camera = cameraObject->GetComponent<engine::Camera>();
+  camera->fieldOfView = 45;
+  camera->farClipPlane = 500;
+  BuildBattlefield();
+
+  GameObject* scripts = GameObject::Create("LobbyScripts");
   scripts->AddComponent<MyPool>();
-  engine::GameObject::Create("NotificationCenter")->AddComponent<NotificationCenter>();
-  BuildPlaceholderScreen("Lobby");
+  GameObject::Create("NotificationCenter")->AddComponent<NotificationCenter>();
+
+  GameObject* canvas = MakeCanvas("Canvas", Color(0, 0, 0, 0));
+  LobbyUI* ui = canvas->AddComponent<LobbyUI>();
+  LobbyManager* manager = scripts->AddComponent<LobbyManager>();
+  UnitAdder* adder = scripts->AddComponent<UnitAdder>();
+  adder->_mainCamera = cameraObject;
+  adder->_manager = scripts;
+
+  BuildTopBar(*canvas, *ui, *manager);
+  BuildBottom(*canvas, *ui, *manager);
+  BuildPanels(*canvas, *ui);
+
+  FieldCamera* framing = cameraObject->AddComponent<FieldCamera>();
+  framing->canvas = canvas->GetComponent<engine::Canvas>();
+  framing->topUnits = kTopBar;
+  framing->bottomUnits = kBottomStrip;
 }
 
 }  // namespace content

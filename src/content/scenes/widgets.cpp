@@ -2,6 +2,7 @@
 
 #include "engine/camera.h"
 #include "engine/game_object.h"
+#include "engine/application.h"
 #include "engine/ui.h"
 
 namespace content {
@@ -12,6 +13,14 @@ const engine::Color kButtonColor{0.33f, 0.38f, 0.27f, 1};
 const engine::Color kLabelColor{0.96f, 0.94f, 0.86f, 1};
 
 }  // namespace
+
+void CanvasFit::Fit() {
+  auto* canvas = GetComponent<engine::Canvas>();
+  if (canvas == nullptr || engine::Screen::height() <= 0) return;
+  const float aspect = static_cast<float>(engine::Screen::width()) / static_cast<float>(engine::Screen::height());
+  const float reference = canvas->referenceResolution.x / canvas->referenceResolution.y;
+  canvas->matchWidthOrHeight = aspect < reference ? 0.0f : 1.0f;
+}
 
 engine::GameObject* MakeCamera(const engine::Color& background) {
   engine::GameObject* object = engine::GameObject::Create("Main Camera");
@@ -26,6 +35,8 @@ engine::GameObject* MakeCanvas(const std::string& name, const engine::Color& bac
   canvas->referenceResolution = kReferenceResolution;
   canvas->matchWidthOrHeight = 0.5f;
   root->AddComponent<engine::RectTransform>()->Stretch();
+  root->AddComponent<CanvasFit>();
+  if (background.a <= 0) return root;
   engine::GameObject* back = engine::GameObject::Create("Background", &root->transform());
   back->AddComponent<engine::RectTransform>()->Stretch();
   engine::Image* image = back->AddComponent<engine::Image>();

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/color.h"
+#include "engine/component.h"
 #include "engine/render_frame.h"
 
 namespace engine {
@@ -31,9 +32,25 @@ inline constexpr glm::vec2 kTopRight{1.0f, 1.0f};
 inline constexpr glm::vec2 kBottomLeft{0.0f, 0.0f};
 inline constexpr glm::vec2 kBottomRight{1.0f, 0.0f};
 
+// Keeps a canvas at least the reference size in canvas units on every window
+// shape: it scales by the width on windows narrower than the reference's
+// shape (a phone held upright, 4:3) and by the height on wider ones, so a
+// layout made for 1280 by 720 is never cut off; the extra room goes to the
+// sides or to the middle.
+class CanvasFit : public engine::ComponentOf<CanvasFit> {
+ protected:
+  void Awake() override { Fit(); }
+  void Update() override { Fit(); }
+
+ private:
+  void Fit();
+};
+
 // The scene camera, tagged "MainCamera".
 engine::GameObject* MakeCamera(const engine::Color& background);
-// A screen-filling canvas with a plain background image named "Background".
+// A screen-filling canvas (with CanvasFit) and a plain background image
+// named "Background"; a background of alpha 0 leaves the image out, so that
+// the scene behind shows.
 engine::GameObject* MakeCanvas(const std::string& name, const engine::Color& background);
 // An empty widget placed at anchor with the given size and offset.
 engine::GameObject* MakeRect(engine::GameObject& parent, const std::string& name, const glm::vec2& anchor,

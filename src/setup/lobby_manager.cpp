@@ -1,0 +1,287 @@
+#include "setup/lobby_manager.h"
+
+#include <charconv>
+#include <sstream>
+
+#include "engine/log.h"
+#include "engine/resources.h"
+#include "engine/scene.h"
+#include "engine/settings.h"
+#include "engine/ui.h"
+#include "game/base_unit.h"
+#include "game/stat.h"
+#include "match/match_info.h"
+#include "messaging/android_tool.h"
+#include "progress/game_data.h"
+#include "progress/initializer.h"
+#include "setup/lobby_ui.h"
+#include "setup/still_figure.h"
+#include "setup/ui_text.h"
+#include "view/uid_extensions.h"
+#include "view/util.h"
+
+namespace {
+
+int32_t Price(game::UID uid) {
+  const game::Props* props = game::Stat::Get(uid);
+  return props != nullptr ? props->_coin : 0;
+}
+
+bool InArea(const glm::vec3& p) {
+  return !(p.z > LobbyManager::MAX_Z || p.z < LobbyManager::MIN_Z || p.x > LobbyManager::MAX_X ||
+           p.x < LobbyManager::MIN_X);
+}
+
+bool ParseInt(std::string_view text, int32_t& out) {
+  const char* end = text.data() + text.size();
+  auto [ptr, ec] = std::from_chars(text.data(), end, out);
+  return ec == std::errc() && ptr == end && !text.empty();
+}
+
+std::vector<std::string_view> Split(std::string_view text, char separator) {
+  std::vector<std::string_view> parts;
+  size_t start = 0;
+  while (true) {
+    const size_t at = text.find(separator, start);
+    parts.push_back(text.substr(start, at == std::string_view::npos ? std::string_view::npos : at - start));
+    if (at == std::string_view::npos) break;
+    start = at + 1;
+  }
+  return parts;
+}
+
+// A preset: the nation index, then one "uid,x,y" entry per unit in placement
+// order, all separated by ';'. Nothing of it is trusted: an entry that names
+// a kind the player cannot deploy or a point outside the player's half makes
+// the whole preset unreadable.
+bool ParsePreset(std::string_view text, int& nation, std::vector<UnitInfo>& units) {
+  const std::vector<std::string_view> parts = Split(text, ';');
+  int32_t n = 0;
+  if (!ParseInt(parts[0], n) || (n != 0 && n != 1)) return false;
+  nation = n;
+  units.clear();
+  for (size_t i = 1; i < parts.size(); ++i) {
+    const std::vector<std::string_view> cells = Split(parts[i], ',');
+    int32_t uid = 0, x = 0, y = 0;
+    if (cells.size() != 3 || !ParseInt(cells[0], uid) || !ParseInt(cells[1], x) || !ParseInt(cells[2], y)) {
+      return false;
+    }
+    if (!stage::IsDeployable(uid) || x < stage::MIN_X || x > stage::MAX_X || y < stage::MIN_Y || y > stage::MAX_Y) {
+      return false;
+    }
+    units.emplace_back(static_cast<game::UID>(uid), d2::Vector(x, y));
+  }
+  return !units.empty();
+}
+
+bool LevelUnlocked() {
+  if (LobbyUI* ui = LobbyUI::Instance()) return ui->CheckLevel();
+  return GameData::GetLastLevel() >= GameData::GetCurrentLevel();
+}
+
+}  // namespace
+
+void LobbyManager::SetAdMovie(bool value) {
+  if (_adMovieFlag) return;
+  _adMovieFlag = value;
+  if (LobbyUI* ui = LobbyUI::Instance()) ui->UpdateMoney(_curUsed);
+}
+
+void LobbyManager::Awake() {
+  Initializer::Awake();
+  const bool initialised = Initializer::TryInit();
+  _curUsed = 0;
+  _myUnitInfoObj.clear();
+  history_.clear();
+  level_ = GameData::GetCurrentLevel();
+  if (!initialised) {
+    loadError_ = "The game data could not be loaded.";
+    return;
+  }
+  ready_ = GetLevel(level_);
+}
+
+void LobbyManager::Start() {
+  Util::DrawDownGrid(2, 2);
+}
+
+bool LobbyManager::GetLevel(int level) {
+  const std::string path = stage::StageResourcePath(level);
+  std::shared_ptr<const engine::TextAsset> bytes = engine::Resources::LoadBytes(path);
+  if (bytes == nullptr) {
+    loadError_ = "Stage " + path + " is missing.";
+    engine::Debug::LogError(">>>>> cannot load level " + std::to_string(level) + ": " + loadError_);
+    return false;
+  }
+  try {
+    _stageData = stage::LoadStage(bytes->bytes);
+  } catch (const stage::FormatError& e) {
+    loadError_ = "Stage " + path + ": " + e.what();
+    engine::Debug::LogError(">>>>> cannot load level " + std::to_string(level) + ": " + loadError_);
+    return false;
+  }
+  _maxCoin = _stageData.salary;
+  _oppNation = static_cast<game::NATION>(_stageData.nation);
+  for (const stage::UnitInfo& unit : _stageData.unitInfos) {
+    AddOppUnit(static_cast<game::UID>(unit.uid), Util::ToVector3(d2::Vector(-unit.x, -unit.y), 0));
+  }
+  loadError_.clear();
+  return true;
+}
+
+void LobbyManager::AddOppUnit(game::UID uid, const glm::vec3& p) {
+  setup::MakeStillFigure(uid, p, Util::ToQuaternion(game::BaseUnit::GetRotationBySide(game::SIDE::UP)));
+}
+
+bool LobbyManager::CanPlace() const { return ready_ && LevelUnlocked(); }
+
+void LobbyManager::AddUnit(const glm::vec3& p) {
+  if (!CanPlace()) return;
+  if (!InArea(p)) return;
+  LobbyUI* ui = LobbyUI::Instance();
+  const game::UID uid = ui != nullptr ? ui->Selected() : game::UID::None;
+  if (uid == game::UID::None) return;
+  for (size_t i = 0; i < _myUnitInfoObj.size(); ++i) {
+    if (_myUnitInfoObj[i].CheckInRect(p)) {
+      RemoveAt(i, true);
+      return;
+    }
+  }
+  if (_curUsed + Price(uid) > _maxCoin) {
+    ui->ShowPopupMessage(setup::Tr("Not enough money"));
+    return;
+  }
+  if (PlaceFigure(uid, p, _myUnitInfoObj.size())) history_.push_back({true, uid, p, _myUnitInfoObj.size() - 1});
+}
+
+bool LobbyManager::RemoveUnit(const glm::vec3& p) {
+  if (!CanPlace()) return false;
+  for (size_t i = 0; i < _myUnitInfoObj.size(); ++i) {
+    if (_myUnitInfoObj[i].CheckInRect(p)) {
+      RemoveAt(i, true);
+      return true;
+    }
+  }
+  return false;
+}
+
+bool LobbyManager::PlaceFigure(game::UID uid, const glm::vec3& p, size_t index) {
+  const game::Props* props = game::Stat::Get(uid);
+  if (props == nullptr || !UIDExtensions::Check(uid)) return false;
+  engine::GameObject* figure =
+      setup::MakeStillFigure(uid, p, Util::ToQuaternion(game::BaseUnit::GetRotationBySide(game::SIDE::DOWN)));
+  setup::AddPickBox(*figure, props->_type);
+  _myUnitInfoObj.insert(_myUnitInfoObj.begin() + static_cast<std::ptrdiff_t>(index),
+                        UnitInfoObj(uid, Util::ToD2Vector(p), figure));
+  UpdateMoney();
+  return true;
+}
+
+void LobbyManager::RemoveAt(size_t index, bool record) {
+  UnitInfoObj& entry = _myUnitInfoObj[index];
+  if (record) history_.push_back({false, entry.uid, Util::ToVector3(entry.pos, 0), index});
+  engine::GameObject::Destroy(entry.obj.Get());
+  _myUnitInfoObj.erase(_myUnitInfoObj.begin() + static_cast<std::ptrdiff_t>(index));
+  UpdateMoney();
+}
+
+bool LobbyManager::Undo() {
+  if (history_.empty() || !CanPlace()) return false;
+  const Step step = history_.back();
+  history_.pop_back();
+  if (step.placed) {
+    if (step.index < _myUnitInfoObj.size()) RemoveAt(step.index, false);
+  } else {
+    PlaceFigure(step.uid, step.pos, std::min(step.index, _myUnitInfoObj.size()));
+  }
+  return true;
+}
+
+void LobbyManager::UpdateMoney() {
+  int32_t used = 0;
+  for (const UnitInfoObj& entry : _myUnitInfoObj) used += Price(entry.uid);
+  _curUsed = used;
+  if (LobbyUI* ui = LobbyUI::Instance()) ui->UpdateMoney(_curUsed);
+}
+
+void LobbyManager::ClearAll() {
+  for (UnitInfoObj& entry : _myUnitInfoObj) engine::GameObject::Destroy(entry.obj.Get());
+  _myUnitInfoObj.clear();
+  history_.clear();
+  UpdateMoney();
+}
+
+std::vector<UnitInfo> LobbyManager::GetMyUnitInfos() const {
+  std::vector<UnitInfo> list;
+  list.reserve(_myUnitInfoObj.size());
+  for (const UnitInfoObj& entry : _myUnitInfoObj) list.emplace_back(entry.uid, entry.pos);
+  return list;
+}
+
+std::vector<UnitInfo> LobbyManager::GetOpponentUnitInfos() const {
+  std::vector<UnitInfo> list;
+  list.reserve(_stageData.unitInfos.size());
+  for (const stage::UnitInfo& unit : _stageData.unitInfos) {
+    list.emplace_back(static_cast<game::UID>(unit.uid), d2::Vector(unit.x, unit.y));
+  }
+  return list;
+}
+
+void LobbyManager::StartPvE(game::NATION myNation) {
+  if (!ready_) return;
+  MatchInfo::Down().Init(PLAYER_MODE::AI, 0, "name1", 10, myNation, GetMyUnitInfos());
+  MatchInfo::Up().Init(PLAYER_MODE::AI, 1, "name2", 10, _oppNation, GetOpponentUnitInfos());
+  MatchInfo::Setting(GAME_MODE::LEVEL, game::SIDE::DOWN);
+  engine::SceneManager::LoadScene("Game");
+}
+
+void LobbyManager::AddCoin() {
+  AndroidTool::single()->CallAdEvent(AndroidToolEnum::AddCoin,
+                                     AndroidTool::AdCallBack::Bind<&LobbyManager::SucceedAddCoin>(this));
+}
+
+void LobbyManager::SucceedAddCoin() {
+  int32_t shown = 0;
+  if (engine::Text* text = coin.Get()) {
+    if (!ParseInt(text->text, shown)) shown = 0;
+  }
+  num = shown + 20;
+  if (engine::Text* text = coin.Get()) text->text = std::to_string(num);
+  _maxCoin += 20;
+}
+
+std::string LobbyManager::PresetKey() const { return std::string(PRESET_KEY) + std::to_string(level_); }
+
+bool LobbyManager::SavePreset(int nationIndex) {
+  if (!ready_ || _myUnitInfoObj.empty()) return false;
+  std::ostringstream out;
+  out << (nationIndex == 1 ? 1 : 0);
+  for (const UnitInfoObj& entry : _myUnitInfoObj) {
+    out << ';' << static_cast<int32_t>(entry.uid) << ',' << entry.pos._x << ',' << entry.pos._y;
+  }
+  engine::Settings::SetString(PresetKey(), out.str());
+  return true;
+}
+
+bool LobbyManager::HasPreset() const { return engine::Settings::HasKey(PresetKey()); }
+
+bool LobbyManager::PresetNation(int& nationIndex) const {
+  std::vector<UnitInfo> units;
+  return HasPreset() && ParsePreset(engine::Settings::GetString(PresetKey()), nationIndex, units);
+}
+
+int LobbyManager::LoadPreset(int* stored) {
+  int nation = 0;
+  std::vector<UnitInfo> units;
+  if (!CanPlace() || !HasPreset() || !ParsePreset(engine::Settings::GetString(PresetKey()), nation, units)) {
+    return -1;
+  }
+  ClearAll();
+  if (stored != nullptr) *stored = static_cast<int>(units.size());
+  int placed = 0;
+  for (const UnitInfo& unit : units) {
+    if (_curUsed + Price(unit.uid) > _maxCoin) continue;
+    if (PlaceFigure(unit.uid, Util::ToVector3(unit.pos, 0), _myUnitInfoObj.size())) ++placed;
+  }
+  return placed;
+}

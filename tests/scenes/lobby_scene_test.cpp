@@ -1,0 +1,514 @@
+// The level lobby run headless: deployment through taps on the battlefield,
+// the money cap, the lock and its video unlock, nation and tier changes, the
+// level switcher and map, undo, presets, keys, and a stage that cannot load.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "engine/camera.h"
+#include "engine/game_object.h"
+#include "engine/input.h"
+#include "engine/settings.h"
+#include "engine/ui.h"
+#include "match/match_info.h"
+#include "messaging/desktop_host.h"
+#include "messaging/notification_center.h"
+#include "progress/game_data.h"
+#include "progress/level_control.h"
+#include "scene_harness.h"
+#include "setup/lobby_manager.h"
+#include "setup/lobby_ui.h"
+#include "setup/unit_button.h"
+
+namespace {
+
+constexpr const char* kCards = "Canvas/BottomLeft/Bg/Unit";
+
+class Lobby {
+ public:
+  explicit Lobby(HarnessOptions options = {}) : h(options) {}
+
+  void Open() {
+    h.Load("Lobby");
+    h.Frame();
+  }
+  LobbyManager& manager() { return *LobbyManager::Instance(); }
+  LobbyUI& ui() { return *LobbyUI::Instance(); }
+
+  glm::vec2 ScreenOf(const glm::vec3& world) {
+    const engine::Camera* camera = engine::Camera::main();
+    return glm::vec2(camera->WorldToScreenPoint(world));
+  }
+  void TapField(const glm::vec3& world) {
+    h.Tap(ScreenOf(world));
+    h.Frame();
+  }
+  // The card of the shown tier that holds uid; -1 when none does.
+  int CardOf(game::UID uid) {
+    for (int no = 0; no < LobbyUI::COUNT_PER_PAGE; ++no) {
+      engine::GameObject* button = h.Find(kCards + std::to_string(no) + "/Button");
+      if (button != nullptr && button->GetComponent<UnitButton>()->_uid == uid) return no;
+    }
+    return -1;
+  }
+  void Choose(game::UID uid) {
+    const int no = CardOf(uid);
+    ASSERT_GE(no, 0) << game::ToString(uid);
+    h.TapWidget(kCards + std::to_string(no) + "/Button");
+    h.Frame();
+    ASSERT_EQ(ui().Selected(), uid);
+  }
+  std::string Money() { return h.Text("Canvas/TopCenter/BgCenter/SalaryCap"); }
+  bool BattleEnabled() { return h.Find("Canvas/BottomRight/Battle")->GetComponent<engine::Button>()->interactable; }
+  void Keys(std::initializer_list<engine::Key> keys) {
+    for (engine::Key key : keys) {
+      engine::PlatformEvent down;
+      down.type = engine::PlatformEvent::Type::KeyDown;
+      down.key = key;
+      engine::Input::QueueEvent(down);
+    }
+    h.Frame();
+    for (engine::Key key : keys) {
+      engine::PlatformEvent up;
+      up.type = engine::PlatformEvent::Type::KeyUp;
+      up.key = key;
+      engine::Input::QueueEvent(up);
+    }
+    h.Frame();
+  }
+  void RightClick(const glm::vec3& world) {
+    const glm::vec2 at = ScreenOf(world);
+    for (auto type : {engine::PlatformEvent::Type::MouseDown, engine::PlatformEvent::Type::MouseUp}) {
+      engine::PlatformEvent e;
+      e.type = type;
+      e.button = engine::MouseButton::Right;
+      e.position = at;
+      engine::Input::QueueEvent(e);
+      h.Frame();
+    }
+    h.Frame();
+  }
+
+  SceneHarness h;
+};
+
+TEST(LobbyScene, StartsOnTheUsSoldiersWithTheStagesArmyAndCap) {
+  Lobby l;
+  l.Open();
+  ASSERT_TRUE(l.manager().ready()) << l.manager().loadError() << l.h.log().Dump();
+  EXPECT_EQ(l.manager().MaxMoney(), 400);
+  EXPECT_EQ(l.Money(), "400");
+  EXPECT_EQ(l.ui().Selected(), game::UID::None);
+  EXPECT_EQ(l.ui().shownTier(), game::TIER::S);
+  EXPECT_EQ(l.h.Text("Canvas/BottomLeft/FlagControl/Name"), "USA");
+  for (int no = 0; no < LobbyUI::COUNT_PER_PAGE; ++no) {
+    const game::UID uid = l.h.Find(kCards + std::to_string(no) + "/Button")->GetComponent<UnitButton>()->_uid;
+    EXPECT_EQ(game::ToString(uid).substr(0, 2), "U_") << no;
+  }
+  EXPECT_EQ(l.h.Text(std::string(kCards) + "0/Name"), "Rifleman");
+  EXPECT_FALSE(l.BattleEnabled());
+  EXPECT_NE(l.h.Find("Canvas/BottomRight/Battle/Mask"), nullptr);
+  EXPECT_EQ(l.h.Find("Canvas/Center/Lock"), nullptr);
+  EXPECT_EQ(l.h.Find("Canvas/StageError"), nullptr);
+  // The opponent stands mirrored in the top half: six riflemen of level 1.
+  EXPECT_EQ(l.manager().GetOpponentUnitInfos().size(), 6u);
+  // No card chosen: a tap on the field places nothing.
+  l.TapField({0, 0, -10});
+  EXPECT_EQ(l.manager().GetMyUnitCount(), 0);
+}
+
+TEST(LobbyScene, TapPlacesAndTapAgainRemoves) {
+  Lobby l;
+  l.Open();
+  l.Choose(game::UID::U_MG);
+  l.TapField({3, 0, -10});
+  ASSERT_EQ(l.manager().GetMyUnitCount(), 1);
+  const UnitInfo placed = l.manager().GetMyUnitInfos()[0];
+  EXPECT_NEAR(placed.pos._x, 300, 2);
+  EXPECT_NEAR(placed.pos._y, -1000, 2);
+  EXPECT_EQ(l.Money(), "350");
+  EXPECT_TRUE(l.BattleEnabled());
+  // Taps outside the player's half place nothing.
+  l.TapField({3, 0, 10});
+  l.TapField({30, 0, -10});
+  EXPECT_EQ(l.manager().GetMyUnitCount(), 1);
+  // The same spot again hits the figure's pick box and removes it.
+  l.TapField({3, 0, -10});
+  EXPECT_EQ(l.manager().GetMyUnitCount(), 0);
+  EXPECT_EQ(l.Money(), "400");
+  EXPECT_FALSE(l.BattleEnabled());
+}
+
+TEST(LobbyScene, MoneyCapRefusesWhatIsNotAffordable) {
+  Lobby l;
+  l.Open();
+  l.Choose(game::UID::U_Mortar);  // 80 each, cap 400
+  for (int i = 0; i < 5; ++i) l.TapField({-20.0f + 8 * i, 0, -20});
+  EXPECT_EQ(l.manager().GetMyUnitCount(), 5);
+  EXPECT_EQ(l.manager().CurrentMoney(), 0);
+  EXPECT_EQ(l.Money(), "0");
+  l.TapField({0, 0, -35});
+  EXPECT_EQ(l.manager().GetMyUnitCount(), 5);
+  EXPECT_EQ(l.h.Text("Canvas/Center/PopupMessage"), "Not enough money");
+  // Every card now costs more than the money left.
+  const int rifle = l.CardOf(game::UID::U_Rifle);
+  auto* button = l.h.Find(kCards + std::to_string(rifle) + "/Button")->GetComponent<engine::Button>();
+  EXPECT_FALSE(button->interactable);
+  EXPECT_EQ(l.h.Find(kCards + std::to_string(rifle) + "/Image/Price")->GetComponent<engine::Text>()->color,
+            UnitButton::PRICE_DISABLE);
+  // The message line goes after two seconds.
+  l.h.RunFor(2.2);
+  EXPECT_EQ(l.h.Find("Canvas/Center/PopupMessage"), nullptr);
+  // Removing one gives its price back and the cards come back.
+  l.TapField({-20, 0, -20});
+  EXPECT_EQ(l.manager().CurrentMoney(), 80);
+  l.h.Frame();
+  EXPECT_TRUE(button->interactable);
+  EXPECT_EQ(l.h.Find(kCards + std::to_string(rifle) + "/Image/Price")->GetComponent<engine::Text>()->color,
+            UnitButton::PRICE_ENABLE);
+}
+
+TEST(LobbyScene, CoinVideoRaisesTheCapByTwenty) {
+  Lobby l;
+  l.Open();
+  l.h.TapWidget("Canvas/Bonus/AddCoin");
+  l.h.RunFor(DesktopHost::kVideoSeconds + 0.5);
+  EXPECT_EQ(l.manager().MaxMoney(), 420);
+  EXPECT_EQ(l.h.Text("Canvas/Bonus/Coin"), "20");
+  l.h.TapWidget("Canvas/Bonus/AddCoin");
+  l.h.RunFor(DesktopHost::kVideoSeconds + 0.5);
+  EXPECT_EQ(l.manager().MaxMoney(), 440);
+  EXPECT_EQ(l.h.Text("Canvas/Bonus/Coin"), "40");
+}
+
+TEST(LobbyScene, NationChangeDropsTheArmyAndShowsTheOtherNation) {
+  Lobby l;
+  l.Open();
+  l.Choose(game::UID::U_Rifle);
+  l.TapField({0, 0, -10});
+  ASSERT_EQ(l.manager().GetMyUnitCount(), 1);
+  l.h.TapWidget("Canvas/BottomLeft/FlagControl/Right");
+  l.h.Frame();
+  EXPECT_EQ(l.manager().GetMyUnitCount(), 0);
+  EXPECT_EQ(l.h.Text("Canvas/BottomLeft/FlagControl/Name"), "GER");
+  EXPECT_EQ(l.ui().Selected(), game::UID::U_Rifle);
+  EXPECT_GE(l.CardOf(game::UID::G_Rifle), 0);
+  EXPECT_EQ(l.CardOf(game::UID::U_Rifle), -1);
+  // Wraps both ways.
+  l.h.TapWidget("Canvas/BottomLeft/FlagControl/Right");
+  l.h.Frame();
+  EXPECT_EQ(l.h.Text("Canvas/BottomLeft/FlagControl/Name"), "USA");
+  l.h.TapWidget("Canvas/BottomLeft/FlagControl/Left");
+  l.h.Frame();
+  EXPECT_EQ(l.h.Text("Canvas/BottomLeft/FlagControl/Name"), "GER");
+}
+
+TEST(LobbyScene, TabsPageTheCardsByTier) {
+  struct Row {
+    const char* tab;
+    game::TIER tier;
+    int cards;
+  };
+  const Row rows[] = {{"Armored", game::TIER::V, 7}, {"Epic", game::TIER::E, 3}, {"Soldier", game::TIER::S, 7}};
+  Lobby l;
+  l.Open();
+  for (const Row& r : rows) {
+    l.h.TapWidget(std::string("Canvas/BottomLeft/Tabs/") + r.tab);
+    l.h.Frame();
+    EXPECT_EQ(l.ui().shownTier(), r.tier);
+    int shown = 0;
+    for (int no = 0; no < LobbyUI::COUNT_PER_PAGE; ++no) shown += l.h.Find(kCards + std::to_string(no)) ? 1 : 0;
+    EXPECT_EQ(shown, r.cards) << r.tab;
+  }
+}
+
+TEST(LobbyScene, LockedLevelPlacesNothingUntilTheVideoUnlocksIt) {
+  Lobby l;
+  engine::Settings::SetInt(GameData::CurrentLevel, 2);
+  l.Open();
+  ASSERT_NE(l.h.Find("Canvas/Center/Lock"), nullptr);
+  ASSERT_NE(l.h.Find("Canvas/TopLeft/LevelControl/Lock"), nullptr);
+  l.Choose(game::UID::U_Rifle);
+  l.TapField({0, 0, -10});
+  EXPECT_EQ(l.manager().GetMyUnitCount(), 0);
+  EXPECT_FALSE(l.BattleEnabled());
+
+  l.h.TapWidget("Canvas/Center/Lock/Unlock");
+  EXPECT_TRUE(l.h.log().Has("视频广告UnLockLevel")) << l.h.log().Dump();
+  l.h.RunFor(DesktopHost::kVideoSeconds + 0.5);
+  EXPECT_EQ(l.h.SettingInt(GameData::LastLevel), 2);
+  EXPECT_TRUE(l.h.log().Has("解锁关卡"));
+  EXPECT_EQ(l.h.Find("Canvas/Center/Lock"), nullptr);
+  l.TapField({0, 0, -10});
+  EXPECT_EQ(l.manager().GetMyUnitCount(), 1);
+  l.h.Frame();
+  EXPECT_TRUE(l.BattleEnabled());
+}
+
+TEST(LobbyScene, LevelArrowsMoveAndReloadTheLobby) {
+  Lobby l;
+  l.Open();
+  EXPECT_EQ(l.h.Text("Canvas/TopLeft/LevelControl/Level"), "Level: 1");
+  EXPECT_FALSE(l.h.Find("Canvas/TopLeft/LevelControl/LevelLeft")->GetComponent<engine::Button>()->interactable);
+  EXPECT_EQ(l.h.Find("Canvas/TopLeft/LevelControl/Lock"), nullptr);
+  // Left on level 1 reloads the same level.
+  const int before = l.manager().GetInstanceID();
+  l.h.TapWidget("Canvas/TopLeft/LevelControl/LevelLeft");
+  l.h.Frame();
+  EXPECT_EQ(l.h.SettingInt(GameData::CurrentLevel, 1), 1);
+  l.h.TapWidget("Canvas/TopLeft/LevelControl/LevelRight");
+  l.h.Frames(2);
+  EXPECT_EQ(l.h.SettingInt(GameData::CurrentLevel), 2);
+  EXPECT_NE(l.manager().GetInstanceID(), before);
+  EXPECT_EQ(l.h.Text("Canvas/TopLeft/LevelControl/Level"), "Level: 2");
+  EXPECT_NE(l.h.Find("Canvas/TopLeft/LevelControl/Lock"), nullptr);
+  EXPECT_TRUE(l.h.Find("Canvas/TopLeft/LevelControl/LevelLeft")->GetComponent<engine::Button>()->interactable);
+
+  engine::Settings::SetInt(GameData::CurrentLevel, 40);
+  l.Open();
+  EXPECT_FALSE(l.h.Find("Canvas/TopLeft/LevelControl/LevelRight")->GetComponent<engine::Button>()->interactable);
+}
+
+TEST(LobbyScene, LevelMapChoosesUnlockedLevelsOnly) {
+  Lobby l;
+  engine::Settings::SetInt(GameData::LastLevel, 3);
+  engine::Settings::SetInt(GameData::CurrentLevel, 2);
+  l.Open();
+  l.h.TapWidget("Canvas/TopLeft/Map");
+  l.h.Frame();
+  ASSERT_NE(l.h.Find("Canvas/LevelMap"), nullptr);
+  EXPECT_NE(l.h.Find("Canvas/LevelMap/Level2/Pin"), nullptr);
+  EXPECT_EQ(l.h.Find("Canvas/LevelMap/Level3/Pin"), nullptr);
+  EXPECT_EQ(l.h.Find("Canvas/LevelMap/Level3/Lock"), nullptr);
+  EXPECT_NE(l.h.Find("Canvas/LevelMap/Level4/Lock"), nullptr);
+  l.h.TapWidget("Canvas/LevelMap/Level4");
+  l.h.Frame();
+  EXPECT_EQ(l.h.SettingInt(GameData::CurrentLevel), 2);
+  l.h.TapWidget("Canvas/LevelMap/Level3");
+  l.h.Frames(2);
+  EXPECT_EQ(l.h.SettingInt(GameData::CurrentLevel), 3);
+  EXPECT_EQ(l.h.Find("Canvas/LevelMap"), nullptr);  // a fresh lobby
+  EXPECT_EQ(l.h.Text("Canvas/TopLeft/LevelControl/Level"), "Level: 3");
+  // Escape closes the map before it leaves the screen.
+  l.h.TapWidget("Canvas/TopLeft/Map");
+  l.h.Frame();
+  l.Keys({engine::Key::Escape});
+  EXPECT_EQ(l.h.Find("Canvas/LevelMap"), nullptr);
+  EXPECT_EQ(l.h.activeScene(), "Lobby");
+  l.Keys({engine::Key::Escape});
+  EXPECT_EQ(l.h.activeScene(), "Home");
+}
+
+TEST(LobbyScene, BattleHandsBothArmiesToTheMatch) {
+  Lobby l;
+  l.Open();
+  l.Choose(game::UID::U_Rifle);
+  l.TapField({-5, 0, -8});
+  l.Choose(game::UID::U_MG);
+  l.TapField({5, 0, -12});
+  l.h.TapWidget("Canvas/BottomLeft/FlagControl/Right");  // Germany drops the army
+  l.h.Frame();
+  l.h.TapWidget("Canvas/BottomLeft/FlagControl/Left");
+  l.h.Frame();
+  l.Choose(game::UID::U_Rifle);
+  l.TapField({-5, 0, -8});
+  l.Choose(game::UID::U_MG);
+  l.TapField({5, 0, -12});
+  ASSERT_EQ(l.manager().GetMyUnitCount(), 2);
+  const std::vector<UnitInfo> opponent = l.manager().GetOpponentUnitInfos();
+  l.h.TapWidget("Canvas/BottomRight/Battle");
+  l.h.Frame();
+  EXPECT_EQ(l.h.activeScene(), "Game");
+  EXPECT_EQ(MatchInfo::_gameMode, GAME_MODE::LEVEL);
+  EXPECT_EQ(MatchInfo::_mySide, game::SIDE::DOWN);
+  EXPECT_EQ(MatchInfo::Down()._nation, game::NATION::USA);
+  EXPECT_EQ(MatchInfo::Up()._nation, game::NATION::GER);
+  ASSERT_EQ(MatchInfo::Down()._unitInfos.size(), 2u);
+  EXPECT_EQ(MatchInfo::Down()._unitInfos[0].uid, game::UID::U_Rifle);
+  EXPECT_EQ(MatchInfo::Down()._unitInfos[1].uid, game::UID::U_MG);
+  EXPECT_NEAR(MatchInfo::Down()._unitInfos[1].pos._x, 500, 2);
+  ASSERT_EQ(MatchInfo::Up()._unitInfos.size(), opponent.size());
+  // Stored, not mirrored: level 1's first rifleman stands at (-450, -1450).
+  EXPECT_EQ(MatchInfo::Up()._unitInfos[0].pos._x, -450);
+  EXPECT_EQ(MatchInfo::Up()._unitInfos[0].pos._y, -1450);
+}
+
+TEST(LobbyScene, UndoTakesBackPlacementsAndRemovalsLastFirst) {
+  Lobby l;
+  l.Open();
+  l.Choose(game::UID::U_Rifle);
+  l.TapField({-6, 0, -10});
+  l.TapField({0, 0, -10});
+  l.TapField({6, 0, -10});
+  ASSERT_EQ(l.manager().GetMyUnitCount(), 3);
+  l.TapField({-6, 0, -10});  // removes the first
+  ASSERT_EQ(l.manager().GetMyUnitCount(), 2);
+  l.Keys({engine::Key::LeftControl, engine::Key::Z});
+  ASSERT_EQ(l.manager().GetMyUnitCount(), 3);
+  EXPECT_NEAR(l.manager().GetMyUnitInfos()[0].pos._x, -600, 2);  // back in its place in the order
+  l.h.TapWidget("Canvas/BottomRight/Tools/Undo");
+  l.h.Frame();
+  ASSERT_EQ(l.manager().GetMyUnitCount(), 2);
+  EXPECT_NEAR(l.manager().GetMyUnitInfos()[1].pos._x, 0, 2);
+  l.Keys({engine::Key::Z});  // without Ctrl nothing
+  EXPECT_EQ(l.manager().GetMyUnitCount(), 2);
+  l.h.TapWidget("Canvas/BottomRight/Tools/Undo");
+  l.h.TapWidget("Canvas/BottomRight/Tools/Undo");
+  l.h.Frame();
+  EXPECT_EQ(l.manager().GetMyUnitCount(), 0);
+  EXPECT_FALSE(l.manager().CanUndo());
+  EXPECT_EQ(l.Money(), "400");
+}
+
+TEST(LobbyScene, RightClickRemovesWithoutAChosenCard) {
+  Lobby l;
+  l.Open();
+  l.Choose(game::UID::U_MG);
+  l.TapField({2, 0, -15});
+  ASSERT_EQ(l.manager().GetMyUnitCount(), 1);
+  l.ui().Select(game::UID::None);
+  l.TapField({2, 0, -15});  // a tap needs a chosen card, even to remove
+  EXPECT_EQ(l.manager().GetMyUnitCount(), 1);
+  l.RightClick({2, 0, -15});
+  EXPECT_EQ(l.manager().GetMyUnitCount(), 0);
+}
+
+TEST(LobbyScene, PresetsSaveAndLoadTheArmyPerLevel) {
+  Lobby l;
+  l.Open();
+  EXPECT_FALSE(l.h.Find("Canvas/BottomRight/Tools/Load")->GetComponent<engine::Button>()->interactable);
+  l.h.TapWidget("Canvas/BottomLeft/FlagControl/Right");
+  l.h.Frame();
+  l.Choose(game::UID::G_Rifle);
+  l.TapField({-4, 0, -10});
+  l.Choose(game::UID::G_MG);
+  l.TapField({4, 0, -6});
+  const std::vector<UnitInfo> saved = l.manager().GetMyUnitInfos();
+  l.h.TapWidget("Canvas/BottomRight/Tools/Save");
+  l.h.Frame();
+  EXPECT_EQ(l.h.Text("Canvas/Center/PopupMessage"), "Army saved");
+  EXPECT_TRUE(engine::Settings::HasKey("LobbyPreset1"));
+
+  l.Open();  // a fresh visit: USA, nothing placed
+  ASSERT_EQ(l.manager().GetMyUnitCount(), 0);
+  l.h.TapWidget("Canvas/BottomRight/Tools/Load");
+  l.h.Frame();
+  EXPECT_EQ(l.h.Text("Canvas/BottomLeft/FlagControl/Name"), "GER");
+  const std::vector<UnitInfo> loaded = l.manager().GetMyUnitInfos();
+  ASSERT_EQ(loaded.size(), saved.size());
+  for (size_t i = 0; i < saved.size(); ++i) {
+    EXPECT_EQ(loaded[i].uid, saved[i].uid);
+    EXPECT_EQ(loaded[i].pos._x, saved[i].pos._x);
+    EXPECT_EQ(loaded[i].pos._y, saved[i].pos._y);
+  }
+  // Another level has its own preset.
+  engine::Settings::SetInt(GameData::LastLevel, 2);
+  engine::Settings::SetInt(GameData::CurrentLevel, 2);
+  l.Open();
+  EXPECT_FALSE(l.manager().HasPreset());
+}
+
+TEST(LobbyScene, UnreadablePresetsPlaceNothing) {
+  const char* bad[] = {"", "x", "0", "2;1,0,-100", "0;1,0,100", "0;37,0,-100", "0;1,0", "0;1,a,-100", "0;1,0,-100;"};
+  for (const char* text : bad) {
+    Lobby l;
+    engine::Settings::SetString("LobbyPreset1", text);
+    l.Open();
+    l.h.TapWidget("Canvas/BottomRight/Tools/Load");
+    l.h.Frame();
+    EXPECT_EQ(l.manager().GetMyUnitCount(), 0) << text;
+    EXPECT_EQ(l.h.Text("Canvas/Center/PopupMessage"), "No saved army for this level") << text;
+  }
+}
+
+TEST(LobbyScene, EnterStartsAndEscapeGoesHome) {
+  Lobby l;
+  l.Open();
+  l.Keys({engine::Key::Return});
+  EXPECT_EQ(l.h.activeScene(), "Lobby");  // nothing placed yet
+  l.Choose(game::UID::U_Rifle);
+  l.TapField({0, 0, -10});
+  l.Keys({engine::Key::Return});
+  EXPECT_EQ(l.h.activeScene(), "Game");
+}
+
+TEST(LobbyScene, BonusTextFollowsTheLobbyAdNotifications) {
+  Lobby l;
+  l.Open();
+  EXPECT_EQ(l.ui().AdMoney->text, "120");  // 30 % of 400
+  NotificationCenter* center = NotificationCenter::Instance();
+  ASSERT_NE(center, nullptr);
+  center->SendNotification(Message::AdsManager_Ads_WatchFinished,
+                           NotificationUserInfo{{"result", 1}, {"zoneId", std::string("LobbyAd")}});
+  EXPECT_FALSE(l.manager().AdMovie());
+  center->SendNotification(Message::AdsManager_Ads_WatchFinished,
+                           NotificationUserInfo{{"result", 0}, {"zoneId", std::string("LobbyAd")}});
+  EXPECT_TRUE(l.manager().AdMovie());
+  EXPECT_EQ(l.ui().AdMoney->text, "Done");
+
+  l.ui().ViewAdMovie();  // flag set: nothing
+  center->SendNotification(Message::AdsManager_Ads_RequestFinished,
+                           NotificationUserInfo{{"state", 0}, {"zoneId", std::string("LobbyAd")}});
+  EXPECT_EQ(l.h.Find("Canvas/NoAdPopup"), nullptr);
+}
+
+TEST(LobbyScene, NoVideoPopupOnARequestThatIsNotReady) {
+  Lobby l;
+  l.Open();
+  l.ui().ViewAdMovie();
+  NotificationCenter* center = NotificationCenter::Instance();
+  center->SendNotification(Message::AdsManager_Ads_RequestFinished,
+                           NotificationUserInfo{{"state", 1}, {"zoneId", std::string("LobbyAd")}});
+  EXPECT_NE(l.h.Find("Canvas/NoAdPopup"), nullptr);
+  EXPECT_TRUE(l.h.log().Has(engine::LogLevel::Error, "No AD!!"));
+  l.h.TapWidget("Canvas/NoAdPopup/Close");
+  l.h.Frame();
+  EXPECT_EQ(l.h.Find("Canvas/NoAdPopup"), nullptr);
+  // Unregistered after the first answer.
+  center->SendNotification(Message::AdsManager_Ads_RequestFinished,
+                           NotificationUserInfo{{"state", 1}, {"zoneId", std::string("LobbyAd")}});
+  EXPECT_EQ(l.h.Find("Canvas/NoAdPopup"), nullptr);
+}
+
+std::string ShippedFile(const std::string& path) {
+  std::ifstream in(std::string(BS_ASSET_DIR) + "/" + path, std::ios::binary);
+  std::stringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+TEST(LobbyScene, StageThatFailsItsCheckSaysSoAndOffersTheWayHome) {
+  const std::pair<const char*, std::string> stages[] = {
+      {"truncated", std::string("\x01\x00\x00\x00\x02\x00\x00\x00", 8)},
+      {"unknown unit", std::string("\x01\0\0\0\x02\0\0\0\x90\x01\0\0\x01\0\0\0\x25\0\0\0\0\0\0\0\x0c\xfe\xff\xff", 28)},
+      {"missing", ""},
+  };
+  for (const auto& [what, bytes] : stages) {
+    TempDir assets;
+    assets.Write("Data/balance.bytes", ShippedFile("Data/balance.bytes"));
+    assets.Write("Data/lang.txt", ShippedFile("Data/lang.txt"));
+    if (!bytes.empty()) assets.Write("Data/Stage/1.bytes", bytes);
+    HarnessOptions options;
+    options.assetRoot = assets.str();
+    Lobby l(options);
+    l.Open();
+    EXPECT_FALSE(l.manager().ready()) << what;
+    ASSERT_NE(l.h.Find("Canvas/StageError"), nullptr) << what;
+    EXPECT_NE(l.h.Text("Canvas/StageError/Text").find("Level cannot be loaded (1)"), std::string::npos)
+        << l.h.Text("Canvas/StageError/Text");
+    EXPECT_EQ(l.h.Find("Canvas/Center/Lock"), nullptr);
+    l.ui().Select(game::UID::U_Rifle);
+    l.TapField({0, 0, -10});
+    EXPECT_EQ(l.manager().GetMyUnitCount(), 0) << what;
+    l.Keys({engine::Key::Return});
+    EXPECT_EQ(l.h.activeScene(), "Lobby");
+    EXPECT_FALSE(engine::Settings::HasKey(GameData::LastLevel)) << what;
+    EXPECT_FALSE(engine::Settings::HasKey(GameData::CurrentLevel)) << what;
+    l.h.TapWidget("Canvas/StageError/Home");
+    l.h.Frame();
+    EXPECT_EQ(l.h.activeScene(), "Home") << what;
+  }
+}
+
+}  // namespace
