@@ -1,6 +1,7 @@
 #include "view/view_parts.h"
 
 #include <array>
+#include <string_view>
 
 #include "engine/animator.h"
 #include "engine/game_object.h"
@@ -47,12 +48,13 @@ engine::Animator* FindAnimator(engine::GameObject& object) {
 }
 
 engine::GameObject* Child(engine::GameObject& object, const char* path) {
-  engine::Transform* t = object.transform().Find(path);
+  engine::Transform* t = ChildTransform(object, path);
   return t != nullptr ? &t->gameObject() : nullptr;
 }
 
 engine::Transform* ChildTransform(engine::GameObject& object, const char* path) {
-  return object.transform().Find(path);
+  if (engine::Transform* t = object.transform().Find(path)) return t;
+  return std::string_view(path).find('/') == std::string_view::npos ? object.transform().FindDeep(path) : nullptr;
 }
 
 void SpawnAt(engine::GameObject* effect, const engine::Transform* at) {

@@ -17,7 +17,8 @@ namespace view_parts {
 engine::GameObject* Effect(const char* strName);
 // The first animator of the object or its descendants, inactive ones too.
 engine::Animator* FindAnimator(engine::GameObject& object);
-// A descendant by child path, or null.
+// A descendant by child path; a single name not found there is looked for
+// deeper in the tree (a muzzle point on a barrel). Null when missing.
 engine::GameObject* Child(engine::GameObject& object, const char* path);
 engine::Transform* ChildTransform(engine::GameObject& object, const char* path);
 // A pooled copy of an effect template at a transform's world pose; nothing
