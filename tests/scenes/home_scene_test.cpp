@@ -6,9 +6,11 @@
 #include <sstream>
 
 #include "content/scenes/setup_scene.h"
+#include "engine/application.h"
 #include "engine/engine.h"
 #include "engine/game_object.h"
 #include "engine/settings.h"
+#include "engine/ui.h"
 #include "game/stat.h"
 #include "messaging/desktop_host.h"
 #include "progress/game_data.h"
@@ -189,6 +191,40 @@ TEST(SetupScenes, TableWithoutTheLanguageColumnFailsStartUp) {
   EXPECT_FALSE(setup->ready());
   h.Frames(3);
   EXPECT_EQ(h.activeScene(), "Custom");
+}
+
+}  // namespace
+
+namespace {
+
+// Every visible widget of the screen lies inside the window.
+void ExpectAllOnScreen(SceneHarness& h, const std::string& where) {
+  engine::GameObject::ForEachObject(false, [&](engine::GameObject& object) {
+    const auto* rect = object.GetComponent<engine::RectTransform>();
+    if (rect == nullptr || object.GetComponent<engine::Canvas>() != nullptr) return true;
+    if (object.name() == "Background") return true;
+    const engine::Rect r = rect->GetScreenRect();
+    const float w = static_cast<float>(engine::Screen::width());
+    const float hgt = static_cast<float>(engine::Screen::height());
+    EXPECT_TRUE(r.x >= -0.5f && r.y >= -0.5f && r.x + r.width <= w + 0.5f && r.y + r.height <= hgt + 0.5f)
+        << where << ": " << object.name() << " at " << r.x << "," << r.y << " size " << r.width << "x" << r.height;
+    return true;
+  });
+}
+
+TEST(ScreenLayout, HomeAndLobbyFitEveryWindowShape) {
+  const std::pair<int, int> sizes[] = {{1280, 720}, {800, 600}, {720, 1280}};
+  for (auto [w, hgt] : sizes) {
+    for (const char* scene : {"Home", "Lobby"}) {
+      HarnessOptions options;
+      options.width = w;
+      options.height = hgt;
+      SceneHarness h(options);
+      h.Load(scene);
+      h.Frames(2);
+      ExpectAllOnScreen(h, std::string(scene) + " " + std::to_string(w) + "x" + std::to_string(hgt));
+    }
+  }
 }
 
 }  // namespace
