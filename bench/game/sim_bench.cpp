@@ -74,16 +74,17 @@ const UID kGer[] = {UID::G_Rifle,   UID::G_SMG,     UID::G_Rifle,    UID::G_MG, 
                     UID::G_Sdkfz222, UID::G_Hanomag, UID::G_Puma,     UID::G_Wespe,     UID::G_Tiger};
 
 // Both armies in rows from the centre line outwards, DOWN below and UP
-// above, alternating as the match rules queue them. The rows fill at most
-// the 5000 x 3500 band of each half; the largest armies stand crowded.
-void SetUpBattle(int fighting) {
+// above, alternating as the match rules queue them. Crowded armies stand
+// in 40 columns and rows at most 110 apart inside the 5000 x 3500 band of
+// each half; spread armies fill the whole band evenly.
+void SetUpBattle(int fighting, bool spread = false) {
   static game::NullUnitViewFactory views;
   GameLogic::Init(&views, 12345);
   const int perSide = fighting / 2;
-  const int columns = 40;
+  const int columns = spread ? std::max(20, perSide / 35) : 40;
   const int spacing = 5000 / columns;
   const int rows = (perSide + columns - 1) / columns;
-  const int rowSpacing = std::min(110, 3500 / rows);
+  const int rowSpacing = spread ? std::max(1, 3500 / rows) : std::min(110, 3500 / rows);
   for (int i = 0; i < perSide; ++i) {
     const int col = i % columns;
     const int row = i / columns;
@@ -117,14 +118,15 @@ void BM_Step(benchmark::State& state) {
     return;
   }
   const int fighting = static_cast<int>(state.range(0));
-  SetUpBattle(fighting);
+  const bool spread = state.range(1) != 0;
+  SetUpBattle(fighting, spread);
   WarmUp();
   int measured = 0;
   double unitUpdates = 0;
   for (auto _ : state) {
     if (measured == kWindow || BattleOver()) {
       state.PauseTiming();
-      SetUpBattle(fighting);
+      SetUpBattle(fighting, spread);
       WarmUp();
       measured = 0;
       state.ResumeTiming();
@@ -139,7 +141,10 @@ void BM_Step(benchmark::State& state) {
   state.counters["fighting_units"] = unitUpdates / static_cast<double>(state.iterations());
   GameLogic::Init(nullptr, 0);
 }
-BENCHMARK(BM_Step)->Arg(50)->Arg(200)->Arg(1000)->Arg(4000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Step)
+    ->ArgNames({"units", "spread"})
+    ->ArgsProduct({{50, 200, 1000, 4000, 10000}, {0, 1}})
+    ->Unit(benchmark::kMicrosecond);
 
 // Heap allocations per frame once the battle is under way. A first battle
 // on the thread, not counted, grows what the simulation keeps across matches
@@ -170,6 +175,13 @@ void BM_AllocationsPerFrame(benchmark::State& state) {
   state.counters["frames"] = static_cast<double>(frames) / static_cast<double>(state.iterations());
   GameLogic::Init(nullptr, 0);
 }
-BENCHMARK(BM_AllocationsPerFrame)->Arg(50)->Arg(200)->Arg(1000)->Arg(4000)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AllocationsPerFrame)
+    ->Arg(50)
+    ->Arg(200)
+    ->Arg(1000)
+    ->Arg(4000)
+    ->Arg(10000)
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

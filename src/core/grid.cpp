@@ -1,5 +1,8 @@
 #include "grid.h"
 
+#include <algorithm>
+#include <cstddef>
+
 #include "unit.h"
 
 namespace d2 {
@@ -39,19 +42,61 @@ struct CellArray {
   void Around(int x, int y, std::vector<Cell*>& ret) const {
     ret.assign(around[x][y], around[x][y] + aroundCount[x][y]);
   }
+  std::span<Cell* const> Around(int x, int y) const {
+    return {around[x][y], static_cast<size_t>(aroundCount[x][y])};
+  }
 };
 
 thread_local CellArray t_cells;
 
 }  // namespace
 
+namespace {
+
+CellBox BoxOf(const Unit* unit) {
+  return {unit->_aabb._minX, unit->_aabb._minY, unit->_aabb._maxX, unit->_aabb._maxY};
+}
+
+void Grow(CellBox& bounds, const CellBox& box) {
+  bounds._minX = std::min(bounds._minX, box._minX);
+  bounds._minY = std::min(bounds._minY, box._minY);
+  bounds._maxX = std::max(bounds._maxX, box._maxX);
+  bounds._maxY = std::max(bounds._maxY, box._maxY);
+}
+
+}  // namespace
+
+void Cell::Add(Unit* unit) {
+  unit->_cellSlot = static_cast<int32_t>(_units.size());
+  _units.push_back(unit);
+  _boxes.push_back(BoxOf(unit));
+  Grow(_bounds, _boxes.back());
+}
+
 void Cell::Remove(const Unit* unit) {
-  for (auto it = _units.begin(); it != _units.end(); ++it) {
-    if ((*it)->_id == unit->_id) {
-      _units.erase(it);
-      return;
+  size_t i = static_cast<size_t>(unit->_cellSlot);
+  if (unit->_cellSlot < 0 || i >= _units.size() || _units[i]->_id != unit->_id) {
+    for (i = 0; i < _units.size() && _units[i]->_id != unit->_id; ++i) {
     }
+    if (i == _units.size()) return;
   }
+  _units.erase(_units.begin() + static_cast<std::ptrdiff_t>(i));
+  _boxes.erase(_boxes.begin() + static_cast<std::ptrdiff_t>(i));
+  for (size_t k = i; k < _units.size(); ++k) _units[k]->_cellSlot = static_cast<int32_t>(k);
+  _bounds = kNoBounds;
+  for (const CellBox& box : _boxes) Grow(_bounds, box);
+}
+
+void Cell::Clear() {
+  _units.clear();
+  _boxes.clear();
+  _bounds = kNoBounds;
+}
+
+void Cell::UpdateBox(const Unit* unit) {
+  CellBox& box = _boxes[static_cast<size_t>(unit->_cellSlot)];
+  box = BoxOf(unit);
+  Grow(_bounds, box);
 }
 
 Cell* Grid::CellAt(int x, int y) {
@@ -76,6 +121,13 @@ void Grid::GetCellList(const Vector& pos, std::vector<Cell*>& ret) {
   int y;
   GetCellIdx(pos, x, y);
   t_cells.Around(x, y, ret);
+}
+
+std::span<Cell* const> Grid::Around(const Vector& pos) {
+  int x;
+  int y;
+  GetCellIdx(pos, x, y);
+  return t_cells.Around(x, y);
 }
 
 void Grid::GetCellList(const Cell* cell, std::vector<Cell*>& ret) { t_cells.Around(cell->_x, cell->_y, ret); }

@@ -6,6 +6,8 @@
 // in each cell's insertion order; both orders decide which body is found or
 // pushed first, so they are part of the contract.
 
+#include <cstdint>
+#include <span>
 #include <vector>
 
 #include "vector.h"
@@ -14,21 +16,41 @@ namespace d2 {
 
 class Unit;
 
+// A member's box as the cell keeps it: a packed copy of the body's AABB
+// bounds, so that contact tests scan one array instead of visiting every
+// body.
+struct CellBox {
+  int32_t _minX;
+  int32_t _minY;
+  int32_t _maxX;
+  int32_t _maxY;
+};
+
 class Cell {
  public:
   static constexpr int _width = 200;
 
   int _x = 0;  // column 0..25
   int _y = 0;  // row 0..39
-  std::vector<Unit*> _units;  // insertion order
+  std::vector<Unit*> _units;     // insertion order
+  std::vector<CellBox> _boxes;   // each member's box, in the same order
+  // A box holding every member's box: exact after each removal, grown by
+  // each addition and box change in between; inverted (no box can touch
+  // it) when the cell is empty. A contact test passes over a cell whose
+  // bounds its box cannot touch.
+  CellBox _bounds = kNoBounds;
+  static constexpr CellBox kNoBounds = {INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
 
   Cell() = default;
   Cell(int x, int y) : _x(x), _y(y) {}
 
-  void Add(Unit* unit) { _units.push_back(unit); }
+  // Appends the body with its current box.
+  void Add(Unit* unit);
   // Removes the first body equal to unit (same id), keeping the others' order.
   void Remove(const Unit* unit);
-  void Clear() { _units.clear(); }
+  void Clear();
+  // The body's box changed while it stayed in this cell.
+  void UpdateBox(const Unit* unit);
 };
 
 class AABB {
@@ -79,6 +101,10 @@ class Grid {
   // Column and row of a position; outside positions fall into border cells.
   static void GetCellIdx(const Vector& vec, int& x, int& y);
   static Cell* GetCell(const Vector& pos);
+
+  // The cell of pos and its neighbours, in the order GetCellList lists
+  // them; valid for the life of the thread.
+  static std::span<Cell* const> Around(const Vector& pos);
 
   // Clears ret, then the cell of pos (or cell) and its neighbours.
   static void GetCellList(const Vector& pos, std::vector<Cell*>& ret);

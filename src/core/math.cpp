@@ -107,7 +107,37 @@ int Math::Atan(int y, int x) {
     }
   }
   const double needle = static_cast<double>(y) / static_cast<double>(x);
-  return BinarySearchAsc(lo, hi, needle, _tanTable);
+  return AtanSearch(lo, hi, needle, AtanGuess(y, x));
+}
+
+int Math::AtanGuess(int y, int x) {
+  // The angle within the first octant from a polynomial good to about
+  // 1e-5 radians, then mirrored into place.
+  const double ax = std::fabs(static_cast<double>(x));
+  const double ay = std::fabs(static_cast<double>(y));
+  const bool steep = ay > ax;
+  const double t = steep ? ax / ay : ay / ax;
+  const double t2 = t * t;
+  const double p =
+      t * (0.99997726 +
+           t2 * (-0.33262347 + t2 * (0.19354346 + t2 * (-0.11643287 + t2 * (0.05265332 + t2 * -0.01172120)))));
+  double a = p * (18000.0 / 3.141592653589793);
+  if (steep) a = 9000.0 - a;
+  if (x < 0) a = 18000.0 - a;
+  if (y < 0) a = 36000.0 - a;
+  return static_cast<int>(a);
+}
+
+int Math::AtanSearch(int min, int max, double needle, int guess) {
+  D2_REQUIRE(min < max, "search range must not be empty");
+  // The binary search over [min, max) answers the last entry not above the
+  // needle, or min when there is none (the table rises strictly over each
+  // quadrant's range). Walking from the guess to that entry gives the same
+  // answer for any guess; a good guess makes the walk a step or two.
+  int k = Clamp(guess, min, max - 1);
+  while (k > min && _tanTable[k] > needle) --k;
+  while (k + 1 < max && _tanTable[k + 1] <= needle) ++k;
+  return k;
 }
 
 int Math::Acos(double d) { return BinarySearchDsc(0, 17999, d, _cosTable); }

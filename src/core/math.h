@@ -62,6 +62,14 @@ class Math {
   // Angle in [0, 17998] whose table cosine brackets d; 0 when d is above 1.
   static int Acos(double d);
 
+  // Atan's search: the entry of [min, max - 1] that BinarySearchAsc over
+  // the tangent table finds for needle, reached by a walk from guess (any
+  // value; the nearer, the faster).
+  static int AtanSearch(int min, int max, double needle, int guess);
+  // Atan's first guess: the angle of (x, y) from a polynomial, within an
+  // entry or two of the answer; x must not be 0.
+  static int AtanGuess(int y, int x);
+
   // The searches behind Atan and Acos. The body runs at least once; the
   // result lies in [min, max - 1]. Requires min < max.
   static int BinarySearchAsc(int min, int max, double needle, const double* table);

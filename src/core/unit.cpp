@@ -1,10 +1,67 @@
 #include "unit.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 
 #include "physics.h"
 
 namespace d2 {
+
+namespace {
+
+// Boxes of a cell tested per block: one bit each in a 64-bit hit mask.
+constexpr size_t kBlock = 64;
+
+// Whether box b touches the cell bounds (inclusive: a strict overlap
+// implies it, so this also filters for the strict test).
+bool MayTouch(const AABB& b, const CellBox& bounds) {
+  return b._maxX >= bounds._minX && b._minX <= bounds._maxX && b._maxY >= bounds._minY && b._minY <= bounds._maxY;
+}
+
+// Hit mask of boxes[0, n) against b, n <= kBlock: bit j set when box j
+// overlaps (Strict: boxes that only touch do not) or collides (touching
+// counts) with b, as AABB::CheckOverlap and AABB::CheckCollision decide.
+template <bool Strict>
+uint64_t HitMask(const AABB& b, const CellBox* boxes, size_t n) {
+  uint64_t mask = 0;
+  for (size_t j = 0; j < n; ++j) {
+    const CellBox& o = boxes[j];
+    bool hit;
+    if constexpr (Strict) {
+      hit = (b._maxX > o._minX) & (b._minX < o._maxX) & (b._maxY > o._minY) & (b._minY < o._maxY);
+    } else {
+      hit = (b._maxX >= o._minX) & (b._minX <= o._maxX) & (b._maxY >= o._minY) & (b._minY <= o._maxY);
+    }
+    mask |= static_cast<uint64_t>(hit) << j;
+  }
+  return mask;
+}
+
+}  // namespace
+
+// Visits every other body of the neighbourhood whose box meets this body's
+// box as it is on entry, in cell order and then in each cell's list order:
+// the order in which a plain walk of the cells would meet them. The masks
+// of a block are taken before its bodies are visited; visitors change this
+// body's position and fill lists, never a box or a cell.
+template <bool Strict, typename Visit>
+void Unit::ForEachContact(Visit&& visit) const {
+  for (Cell* cell : Grid::Around(_pos)) {
+    if (!MayTouch(_aabb, cell->_bounds)) continue;
+    const CellBox* boxes = cell->_boxes.data();
+    Unit* const* units = cell->_units.data();
+    const size_t n = cell->_boxes.size();
+    for (size_t base = 0; base < n; base += kBlock) {
+      uint64_t mask = HitMask<Strict>(_aabb, boxes + base, std::min(kBlock, n - base));
+      while (mask != 0) {
+        Unit* u = units[base + static_cast<size_t>(std::countr_zero(mask))];
+        mask &= mask - 1;
+        if (u->_id != _id) visit(u);
+      }
+    }
+  }
+}
 
 thread_local std::vector<Unit*> Unit::_collided;
 thread_local std::vector<Unit*> Unit::_moved;
@@ -103,16 +160,13 @@ void Unit::Move(const Vector& rhs) {
 
 void Unit::ProcessCollision() {
   // The box still stands where it was before this move.
-  Grid::GetCellList(_pos, _cells);
   const int f = DIRECTION::GetRotationToFlag(_rotation);
   _collided.clear();
   _moved.clear();
-  for (Cell* cell : _cells) {
-    for (Unit* u : cell->_units) {
-      if (u->_id == _id || !_aabb.CheckCollision(u->_aabb)) continue;
+  ForEachContact<false>([this, f](Unit* u) {
       if (_weight >= u->_weight) {
         _moved.push_back(u);
-        continue;
+        return;
       }
       // A heavier body blocks: undo the penetration, never pull towards it.
       const int dx = _pos._x - u->_pos._x;
@@ -136,8 +190,7 @@ void Unit::ProcessCollision() {
           if (f & DIRECTION::RIGHT) _collided.push_back(u);
         }
       }
-    }
-  }
+  });
   for (Unit* u : _moved) {
     u->ProcessOverlap();
     u->PostMove();
@@ -147,10 +200,7 @@ void Unit::ProcessCollision() {
 void Unit::ProcessOverlap() {
   // The own box is not refreshed inside the loop: every test uses the box as
   // it was on entry, while the position follows each push.
-  Grid::GetCellList(_pos, _cells);
-  for (Cell* cell : _cells) {
-    for (Unit* u : cell->_units) {
-      if (u->_id == _id || !_aabb.CheckOverlap(u->_aabb)) continue;
+  ForEachContact<true>([this](Unit* u) {
       const int dx = _pos._x - u->_pos._x;
       const int dy = _pos._y - u->_pos._y;
       const int hw = _width / 2 + u->_width / 2;
@@ -162,8 +212,7 @@ void Unit::ProcessOverlap() {
         _pos._x = dx >= 1 ? u->_pos._x + hw : u->_pos._x - hw;
         _pos._y += dy > 0 ? SLIDE : -SLIDE;
       }
-    }
-  }
+  });
 }
 
 void Unit::PostMove() {
@@ -176,6 +225,8 @@ void Unit::PostMove() {
     _cell->Remove(this);
     _cell = cell;
     _cell->Add(this);
+  } else {
+    _cell->UpdateBox(this);
   }
   OnPositionSettled();
 }
@@ -183,6 +234,7 @@ void Unit::PostMove() {
 void Unit::RemovePhysics() {
   if (!_physics) return;
   _cell->Remove(this);
+  _cell = nullptr;
   _physics = false;
   Physics::RemoveChecker(_id);
 }

@@ -30,6 +30,7 @@ class Unit {
   bool _physics = false;
   int _weight = 0;  // contact priority, set by the subclass
   AABB _aabb;       // meaningful only for physical bodies
+  int _cellSlot = -1;  // index in its cell's lists, kept by the cell
 
   // The heavier bodies that blocked the last Move on a side the heading
   // points to, in detection order; valid right after a Move only.
@@ -89,6 +90,9 @@ class Unit {
  private:
   static constexpr int SLIDE = 2;
   static thread_local std::vector<Cell*> _cells;
+
+  template <bool Strict, typename Visit>
+  void ForEachContact(Visit&& visit) const;
 
   Cell* _cell = nullptr;
 };

@@ -37,6 +37,9 @@ const std::vector<BaseUnit*>& NoUnits() {
 // Scratch of the nearest-enemy scan; grows to the largest side list once.
 thread_local std::vector<int32_t> s_distances;
 
+// Side lists at least this long are searched through the buckets.
+constexpr size_t kIndexedListSize = 1024;
+
 bool IsPlayingSide(SIDE side) { return side == SIDE::UP || side == SIDE::DOWN; }
 
 }  // namespace
@@ -47,6 +50,7 @@ void UnitsBySide::Init() {
     p.x.clear();
     p.y.clear();
   }
+  for (NearestIndex& index : _nearest) index.Clear();
   GameLogic::AddReceiver(MESSAGE_TYPE::ON_DIE, this);
 }
 
@@ -57,6 +61,7 @@ void UnitsBySide::Add(BaseUnit* unit) {
   _units[side].push_back(unit);
   _positions[side].x.push_back(unit->_pos._x);
   _positions[side].y.push_back(unit->_pos._y);
+  _nearest[side].Append(unit->_sideIndex, unit->_pos._x, unit->_pos._y);
 }
 
 const std::vector<BaseUnit*>& UnitsBySide::GetUnitList(SIDE side) const {
@@ -84,31 +89,46 @@ void UnitsBySide::OnMessage(MESSAGE_TYPE messageType, std::span<const int32_t> o
     pos.y[kept] = pos.y[i];
     ++kept;
   }
+  if (kept == list.size()) return;
   list.resize(kept);
   pos.x.resize(kept);
   pos.y.resize(kept);
+  _nearest[static_cast<size_t>(side)].Rebuild(pos.x.data(), pos.y.data(), kept);
 }
 
 void UnitsBySide::UpdatePosition(const BaseUnit& unit) {
   Positions& pos = _positions[static_cast<size_t>(unit._side)];
   pos.x[static_cast<size_t>(unit._sideIndex)] = unit._pos._x;
   pos.y[static_cast<size_t>(unit._sideIndex)] = unit._pos._y;
+  _nearest[static_cast<size_t>(unit._side)].Move(unit._sideIndex, unit._pos._x, unit._pos._y);
 }
 
 BaseUnit* UnitsBySide::FindNearest(SIDE side, const d2::Vector& pos) const {
   if (!IsPlayingSide(side)) return nullptr;
-  const auto& list = _units[static_cast<size_t>(side)];
-  const Positions& p = _positions[static_cast<size_t>(side)];
-  const size_t n = list.size();
-  if (n == 0) return nullptr;
+  const size_t s = static_cast<size_t>(side);
+  const auto& list = _units[s];
+  if (list.empty()) return nullptr;
 #ifndef NDEBUG
-  for (size_t i = 0; i < n; ++i) {
+  const Positions& p = _positions[s];
+  for (size_t i = 0; i < list.size(); ++i) {
     D2_REQUIRE(p.x[i] == list[i]->_pos._x && p.y[i] == list[i]->_pos._y, "side list positions out of step");
   }
 #endif
+  // Short lists are scanned: for them a scan costs less than a walk of
+  // the mostly empty buckets around the query.
+  if (list.size() < kIndexedListSize || !_nearest[s].Usable(pos._x, pos._y)) return list[ScanNearest(s, pos)];
+  const int32_t found = _nearest[s].Find(pos._x, pos._y);
+  D2_REQUIRE(found >= 0 && static_cast<size_t>(found) == ScanNearest(s, pos),
+             "bucketed nearest search disagrees with the scan");
+  return list[static_cast<size_t>(found)];
+}
+
+size_t UnitsBySide::ScanNearest(size_t side, const d2::Vector& pos) const {
   // Two passes over the packed positions: every squared distance (32-bit
   // wrapping, as Vector::DistancePow2) and their minimum, then the first
   // unit at that minimum.
+  const Positions& p = _positions[side];
+  const size_t n = p.x.size();
   const uint32_t px = static_cast<uint32_t>(pos._x);
   const uint32_t py = static_cast<uint32_t>(pos._y);
   const int32_t* xs = p.x.data();
@@ -124,7 +144,7 @@ BaseUnit* UnitsBySide::FindNearest(SIDE side, const d2::Vector& pos) const {
   }
   size_t i = 0;
   while (d[i] != best) ++i;
-  return list[i];
+  return i;
 }
 
 void UnitsBySide::Start() {

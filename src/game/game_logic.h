@@ -20,6 +20,7 @@
 
 #include "core/vector.h"
 #include "game/enums.h"
+#include "game/nearest_index.h"
 #include "game/props.h"
 #include "game/unit_view.h"
 
@@ -78,6 +79,10 @@ class UnitsBySide final : public IReceiver {
     std::vector<int32_t> y;
   };
   std::array<Positions, SIDE_COUNT> _positions;
+  std::array<NearestIndex, SIDE_COUNT> _nearest;
+
+  // The plain scan over the packed positions: list index of the nearest.
+  size_t ScanNearest(size_t side, const d2::Vector& pos) const;
 };
 
 class GameLogic {

@@ -125,6 +125,38 @@ TEST(MathAtan, MatchesLinearScan) {
   }
 }
 
+// The walk from a guess answers as the binary search does, for needles on
+// and just beside every entry of each quadrant's range and for guesses near
+// the answer, at the range's ends and far outside it.
+TEST(MathAtan, SearchFromAnyGuessEqualsTheBinarySearch) {
+  const int ranges[4][2] = {{1, 8999}, {9001, 17999}, {18001, 26999}, {27001, 35999}};
+  for (const auto& range : ranges) {
+    const int lo = range[0];
+    const int hi = range[1];
+    for (int k = lo; k <= hi; ++k) {
+      const double t = Math::Tan(k);
+      for (double needle : {t, std::nextafter(t, -HUGE_VAL), std::nextafter(t, HUGE_VAL)}) {
+        const int expected = Math::BinarySearchAsc(lo, hi, needle, Math::_tanTable);
+        for (int guess : {k - 2, k - 1, k, k + 1, k + 2, lo, hi - 1, -100000, 100000}) {
+          ASSERT_EQ(Math::AtanSearch(lo, hi, needle, guess), expected)
+              << "range " << lo << ".." << hi << " entry " << k << " guess " << guess;
+        }
+      }
+    }
+    // Needles beyond both ends of the range.
+    for (double needle : {-HUGE_VAL, -1e300, 1e300, HUGE_VAL}) {
+      ASSERT_EQ(Math::AtanSearch(lo, hi, needle, (lo + hi) / 2), Math::BinarySearchAsc(lo, hi, needle, Math::_tanTable));
+    }
+  }
+}
+
+// The walk relies on the table rising strictly over each quadrant's range.
+TEST(MathAtan, TangentTableRisesStrictlyWithinEachQuadrant) {
+  for (int lo : {1, 9001, 18001, 27001}) {
+    for (int k = lo; k + 1 < lo + 8998; ++k) ASSERT_LT(Math::Tan(k), Math::Tan(k + 1)) << k;
+  }
+}
+
 // Every whole-hundredth direction around the circle, at two magnitudes,
 // against an independent search of the table (first entry above the needle).
 TEST(MathAtan, WholeCircleAgainstUpperBound) {

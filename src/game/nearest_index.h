@@ -1,0 +1,68 @@
+#pragma once
+// Buckets over the battlefield of one side list's positions, for the
+// nearest-enemy search.
+//
+// The answer is exactly the plain scan's: the smallest squared distance
+// (computed in 32 bits as Vector::DistancePow2 does), and of equally near
+// units the one earliest in the side list. The search visits rings of
+// buckets outward from the query's bucket and stops once no unvisited bucket
+// can hold anything as near. Squared distances cannot wrap while every
+// coordinate lies within +-kSafe; when a position or the query lies outside
+// that range the index answers "not usable" and the caller scans.
+//
+// Side-list indices move down when a unit leaves the list, so the index is
+// rebuilt then; a position change moves one entry.
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace game {
+
+class NearestIndex {
+ public:
+  static constexpr int32_t kSafe = 16000;
+
+  // Empties the index and sizes it for lists of up to capacity units.
+  void Clear(size_t capacity = 0);
+  // The unit at list index `index` (the next one: index == Size()) stands at (x, y).
+  void Append(int32_t index, int32_t x, int32_t y);
+  // The unit at list index `index` moved to (x, y).
+  void Move(int32_t index, int32_t x, int32_t y);
+  // Replaces the contents with the positions of a whole list.
+  void Rebuild(const int32_t* xs, const int32_t* ys, size_t n);
+  // Whether Find answers for the current positions and this query point.
+  bool Usable(int32_t x, int32_t y) const;
+  // List index of the nearest unit to (x, y); -1 for an empty list.
+  // Only when Usable(x, y).
+  int32_t Find(int32_t x, int32_t y) const;
+
+ private:
+  static constexpr int32_t kBucket = 400;  // side of a bucket, hundredths
+  static constexpr int32_t kMinX = -2600;
+  static constexpr int32_t kMinY = -4000;
+  static constexpr int32_t kColumns = 13;  // 5200 / kBucket
+  static constexpr int32_t kRows = 20;     // 8000 / kBucket
+
+  struct Entry {
+    int32_t x;
+    int32_t y;
+    int32_t index;
+  };
+  struct Where {
+    int32_t bucket;
+    int32_t slot;
+  };
+
+  static int32_t Column(int32_t x);
+  static int32_t Row(int32_t y);
+  static bool Outside(int32_t x, int32_t y) { return x < -kSafe || x > kSafe || y < -kSafe || y > kSafe; }
+  void Insert(int32_t index, int32_t x, int32_t y);
+  void Erase(int32_t index);
+
+  std::vector<Entry> _buckets[kColumns * kRows];
+  std::vector<Where> _where;  // by list index
+  int32_t _outside = 0;       // units with a coordinate beyond +-kSafe
+};
+
+}  // namespace game
