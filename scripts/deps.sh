@@ -5,6 +5,7 @@ set -euo pipefail
 
 packages=(
   cmake ninja-build g++ clang pkg-config
+  libclang-rt-14-dev  # the libFuzzer and sanitizer runtimes of clang (fuzz/)
   libgtest-dev libgmock-dev libbenchmark-dev
   libsqlite3-dev
   libsdl2-dev libepoxy-dev libglm-dev libstb-dev

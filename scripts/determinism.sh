@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # scripts/determinism.sh BUILD_DIR BUILD_DIR [...]
-# Runs the sample battles with the battlesim-cli of every given build and
-# fails when any two builds disagree on a state hash (every 100 frames and at
-# the end) or on the result.
+# Runs the sample battles (scripts/determinism_battles.txt) with the
+# battlesim-cli of every given build and fails when any two builds disagree
+# on a state hash (every 100 frames and at the end) or on the result.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 if [ $# -lt 2 ]; then
@@ -10,35 +10,34 @@ if [ $# -lt 2 ]; then
   exit 2
 fi
 
-armies=$root/data/armies
-battles=(
-  "--army $armies/usa_mixed.txt --level 5"
-  "--army $armies/usa_level5.txt --level 5"
-  "--army $armies/ger_infantry.txt --level 4 --mode custom"
-  "--army $armies/usa_armor.txt --level 3"
-  "--army $armies/usa_mixed.txt --up-army $armies/ger_mixed.txt"
-  "--army $armies/ger_mixed.txt --up-army $armies/usa_mixed.txt --mode custom"
-  "--army $armies/usa_armor.txt --up-army $armies/ger_infantry.txt"
-  "--army $armies/ger_mixed.txt --stage $root/data/stages/2.txt"
-)
+battles=()
+while IFS= read -r line; do
+  case "$line" in '' | '#'*) continue ;; esac
+  battles+=("$line")
+done <"$root/scripts/determinism_battles.txt"
 
+clis=()
 for dir in "$@"; do
-  if [ ! -x "$dir/apps/battlesim-cli/battlesim-cli" ]; then
+  cli=$(cd "$dir" 2>/dev/null && pwd || true)/apps/battlesim-cli/battlesim-cli
+  if [ ! -d "$dir" ] || [ ! -x "$cli" ]; then
     echo "determinism: $dir/apps/battlesim-cli/battlesim-cli is missing; build it first" >&2
     exit 2
   fi
+  clis+=("$cli")
 done
 
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
+# The battle lists name their files relative to the repository root.
+cd "$root"
 failed=0
 for i in "${!battles[@]}"; do
   read -r -a args <<<"${battles[$i]}"
   reference=""
-  for dir in "$@"; do
-    out=$tmp/$i.$(echo "$dir" | tr '/' '_')
-    if ! "$dir/apps/battlesim-cli/battlesim-cli" --assets "$root/assets/Resources" battle "${args[@]}" \
-      --hash-every 100 --json >"$out"; then
+  for k in "${!clis[@]}"; do
+    dir=${*:k+1:1}
+    out=$tmp/$i.$k
+    if ! "${clis[$k]}" --assets "$root/assets/Resources" battle "${args[@]}" --hash-every 100 --json >"$out"; then
       echo "determinism: battle '${battles[$i]}' failed with the build in $dir" >&2
       exit 1
     fi

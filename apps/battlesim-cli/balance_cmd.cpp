@@ -66,6 +66,7 @@ int BalanceCommand(const Context& ctx, const std::vector<std::string>& args) {
     if (args.size() != 3) throw InputError("usage: battlesim-cli balance unpack IN.bytes OUT.tsv (- for standard output)");
     std::vector<std::string> problems;
     const std::vector<BalanceRecord> records = ReadBalanceBytes(args[1], ReadBytes(args[1]), problems);
+    if (problems.empty()) problems = TextCellProblems(records);
     if (!problems.empty()) throw InputError(problems.front());
     WriteText(args[2], FormatBalanceTsv(ToStats(records), {"Unpacked from " + args[1] + "."}));
     return 0;

@@ -192,6 +192,26 @@ std::vector<BalanceRecord> ReadBalanceBytes(const std::string& path, std::span<c
   return records;
 }
 
+std::vector<std::string> TextCellProblems(const std::vector<BalanceRecord>& records) {
+  std::vector<std::string> problems;
+  for (const BalanceRecord& r : records) {
+    for (const Field& f : FIELDS) {
+      if (!f.text) continue;
+      const std::string& v = r.stat.*f.text;
+      const char* why = nullptr;
+      if (v.find_first_of("\t\r\n") != std::string::npos) {
+        why = "holds a tab or a line break";
+      } else if (!v.empty() && (v.front() == ' ' || v.back() == ' ')) {
+        why = "starts or ends with a blank";
+      } else if (!v.empty() && v.front() == '#') {
+        why = "starts with '#', which the text source reads as a comment";
+      }
+      if (why) problems.push_back(r.where + ": field '" + f.name + "' " + Quoted(v) + " " + why);
+    }
+  }
+  return problems;
+}
+
 std::string FormatBalanceTsv(const game::stat::Stats& stats, const std::vector<std::string>& comments) {
   std::string out;
   for (const std::string& c : comments) out += "# " + c + "\n";

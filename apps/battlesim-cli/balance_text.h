@@ -38,6 +38,13 @@ std::vector<BalanceRecord> ParseBalanceTsv(const std::string& path, const std::s
 std::vector<BalanceRecord> ReadBalanceBytes(const std::string& path, std::span<const uint8_t> bytes,
                                             std::vector<std::string>& problems);
 
+// Why a text field of a binary record cannot be written as a cell of the
+// text source and read back the same: it holds a tab or a line break, starts
+// or ends with a blank (cells are trimmed), or starts with '#' (the line
+// would read as a comment). Every such field as "WHERE: field 'NAME': why";
+// unpack refuses a table with any, as it would lose or change records.
+std::vector<std::string> TextCellProblems(const std::vector<BalanceRecord>& records);
+
 // The text source of a table: the comment lines (each written after "# "),
 // then the header and one line per record, in record order.
 std::string FormatBalanceTsv(const game::stat::Stats& stats, const std::vector<std::string>& comments);

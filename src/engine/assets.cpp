@@ -76,6 +76,39 @@ float Sample(const uint8_t* p, const WavFormat& f) {
   }
 }
 
+uint32_t ReadBigU32(const uint8_t* p) {
+  return static_cast<uint32_t>(p[0]) << 24 | static_cast<uint32_t>(p[1]) << 16 | static_cast<uint32_t>(p[2]) << 8 |
+         static_cast<uint32_t>(p[3]);
+}
+
+// stb_image reserves room for a chunk's declared length before it reads the
+// chunk, so a file of a few bytes declaring a chunk of a gigabyte would
+// allocate a gigabyte, and the header alone fixes the size of the decoded
+// image. Both are checked first: every chunk up to IEND lies inside the file,
+// and the image is no larger than a texture of the game can be.
+constexpr uint32_t MAX_PNG_SIDE = 16384;
+constexpr uint64_t MAX_PNG_PIXELS = 4096ull * 4096ull;
+
+bool CheckPngLayout(const std::vector<uint8_t>& data, std::string* error) {
+  const size_t n = data.size();
+  size_t pos = 8;
+  while (pos + 8 <= n) {
+    const uint8_t* chunk = data.data() + pos;
+    const uint32_t length = ReadBigU32(chunk);
+    if (length > n - pos - 8 || n - pos - 8 - length < 4) return Fail(error, "PNG chunk runs past the end");
+    if (std::memcmp(chunk + 4, "IHDR", 4) == 0 && length >= 8) {
+      const uint32_t w = ReadBigU32(chunk + 8);
+      const uint32_t h = ReadBigU32(chunk + 12);
+      if (w > MAX_PNG_SIDE || h > MAX_PNG_SIDE || static_cast<uint64_t>(w) * h > MAX_PNG_PIXELS) {
+        return Fail(error, "PNG image is too large (at most 16384 pixels a side and 4096 x 4096 in all)");
+      }
+    }
+    if (std::memcmp(chunk + 4, "IEND", 4) == 0) break;
+    pos += 12 + static_cast<size_t>(length);
+  }
+  return true;
+}
+
 }  // namespace
 
 uint64_t Texture::NextId() {
@@ -168,6 +201,7 @@ std::shared_ptr<Texture> DecodePng(const std::vector<uint8_t>& data, std::string
     Fail(error, "PNG file is too large");
     return nullptr;
   }
+  if (!CheckPngLayout(data, error)) return nullptr;
   int w = 0, h = 0, channels = 0;
   stbi_uc* pixels = stbi_load_from_memory(data.data(), static_cast<int>(data.size()), &w, &h, &channels, 4);
   if (!pixels) {

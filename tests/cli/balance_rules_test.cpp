@@ -193,4 +193,41 @@ TEST(BalanceBytesTest, TruncationAndTrailingBytesGiveOffsets) {
   EXPECT_NE(problems[0].find("end of data"), std::string::npos) << problems[0];
 }
 
+// Texts the text source cannot carry unchanged: cells are split at tabs and
+// trimmed, and a line starting with '#' is a comment.
+TEST(BalanceBytesTest, TextsThatCannotBeUnpackedAreNamed) {
+  struct Case {
+    std::string value;
+    const char* why;  // nullptr: the text unpacks as it is
+  };
+  const Case cases[] = {
+      {"U_Rifle", nullptr},
+      {"", nullptr},
+      {"U_Ri#fle", nullptr},
+      {"#U_Rifle", "starts with '#'"},
+      {" U_Rifle", "starts or ends with a blank"},
+      {"U_Rifle ", "starts or ends with a blank"},
+      {"U_\tRifle", "a tab or a line break"},
+      {"U_Rifle\n", "a tab or a line break"},
+      {"U_\rRifle", "a tab or a line break"},
+  };
+  for (const Case& c : cases) {
+    for (const bool inUid : {true, false}) {
+      SCOPED_TRACE(c.value + (inUid ? " as uid" : " as arm2uid"));
+      BalanceRecord r;
+      r.where = "b: byte 4";
+      (inUid ? r.stat.uid : r.stat.arm2uid) = c.value;
+      const std::vector<std::string> problems = cli::TextCellProblems({r});
+      if (!c.why) {
+        EXPECT_TRUE(problems.empty()) << problems.front();
+        continue;
+      }
+      ASSERT_EQ(problems.size(), 1u);
+      EXPECT_EQ(problems[0].rfind(std::string("b: byte 4: field '") + (inUid ? "uid" : "arm2uid") + "'", 0), 0u)
+          << problems[0];
+      EXPECT_TRUE(Contains(problems, c.why)) << problems[0];
+    }
+  }
+}
+
 }  // namespace

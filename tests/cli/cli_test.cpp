@@ -366,6 +366,24 @@ TEST_F(CliTest, UnpackThenPackGivesTheSameBytes) {
   EXPECT_EQ(cli::ReadBytes(bytes), cli::ReadBytes(shippedStage));
 }
 
+// A record whose name reads as a comment in the text source would vanish on
+// the way back; unpack refuses the table and writes nothing.
+TEST_F(CliTest, UnpackRefusesTextsTheSourceCannotHold) {
+  game::stat::Stats stats;
+  stats.stats.resize(2);
+  stats.stats[0].uid = "U_Rifle";
+  stats.stats[1].uid = "#U_SMG";
+  game::ByteWriter writer;
+  stats.Pack(writer);
+  const std::string table = (dir / "b.bytes").string();
+  cli::WriteBytes(table, writer.Bytes());
+  const std::string tsv = (dir / "b.tsv").string();
+  const CliRun r = Cli({"balance", "unpack", table, tsv});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_NE(r.err.find(": field 'uid' '#U_SMG' starts with '#'"), std::string::npos) << r.err;
+  EXPECT_FALSE(fs::exists(tsv));
+}
+
 TEST_F(CliTest, ChecksReportEveryProblemAndExitOne) {
   const std::string stage = Write("s.txt",
                                   "no 9\nnation Germany\nU_Rifle 0 -100\nU_Tigerr 0 -100\nU_Rifle 0 50\n"

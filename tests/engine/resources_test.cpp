@@ -6,6 +6,7 @@
 #include <cmath>
 #include <stb/stb_image_write.h>
 
+#include "engine/assets.h"
 #include "engine_fixture.h"
 
 namespace engine::test {
@@ -154,6 +155,43 @@ TEST_F(ResourcesTest, PngSpritesAndTextures) {
   LogCapture log;
   EXPECT_EQ(Resources::LoadSprite("Textures/Broken"), nullptr);
   EXPECT_TRUE(log.Has(LogLevel::Error, "malformed PNG", true)) << log.Dump();
+}
+
+// A chunk's declared length and the header's size are checked before any
+// decoding: a tiny file must not make the decoder reserve a gigabyte.
+TEST(DecodePngTest, DeclaredSizesBeyondTheFileOrALargeTextureAreRefused) {
+  const std::vector<uint8_t> good = Png(2, 2);
+  std::string error;
+  ASSERT_NE(DecodePng(good, "good", &error), nullptr) << error;
+
+  auto setBig = [](std::vector<uint8_t>& d, size_t at, uint32_t v) {
+    for (int i = 0; i < 4; ++i) d[at + i] = static_cast<uint8_t>(v >> (24 - 8 * i));
+  };
+  // The first chunk after the signature is IHDR: length at 8, width at 16,
+  // height at 20; the next chunk's length follows IHDR's CRC at 33.
+  struct Case {
+    const char* name;
+    size_t at;
+    uint32_t value;
+    const char* reason;
+  };
+  for (const Case& c : {Case{"huge chunk", 33, 0x40A0000Cu, "runs past the end"},
+                        Case{"IHDR past the end", 8, 1000, "runs past the end"},
+                        Case{"wide", 16, 16385, "too large"},
+                        Case{"tall", 20, 16385, "too large"},
+                        Case{"many pixels", 16, 8192, "too large"}}) {
+    std::vector<uint8_t> bad = good;
+    setBig(bad, c.at, c.value);
+    if (std::string(c.name) == "many pixels") setBig(bad, 20, 4097);
+    error.clear();
+    EXPECT_EQ(DecodePng(bad, "bad", &error), nullptr) << c.name;
+    EXPECT_NE(error.find(c.reason), std::string::npos) << c.name << ": " << error;
+  }
+  std::vector<uint8_t> cut = good;
+  cut.resize(cut.size() - 2);
+  error.clear();
+  EXPECT_EQ(DecodePng(cut, "cut", &error), nullptr);
+  EXPECT_NE(error.find("runs past the end"), std::string::npos) << error;
 }
 
 }  // namespace

@@ -1,0 +1,168 @@
+// The battle target: a whole battle over balance values the battle loader
+// accepts. Every table that loader lets through must run clean to the end of
+// the battle (or to the frame cap): no overflow, no failed precondition, no
+// side lists out of step.
+//
+// Input layout:
+//   byte 0       the DOWN army, byte 1 the UP army (indices into the shipped
+//                sample armies, modulo their count)
+//   then patches of 6 bytes each, at most MAX_PATCHES:
+//     record     index into the shipped table, modulo its size
+//     field      0..26 an integer field, set to value;
+//                27..32 a text field (uid, type, attackType, deploy,
+//                arm2uid, tier), set to that field of the record numbered
+//                value (modulo the table size), so that names stay names
+//     value      little-endian int32
+// Missing bytes read as zero.
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+
+#include "army_text.h"
+#include "balance_text.h"
+#include "cli_io.h"
+#include "fuzz_targets.h"
+#include "game/stat.h"
+#include "match/headless_match.h"
+#include "match/match_info.h"
+#include "match/match_services.h"
+
+#ifndef BS_SOURCE_DIR
+#define BS_SOURCE_DIR "."
+#endif
+
+namespace fuzz {
+namespace {
+
+using game::stat::Stat;
+
+constexpr size_t MAX_PATCHES = 16;
+constexpr size_t PATCH_SIZE = 6;
+// Four minutes of simulated time: the sample battles end within two over the
+// shipped table; a table that makes a battle drag on stops here.
+constexpr int32_t MAX_FRAMES = 25 * 60 * 4;
+
+constexpr std::array<int32_t Stat::*, 27> INT_FIELDS = {
+    &Stat::width,          &Stat::hp,
+    &Stat::damage,         &Stat::speed,
+    &Stat::rotateSpeed,    &Stat::minRange,
+    &Stat::maxRange,       &Stat::attackCoolFrame,
+    &Stat::attackStartFrame, &Stat::multiFireCoolFrame,
+    &Stat::multiFireSize,  &Stat::destroyDelayFrame,
+    &Stat::radius,         &Stat::coin,
+    &Stat::weight,         &Stat::firePosX,
+    &Stat::firePosY,       &Stat::firePosHeight,
+    &Stat::muzzleVelocity, &Stat::scatter,
+    &Stat::accuracy,       &Stat::turret,
+    &Stat::physics,        &Stat::arm2count,
+    &Stat::criticalRatio,  &Stat::criticalDamage,
+    &Stat::gem,
+};
+constexpr std::array<std::string Stat::*, 6> TEXT_FIELDS = {
+    &Stat::uid, &Stat::type, &Stat::attackType, &Stat::deploy, &Stat::arm2uid, &Stat::tier,
+};
+
+constexpr std::array<const char*, 5> ARMIES = {
+    "ger_infantry.txt", "ger_mixed.txt", "usa_armor.txt", "usa_level5.txt", "usa_mixed.txt",
+};
+
+struct Shipped {
+  std::vector<cli::BalanceRecord> records;
+  std::array<std::vector<UnitInfo>, ARMIES.size()> armies;
+  std::array<game::NATION, ARMIES.size()> nations{};
+};
+
+std::string SourceDir() {
+  const char* dir = std::getenv("BS_SOURCE_DIR");
+  return dir ? dir : BS_SOURCE_DIR;
+}
+
+const Shipped& LoadShipped() {
+  static Shipped shipped;
+  static std::once_flag once;
+  std::call_once(once, [] {
+    const std::string balance = AssetDir() + "/Data/balance.bytes";
+    std::vector<std::string> problems;
+    shipped.records = cli::ReadBalanceBytes(balance, cli::ReadBytes(balance), problems);
+    for (size_t i = 0; i < ARMIES.size(); ++i) {
+      const std::string path = SourceDir() + "/data/armies/" + ARMIES[i];
+      for (const cli::ArmyUnit& u : cli::ParseArmy(path, cli::ReadText(path), false, problems)) {
+        shipped.armies[i].emplace_back(u.uid, d2::Vector(u.x, u.y));
+      }
+      shipped.nations[i] = shipped.armies[i].empty() ? game::NATION::NONE : game::NationOf(shipped.armies[i].front().uid);
+    }
+    if (!problems.empty() || shipped.records.empty()) {
+      std::fprintf(stderr, "fuzz battle: the shipped files do not load: %s\n",
+                   problems.empty() ? balance.c_str() : problems.front().c_str());
+      std::abort();
+    }
+  });
+  return shipped;
+}
+
+int32_t ReadInt32(Input input, size_t at) {
+  uint32_t v = 0;
+  for (size_t k = 0; k < 4; ++k) {
+    if (at + k < input.size()) v |= static_cast<uint32_t>(input[at + k]) << (8 * k);
+  }
+  return static_cast<int32_t>(v);
+}
+
+uint8_t ReadByte(Input input, size_t at) { return at < input.size() ? input[at] : 0; }
+
+// What the battle loader does with a table before it runs a battle.
+bool BattleLoaderAccepts(const std::vector<cli::BalanceRecord>& records, const std::vector<uint8_t>& bytes) {
+  std::vector<std::string> problems;
+  cli::CheckBalanceRules(records, problems, false);
+  if (!problems.empty()) return false;
+  try {
+    return game::Stat::LoadData(bytes);
+  } catch (const game::DataError&) {
+    return false;
+  }
+}
+
+}  // namespace
+
+void Battle(Input input) {
+  const Shipped& shipped = LoadShipped();
+  std::vector<cli::BalanceRecord> records = shipped.records;
+  const size_t n = records.size();
+  for (size_t p = 0; p < MAX_PATCHES && 2 + p * PATCH_SIZE < input.size(); ++p) {
+    const size_t at = 2 + p * PATCH_SIZE;
+    Stat& stat = records[ReadByte(input, at) % n].stat;
+    const size_t field = ReadByte(input, at + 1) % (INT_FIELDS.size() + TEXT_FIELDS.size());
+    const int32_t value = ReadInt32(input, at + 2);
+    if (field < INT_FIELDS.size()) {
+      stat.*INT_FIELDS[field] = value;
+    } else {
+      auto member = TEXT_FIELDS[field - INT_FIELDS.size()];
+      stat.*member = records[static_cast<uint32_t>(value) % n].stat.*member;
+    }
+  }
+
+  game::ByteWriter writer;
+  cli::ToStats(records).Pack(writer);
+  if (!BattleLoaderAccepts(records, writer.Bytes())) return;
+
+  const size_t downArmy = ReadByte(input, 0) % ARMIES.size();
+  const size_t upArmy = ReadByte(input, 1) % ARMIES.size();
+  PlayerInfo down;
+  PlayerInfo up;
+  down.Init(PLAYER_MODE::AI, PlayerInfo::AI_DB_ID, "DOWN", PlayerInfo::DUMMY_ELO, shipped.nations[downArmy],
+            shipped.armies[downArmy]);
+  up.Init(PLAYER_MODE::AI, PlayerInfo::AI_DB_ID, "UP", PlayerInfo::DUMMY_ELO, shipped.nations[upArmy],
+          shipped.armies[upArmy]);
+  MatchServices services;
+  HeadlessOptions options;
+  options.maxFrames = MAX_FRAMES;
+  bool ok = false;
+  const HeadlessResult result = RunHeadlessMatch(GAME_MODE::CUSTOM, down, up, nullptr, services, options, ok);
+  if (!ok || result.frame > MAX_FRAMES || result.upCount < 0 || result.downCount < 0) {
+    std::fprintf(stderr, "fuzz battle: broken promise: a battle over an accepted table ends in order\n");
+    std::abort();
+  }
+}
+
+}  // namespace fuzz
