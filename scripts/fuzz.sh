@@ -17,17 +17,17 @@ build=$1
 seconds=$2
 shift 2
 
-declare -A seed_dir seed_end
+# seeds[TARGET]: "FOLDER NAME_END" lines, a target may have several.
+declare -A seeds
 targets=()
 while read -r name dir end; do
   case "$name" in '' | '#'*) continue ;; esac
-  seed_dir[$name]=$dir
-  seed_end[$name]=${end:-}
-  targets+=("$name")
+  [ -n "${seeds[$name]+set}" ] || targets+=("$name")
+  seeds[$name]+="$dir ${end:-}"$'\n'
 done <"$root/fuzz/seeds.txt"
 if [ $# -gt 0 ]; then
   for t in "$@"; do
-    if [ -z "${seed_dir[$t]+set}" ]; then
+    if [ -z "${seeds[$t]+set}" ]; then
       echo "fuzz: unknown target '$t' (known: ${targets[*]})" >&2
       exit 2
     fi
@@ -46,9 +46,12 @@ for t in "${targets[@]}"; do
   fi
   corpus=$tmp/$t
   mkdir -p "$corpus"
-  for f in "$root/${seed_dir[$t]}"/*"${seed_end[$t]}"; do
-    [ -f "$f" ] && cp "$f" "$corpus/"
-  done
+  while read -r dir end; do
+    [ -n "$dir" ] || continue
+    for f in "$root/$dir"/*"$end"; do
+      [ -f "$f" ] && cp "$f" "$corpus/"
+    done
+  done <<<"${seeds[$t]}"
   if [ -d "$root/fuzz/regressions/$t" ]; then
     cp "$root/fuzz/regressions/$t"/* "$corpus/" 2>/dev/null || true
   fi
