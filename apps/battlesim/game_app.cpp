@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <string>
 
+#include "content/models/card_sprites.h"
+#include "content/models/lineup_sheet.h"
 #include "content/scenes/scenes.h"
 #include "demo_scene.h"
 #include "engine/application.h"
@@ -52,7 +54,13 @@ engine::SystemLanguage SessionLanguage() {
 // demo or the home screen. False, with a message, for a scene nobody built.
 bool LoadFirstScene(const Options& options, DemoOptions demo) {
   content::RegisterScenes();
+  content::RegisterCardSprites();
   RegisterDemoScene(demo);
+  if (!options.lineup.empty()) {
+    content::RegisterLineupScene();
+    engine::SceneManager::LoadScene(content::kLineupScene);
+    return true;
+  }
   if (!options.scene.empty() && !engine::SceneManager::HasScene(options.scene)) {
     std::fprintf(stderr, "battlesim: no scene named '%s' (see --help for the scenes)\n", options.scene.c_str());
     return false;
@@ -79,7 +87,23 @@ int RunHeadless(const Options& options, const std::string& assets) {
 
 }  // namespace
 
-int RunGame(const Options& options) {
+int RunGame(const Options& given) {
+  Options options = given;
+  if (!options.lineup.empty()) {
+    // The sheet is one picture: draw it, save it, quit. It gets room for
+    // legible names unless a size was asked for.
+    if (options.headless) {
+      std::fputs("battlesim: --lineup draws with the window (set SDL_VIDEODRIVER=offscreen to run without a display)\n",
+                 stderr);
+      return 2;
+    }
+    options.screenshot = options.lineup;
+    options.frames = content::kLineupFrames;
+    if (options.width == 1280 && options.height == 720) {
+      options.width = 1920;
+      options.height = 1080;
+    }
+  }
   const std::string assets = options.assets.empty() ? BS_ASSET_DIR : options.assets;
   std::error_code ec;
   if (!std::filesystem::is_directory(assets, ec)) {

@@ -2,6 +2,7 @@
 // The engine's resource loader and cache (internal; game code uses
 // Resources).
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -21,6 +22,10 @@ class ResourceSystem {
   std::shared_ptr<const AudioClip> LoadAudioClip(std::string_view path);
   std::shared_ptr<const Texture> LoadTexture(std::string_view path);
   std::shared_ptr<const Sprite> LoadSprite(std::string_view path);
+  // A sprite made by code instead of read from a file: builder runs on the
+  // first load of path (again after Clear) and wins over a file there.
+  void AddSpriteBuilder(std::string path, std::function<std::shared_ptr<const Sprite>()> builder);
+  bool HasSpriteBuilder(std::string_view path) const;
   void Clear();
 
   // Whether a resource path stays inside the asset root.
@@ -40,6 +45,7 @@ class ResourceSystem {
   std::map<std::string, std::shared_ptr<const AudioClip>, std::less<>> clips_;
   std::map<std::string, std::shared_ptr<const Texture>, std::less<>> textures_;
   std::map<std::string, std::shared_ptr<const Sprite>, std::less<>> sprites_;
+  std::map<std::string, std::function<std::shared_ptr<const Sprite>()>, std::less<>> spriteBuilders_;
 };
 
 }  // namespace engine

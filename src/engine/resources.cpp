@@ -105,12 +105,26 @@ std::shared_ptr<const Texture> ResourceSystem::LoadTexture(std::string_view path
 
 std::shared_ptr<const Sprite> ResourceSystem::LoadSprite(std::string_view path) {
   if (auto it = sprites_.find(path); it != sprites_.end()) return it->second;
+  if (auto b = spriteBuilders_.find(path); b != spriteBuilders_.end()) {
+    std::shared_ptr<const Sprite> built = b->second();
+    // A builder that cannot make its sprite yet (its model is missing) is
+    // asked again next time rather than remembered as empty.
+    if (built) sprites_.emplace(std::string(path), built);
+    return built;
+  }
   auto texture = LoadTexture(path);
   if (!texture) return nullptr;
   std::shared_ptr<const Sprite> sprite = Sprite::FromTexture(texture, texture->name);
   sprites_.emplace(std::string(path), sprite);
   return sprite;
 }
+
+void ResourceSystem::AddSpriteBuilder(std::string path, std::function<std::shared_ptr<const Sprite>()> builder) {
+  sprites_.erase(path);
+  spriteBuilders_[std::move(path)] = std::move(builder);
+}
+
+bool ResourceSystem::HasSpriteBuilder(std::string_view path) const { return spriteBuilders_.count(path) > 0; }
 
 void ResourceSystem::Clear() {
   texts_.clear();
@@ -131,6 +145,10 @@ std::shared_ptr<const TextAsset> Resources::LoadBytes(std::string_view path) { r
 std::shared_ptr<const AudioClip> Resources::LoadAudioClip(std::string_view path) { return Res().LoadAudioClip(path); }
 std::shared_ptr<const Texture> Resources::LoadTexture(std::string_view path) { return Res().LoadTexture(path); }
 std::shared_ptr<const Sprite> Resources::LoadSprite(std::string_view path) { return Res().LoadSprite(path); }
+void Resources::AddSpriteBuilder(std::string path, SpriteBuilder builder) {
+  Res().AddSpriteBuilder(std::move(path), std::move(builder));
+}
+bool Resources::HasSpriteBuilder(std::string_view path) { return Res().HasSpriteBuilder(path); }
 GameObject* Resources::LoadTemplate(std::string_view path) { return Scenes().GetTemplate(path); }
 void Resources::UnloadUnusedAssets() { Res().Clear(); }
 

@@ -33,6 +33,12 @@ class Resources {
   static std::shared_ptr<const AudioClip> LoadAudioClip(std::string_view path);
   static std::shared_ptr<const Texture> LoadTexture(std::string_view path);
   static std::shared_ptr<const Sprite> LoadSprite(std::string_view path);
+  // Sprites drawn by code (unit cards from their models, flags): builder
+  // runs on the first LoadSprite of path and its sprite is cached like a
+  // loaded one; a null result is not cached, so a later load asks again.
+  using SpriteBuilder = std::function<std::shared_ptr<const Sprite>()>;
+  static void AddSpriteBuilder(std::string path, SpriteBuilder builder);
+  static bool HasSpriteBuilder(std::string_view path);
   static GameObject* LoadTemplate(std::string_view path);
   // Drops cached assets (users that still hold them keep them alive).
   static void UnloadUnusedAssets();

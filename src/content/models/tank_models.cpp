@@ -1,0 +1,252 @@
+#include <cmath>
+
+#include "content/models/model_families.h"
+#include "content/models/vehicle_kit.h"
+#include "engine/game_object.h"
+#include "game/stat.h"
+
+namespace content::models {
+
+namespace {
+
+using game::NATION;
+using game::UID;
+
+enum class TurretShape { Cast, Box, Open, Sloped };
+
+// What makes one tank look like itself: the hull's proportions, the
+// turret's shape and size, and the gun's length and calibre.
+struct TankSpec {
+  TrackedHull hull;
+  TurretShape shape = TurretShape::Cast;
+  float turretWidth = 1.0f, turretLength = 1.1f, turretHeight = 0.42f;
+  float ringZ = 0.0f;        // turret ring ahead of the hull's centre
+  float gunLength = 0.95f;   // from the turret's front face
+  float gunRadius = 0.05f;
+  float brake = 0;           // muzzle brake length
+  float mantlet = 0.5f;      // mantlet width
+  bool bustle = false;       // a box at the turret's back (Firefly radio)
+  bool counterweight = false;  // the M10's turret counterweights
+  bool rack = false;         // the Calliope's rocket launcher over the turret
+  bool turretSkirts = false;   // plates round a Panzer IV turret
+  bool interleaved = false;  // German big overlapping road wheels
+};
+
+TankSpec SpecOf(UID uid) {
+  TankSpec s;
+  switch (uid) {
+    case UID::U_Wolverine:
+      s.hull = {1.7f, 2.45f, 0.5f, 0.34f, 6, 0.92f, 0.7f, 0.25f, false, false};
+      s.shape = TurretShape::Open;
+      s.turretWidth = 1.05f;
+      s.turretLength = 1.0f;
+      s.turretHeight = 0.36f;
+      s.gunLength = 1.3f;
+      s.gunRadius = 0.045f;
+      s.counterweight = true;
+      break;
+    case UID::U_Sherman:
+    case UID::U_FireFly:
+    case UID::U_Calliope:
+      s.hull = {1.7f, 2.4f, 0.55f, 0.36f, 6, 1.0f, 0.7f, 0.2f, false, true};
+      s.shape = TurretShape::Cast;
+      s.turretWidth = 1.0f;
+      s.turretLength = 1.05f;
+      s.turretHeight = 0.42f;
+      s.ringZ = 0.05f;
+      s.gunLength = uid == UID::U_FireFly ? 1.75f : 0.85f;
+      s.gunRadius = uid == UID::U_FireFly ? 0.045f : 0.055f;
+      s.brake = uid == UID::U_FireFly ? 0.12f : 0.0f;
+      s.bustle = uid == UID::U_FireFly;
+      s.rack = uid == UID::U_Calliope;
+      break;
+    case UID::U_Pershing:
+      s.hull = {1.9f, 2.8f, 0.5f, 0.42f, 6, 0.95f, 0.6f, 0.2f, false, true};
+      s.shape = TurretShape::Sloped;
+      s.turretWidth = 1.15f;
+      s.turretLength = 1.3f;
+      s.turretHeight = 0.44f;
+      s.ringZ = 0.1f;
+      s.gunLength = 1.7f;
+      s.gunRadius = 0.058f;
+      s.brake = 0.13f;
+      s.mantlet = 0.62f;
+      break;
+    case UID::G_PanzerIV:
+      s.hull = {1.7f, 2.45f, 0.45f, 0.32f, 8, 0.92f, 0.3f, 0.2f, true, true};
+      s.shape = TurretShape::Box;
+      s.turretWidth = 0.95f;
+      s.turretLength = 1.05f;
+      s.turretHeight = 0.42f;
+      s.ringZ = 0.1f;
+      s.gunLength = 1.4f;
+      s.gunRadius = 0.043f;
+      s.brake = 0.1f;
+      s.turretSkirts = true;
+      break;
+    case UID::G_Panther:
+      s.hull = {1.9f, 2.9f, 0.55f, 0.4f, 8, 0.98f, 1.0f, 0.25f, false, true};
+      s.shape = TurretShape::Sloped;
+      s.turretWidth = 1.0f;
+      s.turretLength = 1.25f;
+      s.turretHeight = 0.42f;
+      s.ringZ = 0.15f;
+      s.gunLength = 1.8f;
+      s.gunRadius = 0.045f;
+      s.brake = 0.1f;
+      s.mantlet = 0.45f;
+      s.interleaved = true;
+      break;
+    case UID::G_Tiger:
+    default:
+      s.hull = {2.0f, 2.9f, 0.55f, 0.44f, 8, 1.02f, 0.3f, 0.2f, false, true};
+      s.shape = TurretShape::Box;
+      s.turretWidth = 1.3f;
+      s.turretLength = 1.3f;
+      s.turretHeight = 0.5f;
+      s.ringZ = 0.05f;
+      s.gunLength = 1.55f;
+      s.gunRadius = 0.062f;
+      s.brake = 0.15f;
+      s.mantlet = 0.75f;
+      s.interleaved = true;
+      break;
+  }
+  return s;
+}
+
+// The hull and everything fixed to it.
+std::shared_ptr<const engine::Mesh> HullMesh(const TankSpec& s, const Paint& paint) {
+  MeshBuilder b;
+  AddTrackedHull(b, s.hull, paint);
+  const float top = s.hull.hullTop;
+  const float hz = s.hull.length * 0.5f;
+  // Engine deck grilles and hatches, so the back reads from above.
+  b.AddBox({0, top + 0.015f, -hz + s.hull.rearSlope + 0.3f}, {s.hull.width * 0.45f, 0.03f, 0.35f},
+           Shade(paint.hullDark, 0.8f));
+  b.AddBox({-s.hull.width * 0.22f, top + 0.02f, hz - s.hull.glacis - 0.12f}, {0.22f, 0.04f, 0.2f}, paint.hullDark);
+  b.AddBox({s.hull.width * 0.22f, top + 0.02f, hz - s.hull.glacis - 0.12f}, {0.22f, 0.04f, 0.2f}, paint.hullDark);
+  if (s.interleaved) {
+    // Big overlapping wheels: a second row over the first.
+    const float tx = s.hull.width * 0.5f - s.hull.trackWidth * 0.5f;
+    for (const float side : {-1.0f, 1.0f}) {
+      for (int i = 0; i < 4; ++i) {
+        const float z = -hz + 0.55f + (s.hull.length - 1.1f) * (static_cast<float>(i) + 0.5f) / 4.0f;
+        AddWheel(b, {side * (tx + s.hull.trackWidth * 0.2f), s.hull.trackHeight * 0.45f + 0.02f, z},
+                 s.hull.trackHeight * 0.42f, s.hull.trackWidth * 0.5f, Shade(paint.hullDark, 1.05f),
+                 Shade(paint.hullDark, 0.7f));
+      }
+    }
+  }
+  const float markZ = -hz + s.hull.rearSlope + 0.35f;
+  if (paint.nation == NATION::USA) {
+    AddInsigniaTop(b, paint.nation, {0, top + 0.035f, markZ}, 0.5f);
+    for (const float side : {-1.0f, 1.0f}) {
+      AddInsigniaSide(b, paint.nation, {side * s.hull.width * 0.5f, (top + s.hull.trackHeight) * 0.5f + 0.04f, -0.1f},
+                      0.36f, side);
+    }
+  } else {
+    for (const float side : {-1.0f, 1.0f}) {
+      const float x = side * (s.hull.width * 0.5f + (s.hull.skirts ? 0.04f : 0.0f));
+      AddInsigniaSide(b, paint.nation, {x, (top + s.hull.trackHeight) * 0.5f + 0.05f, 0.1f}, 0.3f, side);
+    }
+    AddInsigniaTop(b, paint.nation, {0, top + 0.035f, markZ}, 0.36f);
+  }
+  return b.Build("Hull");
+}
+
+// The Calliope's rack: a frame of rocket tubes over the turret, wider than
+// the hull, in rows.
+void AddRocketRack(MeshBuilder& b, float width, float y, const Paint& paint) {
+  const float length = 1.5f;
+  const Color tube = Shade(paint.hullDark, 0.85f);
+  b.AddBox({0, y - 0.22f, 0.1f}, {width, 0.05f, length * 0.9f}, paint.hullDark);
+  for (int row = 0; row < 3; ++row) {
+    for (int col = 0; col < 12; ++col) {
+      const float x = -width * 0.5f + 0.075f + static_cast<float>(col) * (width - 0.15f) / 11.0f;
+      const float yy = y - 0.12f + static_cast<float>(row) * 0.12f;
+      b.AddCylinderBetween({x, yy, -length * 0.35f}, {x, yy, length * 0.65f}, 0.055f, 6, tube);
+    }
+  }
+  // The frame arms down to the turret sides.
+  b.AddBox({-0.45f, y - 0.5f, 0.1f}, {0.06f, 0.6f, 0.08f}, paint.hullDark);
+  b.AddBox({0.45f, y - 0.5f, 0.1f}, {0.06f, 0.6f, 0.08f}, paint.hullDark);
+}
+
+std::shared_ptr<const engine::Mesh> TurretMesh(const TankSpec& s, const Paint& paint, float& gunY, float& muzzleZ) {
+  MeshBuilder b;
+  const float w = s.turretWidth, l = s.turretLength, h = s.turretHeight;
+  gunY = h * 0.48f;
+  const float front = l * 0.5f;
+  switch (s.shape) {
+    case TurretShape::Cast: {
+      b.SetTransform({0, h * 0.45f, 0}, glm::quat(1, 0, 0, 0), {w, h * 0.9f, l});
+      b.AddCylinder({0, 0, 0}, 0.5f, 1.0f, 12, paint.hull);
+      b.SetTransform({0, h * 0.9f, -0.04f}, glm::quat(1, 0, 0, 0), {w * 0.92f, h * 0.35f, l * 0.9f});
+      b.AddSphere({0, 0, 0}, 0.5f, 3, 12, paint.hullLight);
+      b.ResetTransform();
+      break;
+    }
+    case TurretShape::Box:
+      AddSlopedBlock(b, {0, h * 0.5f, 0}, {w, h, l}, w * 0.9f, l * 0.9f, -0.02f, paint.hull);
+      b.AddBox({0, h + 0.01f, -l * 0.1f}, {w * 0.8f, 0.02f, l * 0.7f}, paint.hullLight);
+      break;
+    case TurretShape::Sloped:
+      AddSlopedBlock(b, {0, h * 0.5f, 0}, {w, h, l}, w * 0.72f, l * 0.78f, -l * 0.08f, paint.hull);
+      b.AddBox({0, h + 0.01f, -l * 0.12f}, {w * 0.6f, 0.02f, l * 0.6f}, paint.hullLight);
+      break;
+    case TurretShape::Open:
+      // An open-topped, five-sided turret: walls with a dark inside.
+      AddSlopedBlock(b, {0, h * 0.5f, 0}, {w, h, l}, w * 0.85f, l * 0.8f, 0.04f, paint.hull);
+      b.AddBox({0, h + 0.005f, 0.02f}, {w * 0.7f, 0.012f, l * 0.62f}, colors::kBlack);
+      break;
+  }
+  // The mantlet and gun; a commander's cupola at the back left.
+  b.AddBox({0, gunY, front}, {s.mantlet, h * 0.55f, 0.14f}, paint.hullDark);
+  muzzleZ = front + s.gunLength;
+  AddBarrel(b, {0, gunY, front}, {0, gunY, muzzleZ}, s.gunRadius, Shade(paint.hullDark, 0.9f), s.brake);
+  if (s.shape != TurretShape::Open) {
+    b.AddCylinder({-w * 0.22f, h + 0.05f, -l * 0.2f}, 0.13f, 0.1f, 8, paint.hullDark);
+  }
+  if (s.bustle) b.AddBox({0, h * 0.45f, -l * 0.5f - 0.2f}, {w * 0.6f, h * 0.7f, 0.4f}, paint.hull);
+  if (s.counterweight) {
+    b.AddBox({-w * 0.3f, h * 0.4f, -l * 0.5f - 0.12f}, {w * 0.32f, h * 0.6f, 0.24f}, paint.hullDark);
+    b.AddBox({w * 0.3f, h * 0.4f, -l * 0.5f - 0.12f}, {w * 0.32f, h * 0.6f, 0.24f}, paint.hullDark);
+  }
+  if (s.turretSkirts) {
+    for (const float side : {-1.0f, 1.0f}) {
+      b.AddBox({side * (w * 0.5f + 0.1f), h * 0.5f, -0.05f}, {0.03f, h * 0.8f, l * 0.85f}, Shade(paint.hull, 0.92f));
+    }
+    b.AddBox({0, h * 0.5f, -l * 0.5f - 0.1f}, {w + 0.2f, h * 0.8f, 0.03f}, Shade(paint.hull, 0.92f));
+  }
+  if (paint.nation == NATION::USA) {
+    for (const float side : {-1.0f, 1.0f}) {
+      AddInsigniaSide(b, paint.nation, {side * w * (s.shape == TurretShape::Cast ? 0.5f : 0.47f), h * 0.45f, 0},
+                      0.26f, side);
+    }
+  } else if (!s.turretSkirts) {
+    for (const float side : {-1.0f, 1.0f}) {
+      AddInsigniaSide(b, paint.nation, {side * w * 0.47f, h * 0.5f, -0.1f}, 0.22f, side);
+    }
+  }
+  if (s.rack) {
+    AddRocketRack(b, 1.8f, h + 0.75f, paint);
+    muzzleZ = 0.85f;
+    gunY = h + 0.75f;
+  }
+  return b.Build("Turret");
+}
+
+}  // namespace
+
+ModelParts BuildTankModel(engine::GameObject& root, UID uid) {
+  const Paint& paint = PaintOf(game::NationOf(uid));
+  const TankSpec s = SpecOf(uid);
+  VehicleFrame frame = MakeVehicleFrame(root, HullMesh(s, paint), s.hull.width, s.hull.length);
+  float gunY = 0, muzzleZ = 0;
+  auto turret = TurretMesh(s, paint, gunY, muzzleZ);
+  AddTurret(frame, turret, {0, s.hull.hullTop, s.ringZ}, {0, gunY, muzzleZ});
+  return frame.parts;
+}
+
+}  // namespace content::models

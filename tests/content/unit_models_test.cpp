@@ -1,0 +1,344 @@
+#include "content/models/unit_models.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "content/models/model_families.h"
+#include "engine/animator.h"
+#include "engine/game_object.h"
+#include "engine/particle_system.h"
+#include "engine/physics.h"
+#include "engine/renderers.h"
+#include "engine/resources.h"
+#include "engine/scene.h"
+#include "game/stat.h"
+#include "scene_harness.h"
+
+namespace {
+
+using engine::GameObject;
+using game::UID;
+
+enum class Family { Soldier, Mortar, FieldGun, Vehicle, Turret, Projectile, Shell };
+
+Family FamilyOf(UID uid) {
+  const int v = static_cast<int>(uid);
+  if (v <= 14) return Family::Soldier;
+  if (uid == UID::U_Mortar) return Family::Mortar;
+  if (uid == UID::G_Pak40) return Family::FieldGun;
+  if (uid == UID::GunProjectile || uid == UID::CannonProjectile || uid == UID::RocketProjectile) {
+    return Family::Projectile;
+  }
+  if (v >= 37) return Family::Shell;
+  switch (uid) {
+    case UID::U_GreyHound:
+    case UID::U_Wolverine:
+    case UID::U_Sherman:
+    case UID::U_FireFly:
+    case UID::U_Pershing:
+    case UID::U_Calliope:
+    case UID::G_Sdkfz222:
+    case UID::G_Puma:
+    case UID::G_PanzerIV:
+    case UID::G_Panther:
+    case UID::G_Tiger:
+      return Family::Turret;
+    default:
+      return Family::Vehicle;
+  }
+}
+
+std::vector<UID> AllKinds() {
+  std::vector<UID> out;
+  for (int v = 1; v <= 43; ++v) out.push_back(static_cast<UID>(v));
+  return out;
+}
+
+class UnitModelsTest : public ::testing::Test {
+ protected:
+  SceneHarness harness;
+
+  GameObject* Template(const std::string& name) { return engine::Templates::CreateUnregistered(name); }
+};
+
+// The object's path from root, for Find.
+std::string PathUnder(const GameObject& root, const GameObject& part) {
+  std::vector<std::string> names;
+  for (const engine::Transform* t = &part.transform(); t && t != &root.transform(); t = t->parent()) {
+    names.push_back(t->gameObject().name());
+  }
+  std::string path;
+  for (auto it = names.rbegin(); it != names.rend(); ++it) path += (path.empty() ? "" : "/") + *it;
+  return path;
+}
+
+void ExpectReachable(const GameObject& root, const GameObject* part, const char* name) {
+  ASSERT_NE(part, nullptr) << name;
+  EXPECT_TRUE(part->transform().IsChildOf(root.transform())) << name;
+  EXPECT_EQ(part->name(), name);
+  EXPECT_EQ(root.transform().Find(PathUnder(root, *part)), &part->transform()) << name;
+}
+
+void ExpectSoldierAnimator(const engine::Animator* animator, const std::string& what) {
+  ASSERT_NE(animator, nullptr) << what;
+  ASSERT_NE(animator->controller, nullptr) << what;
+  for (const char* state :
+       {"guard_run", "combat_idle", "combat_shoot", "combat_throw", "death1", "death2", "death3"}) {
+    EXPECT_TRUE(animator->HasState(0, state)) << what << " " << state;
+  }
+}
+
+TEST_F(UnitModelsTest, EveryKindHasThePartsItsViewNeeds) {
+  for (const UID uid : AllKinds()) {
+    SCOPED_TRACE(game::ToString(uid));
+    GameObject* root = Template(game::ToString(uid));
+    const content::ModelParts parts = content::BuildUnitModel(*root, uid);
+    ASSERT_FALSE(parts.objs.empty());
+    for (const GameObject* o : parts.objs) EXPECT_TRUE(o->transform().IsChildOf(root->transform()));
+    std::vector<engine::MeshRenderer*> meshes;
+    root->GetComponentsInChildren(meshes, true);
+    EXPECT_FALSE(meshes.empty());
+    switch (FamilyOf(uid)) {
+      case Family::Soldier:
+      case Family::Mortar:
+        ExpectReachable(*root, parts.shadow, "Shadow");
+        EXPECT_EQ(parts.shadow->transform().parent(), &root->transform());
+        ExpectReachable(*root, parts.firePoint, "FirePoint");
+        EXPECT_EQ(parts.firePoint->transform().parent(), &root->transform());
+        ExpectSoldierAnimator(root->GetComponentInChildren<engine::Animator>(true), "figure");
+        EXPECT_NE(root->transform().Find("ToonSoldier/Bip001/Bip001 Pelvis"), nullptr);
+        EXPECT_FALSE(parts.ragdoll.empty());
+        if (uid == UID::U_Mortar) {
+          ASSERT_NE(parts.mortarStop, nullptr);
+          ASSERT_NE(parts.mortarMove, nullptr);
+          EXPECT_TRUE(parts.mortarStop->activeSelf());
+          EXPECT_FALSE(parts.mortarMove->activeSelf());
+          ASSERT_NE(parts.recoilTarget, nullptr);
+          EXPECT_TRUE(parts.recoilTarget->transform().IsChildOf(parts.mortarStop->transform()));
+          EXPECT_NE(parts.recoilInvoker, nullptr);
+        }
+        break;
+      case Family::FieldGun:
+        ExpectReachable(*root, parts.firePoint, "FirePoint");
+        ASSERT_EQ(parts.crew.size(), 3u);
+        ASSERT_EQ(parts.crewShadows.size(), parts.crew.size());
+        for (size_t i = 0; i < parts.crew.size(); ++i) {
+          ExpectSoldierAnimator(parts.crew[i]->GetComponent<engine::Animator>(), parts.crew[i]->name());
+          EXPECT_NE(parts.crewShadows[i]->GetComponent<engine::SpriteRenderer>(), nullptr);
+          // The crew lives on after the gun is hidden at its death.
+          for (const GameObject* o : parts.objs) EXPECT_FALSE(parts.crew[i]->transform().IsChildOf(o->transform()));
+        }
+        EXPECT_NE(parts.recoilTarget, nullptr);
+        EXPECT_NE(parts.recoilInvoker, nullptr);
+        break;
+      case Family::Turret:
+        ASSERT_NE(parts.turret, nullptr);
+        ExpectReachable(*root, parts.firePoint, "FirePoint");
+        EXPECT_EQ(parts.firePoint->transform().parent(), &parts.turret->transform());
+        EXPECT_EQ(parts.throwObject, parts.turret);
+        EXPECT_NE(parts.turret->GetComponent<engine::MeshRenderer>(), nullptr);
+        EXPECT_NE(parts.recoilTarget, nullptr);
+        break;
+      case Family::Vehicle:
+        EXPECT_EQ(parts.turret, nullptr);
+        ExpectReachable(*root, parts.firePoint, "FirePoint");
+        EXPECT_NE(parts.recoilTarget, nullptr);
+        EXPECT_NE(parts.recoilInvoker, nullptr);
+        break;
+      case Family::Projectile:
+        ExpectReachable(*root, parts.tracer, "Tracer");
+        EXPECT_NE(parts.tracer->GetComponent<engine::TrailRenderer>(), nullptr);
+        if (uid == UID::RocketProjectile) {
+          ExpectReachable(*root, parts.whiteSmoke, "WhiteSmoke");
+          EXPECT_NE(parts.whiteSmoke->GetComponent<engine::ParticleSystem>(), nullptr);
+        } else {
+          EXPECT_EQ(parts.whiteSmoke, nullptr);
+        }
+        break;
+      case Family::Shell: {
+        const bool smokes = uid == UID::CannonBallistic || uid == UID::MortarShell;
+        if (smokes) {
+          ExpectReachable(*root, parts.whiteSmoke, "WhiteSmoke");
+          EXPECT_NE(parts.whiteSmoke->GetComponent<engine::ParticleSystem>(), nullptr);
+        } else {
+          EXPECT_EQ(parts.whiteSmoke, nullptr);
+        }
+        EXPECT_EQ(parts.tracer, nullptr);
+        break;
+      }
+    }
+  }
+}
+
+TEST_F(UnitModelsTest, KindsOutsideTheTemplatesBuildNothing) {
+  for (const UID uid : {UID::None, UID::Obstacle}) {
+    GameObject* root = Template("Nothing");
+    const content::ModelParts parts = content::BuildUnitModel(*root, uid);
+    EXPECT_TRUE(parts.objs.empty());
+    EXPECT_EQ(root->transform().childCount(), 0u);
+  }
+}
+
+TEST_F(UnitModelsTest, RagdollsCarryARigidBodyAtThePelvis) {
+  for (const char* name : {"G_RagdollA", "G_RagdollB", "U_RagdollA", "U_RagdollB"}) {
+    SCOPED_TRACE(name);
+    GameObject* root = Template(name);
+    GameObject* pelvis = content::BuildRagdollModel(*root, name);
+    engine::Transform* found = root->transform().Find("ToonSoldier/Bip001/Bip001 Pelvis");
+    ASSERT_NE(found, nullptr);
+    EXPECT_EQ(&found->gameObject(), pelvis);
+    EXPECT_NE(pelvis->GetComponent<engine::Rigidbody>(), nullptr);
+    const auto* box = pelvis->GetComponent<engine::BoxCollider>();
+    ASSERT_NE(box, nullptr);
+    // The box holds the whole figure, head to feet.
+    EXPECT_GT(box->size.y, 1.2f);
+  }
+}
+
+TEST_F(UnitModelsTest, CraterIsASpriteOnTheGround) {
+  GameObject* root = Template("BombCrater");
+  content::BuildCraterModel(*root);
+  engine::Transform* decal = root->transform().Find("SpriteRenderer");
+  ASSERT_NE(decal, nullptr);
+  const auto* sprite = decal->gameObject().GetComponent<engine::SpriteRenderer>();
+  ASSERT_NE(sprite, nullptr);
+  ASSERT_NE(sprite->sprite, nullptr);
+  // Lying flat: the decal's face looks up.
+  EXPECT_NEAR(std::abs(glm::dot(decal->forward(), glm::vec3(0, 1, 0))), 1.0f, 1e-4f);
+}
+
+// What a soldier's bones look like now, as one list of numbers.
+std::vector<float> Pose(const GameObject& figure) {
+  std::vector<float> out;
+  std::vector<engine::Transform*> stack = {const_cast<engine::Transform*>(&figure.transform())};
+  while (!stack.empty()) {
+    engine::Transform* t = stack.back();
+    stack.pop_back();
+    const glm::quat q = t->localRotation();
+    const glm::vec3 p = t->localPosition();
+    out.insert(out.end(), {q.w, q.x, q.y, q.z, p.x, p.y, p.z});
+    for (engine::Transform* c : t->children()) stack.push_back(c);
+  }
+  return out;
+}
+
+float Difference(const std::vector<float>& a, const std::vector<float>& b) {
+  float d = 0;
+  for (size_t i = 0; i < a.size() && i < b.size(); ++i) d = std::max(d, std::abs(a[i] - b[i]));
+  return d;
+}
+
+TEST_F(UnitModelsTest, AnimationsMoveTheLimbs) {
+  engine::SceneManager::AddScene("AnimTest", [](engine::Scene&) {});
+  harness.Load("AnimTest");
+  for (const UID uid : {UID::U_Rifle, UID::G_MG, UID::G_AT, UID::U_Mortar}) {
+    SCOPED_TRACE(game::ToString(uid));
+    GameObject* root = Template(game::ToString(uid));
+    content::BuildUnitModel(*root, uid);
+    GameObject* copy = GameObject::Instantiate(*root);
+    auto* animator = copy->GetComponentInChildren<engine::Animator>();
+    ASSERT_NE(animator, nullptr);
+    const GameObject& figure = copy->transform().Find("ToonSoldier")->gameObject();
+    std::vector<std::vector<float>> starts;
+    for (const char* state :
+         {"guard_run", "combat_idle", "combat_shoot", "combat_throw", "death1", "death2", "death3"}) {
+      SCOPED_TRACE(state);
+      animator->Play(state, 0, 0.0f);
+      const std::vector<float> a = Pose(figure);
+      float moved = 0;
+      for (const float t : {0.1f, 0.25f, 0.5f, 0.75f}) {
+        animator->Play(state, 0, t);
+        moved = std::max(moved, Difference(a, Pose(figure)));
+      }
+      EXPECT_GT(moved, 0.02f);
+      animator->Play(state, 0, 1.0f);
+      starts.push_back(Pose(figure));
+    }
+    // The three deaths end in three different poses.
+    EXPECT_GT(Difference(starts[4], starts[5]), 0.05f);
+    EXPECT_GT(Difference(starts[5], starts[6]), 0.05f);
+    EXPECT_GT(Difference(starts[4], starts[6]), 0.05f);
+    // A death is played once and then held.
+    animator->Play("death2", 0, 1.0f);
+    const std::vector<float> held = Pose(figure);
+    animator->Play("death2", 0, 3.0f);
+    EXPECT_LT(Difference(held, Pose(figure)), 1e-5f);
+    EXPECT_FALSE(animator->GetCurrentAnimatorStateInfo(0).loop);
+    animator->Play("guard_run", 0, 0.0f);
+    EXPECT_TRUE(animator->GetCurrentAnimatorStateInfo(0).loop);
+  }
+}
+
+TEST_F(UnitModelsTest, MachineGunTeamAnimatesBothMen) {
+  engine::SceneManager::AddScene("AnimTest", [](engine::Scene&) {});
+  harness.Load("AnimTest");
+  GameObject* root = Template("U_MG");
+  content::BuildUnitModel(*root, UID::U_MG);
+  GameObject* copy = GameObject::Instantiate(*root);
+  auto* animator = copy->GetComponentInChildren<engine::Animator>();
+  const GameObject& helper = copy->transform().Find("Assistant")->gameObject();
+  animator->Play("guard_run", 0, 0.0f);
+  const std::vector<float> a = Pose(helper);
+  animator->Play("guard_run", 0, 0.5f);
+  EXPECT_GT(Difference(a, Pose(helper)), 0.01f);
+}
+
+// The horizontal extent of what the model's parts draw, in the root's frame.
+engine::Bounds Footprint(const GameObject& root, const content::ModelParts& parts) {
+  engine::Bounds b{glm::vec3(1e9f), glm::vec3(-1e9f)};
+  for (const GameObject* o : parts.objs) {
+    std::vector<engine::MeshRenderer*> meshes;
+    o->GetComponentsInChildren(meshes, false);
+    for (const engine::MeshRenderer* m : meshes) {
+      for (const glm::vec3& p : m->mesh->positions) {
+        const glm::vec3 q = root.transform().InverseTransformPoint(m->transform().TransformPoint(p));
+        b.min = glm::min(b.min, q);
+        b.max = glm::max(b.max, q);
+      }
+    }
+  }
+  return b;
+}
+
+TEST_F(UnitModelsTest, FootprintFollowsTheBalanceWidth) {
+  for (const UID uid : AllKinds()) {
+    const float width = content::models::KindWidth(uid);
+    if (width <= 0) continue;
+    SCOPED_TRACE(game::ToString(uid));
+    GameObject* root = Template(game::ToString(uid));
+    const content::ModelParts parts = content::BuildUnitModel(*root, uid);
+    const engine::Bounds b = Footprint(*root, parts);
+    const float across = b.max.x - b.min.x;
+    const float along = b.max.z - b.min.z;
+    // Soldiers hold their arms and weapons out a little beyond the body.
+    const float tolerance = FamilyOf(uid) == Family::Soldier || FamilyOf(uid) == Family::Mortar ? 0.3f : 0.12f;
+    EXPECT_NEAR(across, width, width * tolerance);
+    // Vehicles are longer than wide, but not twice as long (guns and
+    // trails excepted, which reach out ahead and behind).
+    if (FamilyOf(uid) == Family::Vehicle || FamilyOf(uid) == Family::Turret) {
+      EXPECT_GE(along, width);
+    }
+    // Centred on the unit's position, where the simulation's square is.
+    EXPECT_NEAR((b.max.x + b.min.x) * 0.5f, 0.0f, width * 0.15f);
+  }
+}
+
+TEST(KindWidth, MatchesTheShippedBalanceTable) {
+  std::ifstream in(std::string(BS_ASSET_DIR) + "/Data/balance.bytes", std::ios::binary);
+  ASSERT_TRUE(in.good());
+  const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_TRUE(game::Stat::LoadData(bytes));
+  for (const UID uid : AllKinds()) {
+    const game::Props* props = game::Stat::Get(uid);
+    ASSERT_NE(props, nullptr) << game::ToString(uid);
+    EXPECT_FLOAT_EQ(content::models::KindWidth(uid) * 100.0f, static_cast<float>(props->_width))
+        << game::ToString(uid);
+  }
+}
+
+}  // namespace
