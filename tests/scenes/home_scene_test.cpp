@@ -222,7 +222,18 @@ TEST(ScreenLayout, HomeAndLobbyFitEveryWindowShape) {
       SceneHarness h(options);
       h.Load(scene);
       h.Frames(2);
-      ExpectAllOnScreen(h, std::string(scene) + " " + std::to_string(w) + "x" + std::to_string(hgt));
+      const std::string where = std::string(scene) + " " + std::to_string(w) + "x" + std::to_string(hgt);
+      ExpectAllOnScreen(h, where);
+      if (std::string(scene) != "Lobby") continue;
+      // The lobby's panels, each open on its own.
+      for (const char* panel : {"HelpCanvas", "LevelMap", "StageError", "NoAdPopup", "Center/Lock"}) {
+        engine::Transform* part = h.Find("Canvas")->transform().Find(panel);
+        ASSERT_NE(part, nullptr) << panel;
+        part->gameObject().SetActive(true);
+        h.Frame();
+        ExpectAllOnScreen(h, where + " with " + panel);
+        part->gameObject().SetActive(false);
+      }
     }
   }
 }

@@ -15,6 +15,9 @@ namespace content {
 void BuildHomeScene(engine::Scene&) {
   MakeCamera(engine::Color(0.12f, 0.13f, 0.10f, 1));
   engine::GameObject* canvas = MakeCanvas("Canvas", engine::Color(0.20f, 0.22f, 0.17f, 1));
+  // Upright windows: as wide as the row of service buttons, so that the
+  // rest reads larger.
+  canvas->GetComponent<CanvasFit>()->portraitReference = {1040, 1850};
 
   engine::GameObject* scripts = engine::GameObject::Create("HomeScripts");
   SceneLoader* loader = scripts->AddComponent<SceneLoader>();

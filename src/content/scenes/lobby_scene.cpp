@@ -10,6 +10,7 @@
 #include "content/scenes/battlefield.h"
 #include "content/scenes/scenes.h"
 #include "content/scenes/widgets.h"
+#include "engine/application.h"
 #include "engine/camera.h"
 #include "engine/game_object.h"
 #include "engine/ui.h"
@@ -44,11 +45,11 @@ const Color kGold{1, 237.0f / 255, 0, 1};
 // Canvas units the top bar and the bottom strip take; the camera frames the
 // field between them.
 constexpr float kTopBar = 96;
-constexpr float kBottomStrip = 262;
+constexpr float kBottomStrip = 222;
 
-constexpr float kCardWidth = 118;
+constexpr float kCardWidth = 110;
 constexpr float kCardHeight = 156;
-constexpr float kCardPitch = 124;
+constexpr float kCardPitch = 116;
 
 engine::Text* Label(GameObject& parent, const std::string& name, const std::string& key, const glm::vec2& anchor,
                     const glm::vec2& size, const glm::vec2& offset, float fontSize,
@@ -71,6 +72,83 @@ engine::Button* KeyButton(GameObject& parent, const std::string& name, const std
 GameObject* Panel(GameObject& parent, const std::string& name, const glm::vec2& anchor, const glm::vec2& size,
                   const glm::vec2& offset, const Color& color = kPanel) {
   return &MakeImage(parent, name, anchor, size, offset, color)->gameObject();
+}
+
+// Places the screen's groups for the window's shape. Wide windows keep the
+// 1280 by 720 layout; upright ones (a phone held upright) get a 900 units
+// wide canvas, the money on a second top row, the nation, tabs and tools on
+// a row above the cards, and a level map of five columns, so that the text
+// stays large and the field gets the tall middle of the screen.
+class LobbyLayout : public engine::ComponentOf<LobbyLayout> {
+ public:
+  engine::WeakRef<FieldCamera> framing;
+  bool portrait() const { return portrait_; }
+
+ protected:
+  void Awake() override { Apply(); }
+  void Update() override { Apply(); }
+
+ private:
+  void Apply();
+  void Place(const std::string& path, const glm::vec2& anchor, const glm::vec2& size, const glm::vec2& offset);
+  bool applied_ = false;
+  bool portrait_ = false;
+};
+
+void LobbyLayout::Place(const std::string& path, const glm::vec2& anchor, const glm::vec2& size,
+                        const glm::vec2& offset) {
+  if (engine::Transform* part = transform().Find(path)) {
+    if (auto* rect = part->gameObject().GetComponent<engine::RectTransform>()) rect->Place(anchor, size, offset);
+  }
+}
+
+void LobbyLayout::Apply() {
+  const bool portrait = engine::Screen::height() > engine::Screen::width();
+  if (applied_ && portrait == portrait_) return;
+  applied_ = true;
+  portrait_ = portrait;
+  if (auto* canvas = GetComponent<engine::Canvas>()) {
+    canvas->referenceResolution = portrait ? glm::vec2(900, 1600) : kReferenceResolution;
+  }
+  const float strip = 8 + kCardPitch * LobbyUI::COUNT_PER_PAGE;
+  if (portrait) {
+    Place("TopCenter", kTop, {220, 84}, {-110, -104});
+    Place("Bonus", kTop, {200, 84}, {110, -104});
+    Place("BottomLeft", kBottomLeft, {strip, 2 * kCardHeight + 68}, {10, 10});
+    Place("BottomLeft/Bg", kBottomLeft, {strip, kCardHeight + 16}, {0, 0});
+    Place("BottomLeft/FlagControl", kTopLeft, {130, 172}, {0, 0});
+    Place("BottomLeft/Tabs", kTopLeft, {100, 172}, {136, 0});
+    Place("BottomLeft/Hint", kBottomLeft, {strip, 30}, {0, kCardHeight + 18});
+    Place("BottomRight", kBottomRight, {190, 244}, {-10, kCardHeight + 64});
+    Place("HelpCanvas", kCenter, {860, 620}, {0, 0});
+    Place("LevelMap", kCenter, {860, 1300}, {0, 0});
+  } else {
+    Place("TopCenter", kTop, {220, 84}, {30, -10});
+    Place("Bonus", kTop, {200, 84}, {250, -10});
+    Place("BottomLeft", kBottomLeft, {1062, kCardHeight + 16}, {10, 10});
+    Place("BottomLeft/Bg", kBottomLeft, {strip, kCardHeight + 16}, {242, 0});
+    Place("BottomLeft/FlagControl", kBottomLeft, {130, 172}, {0, 0});
+    Place("BottomLeft/Tabs", kBottomLeft, {100, 172}, {136, 0});
+    Place("BottomLeft/Hint", kTopLeft, {strip, 30}, {242, 32});
+    Place("BottomRight", kBottomRight, {190, 244}, {-10, 10});
+    Place("HelpCanvas", kCenter, {900, 520}, {0, 0});
+    Place("LevelMap", kCenter, {1160, 640}, {0, 0});
+  }
+  const int columns = portrait ? 5 : 8;
+  const glm::vec2 cell = portrait ? glm::vec2(160, 130) : glm::vec2(134, 100);
+  const float firstRow = portrait ? 455 : 170;
+  for (int n = 1; n <= VIEW_CONSTANT::LAST_LEVEL; ++n) {
+    const int row = (n - 1) / columns;
+    const int column = (n - 1) % columns;
+    const glm::vec2 offset(-cell.x * static_cast<float>(columns - 1) / 2 + cell.x * static_cast<float>(column),
+                           firstRow - cell.y * static_cast<float>(row));
+    Place("LevelMap/Level" + std::to_string(n), kCenter, {120, 88}, offset);
+  }
+  if (FieldCamera* camera = framing.Get()) {
+    camera->topUnits = portrait ? kTopBar + 94 : kTopBar;
+    camera->bottomUnits = portrait ? kBottomStrip + kCardHeight + 70 : kBottomStrip;
+    camera->Frame();
+  }
 }
 
 void BuildTopBar(GameObject& canvas, LobbyUI& ui, LobbyManager& manager) {
@@ -127,7 +205,7 @@ void BuildCard(GameObject& strip, int no) {
   UnitButton* unit = picture->gameObject().AddComponent<UnitButton>();
   unit->no = no;
   button->onClick.AddListener(unit, [unit] { unit->OnClick(); });
-  engine::Text* name = MakeText(*card, "Name", "", kBottom, {kCardWidth - 6, 30}, {0, 26}, 16);
+  engine::Text* name = MakeText(*card, "Name", "", kBottom, {kCardWidth - 4, 28}, {0, 27}, 15);
   name->wrap = false;
   GameObject* plate = Panel(*card, "Image", kBottom, {kCardWidth - 10, 24}, {0, 4}, Color(0.12f, 0.12f, 0.10f, 1));
   plate->GetComponent<engine::Image>()->raycastTarget = false;
@@ -139,25 +217,24 @@ void BuildCard(GameObject& strip, int no) {
   lock->SetActive(false);
 }
 
-void BuildBottom(GameObject& canvas, LobbyUI& ui, LobbyManager& manager) {
-  GameObject* bottomLeft = MakeRect(canvas, "BottomLeft", kBottomLeft, {1040, 250}, {10, 10});
+void BuildBottom(GameObject& canvas, LobbyUI& ui) {
+  GameObject* bottomLeft = MakeRect(canvas, "BottomLeft", kBottomLeft, {1062, kCardHeight + 16}, {10, 10});
 
-  GameObject* flags = Panel(*bottomLeft, "FlagControl", kBottomLeft, {150, 172}, {0, 0});
-  engine::Image* flagImage = flags->GetComponent<engine::Image>();
-  flagImage->raycastTarget = false;
+  GameObject* flags = Panel(*bottomLeft, "FlagControl", kBottomLeft, {130, 172}, {0, 0});
+  flags->GetComponent<engine::Image>()->raycastTarget = false;
   FlagControl* flag = flags->AddComponent<FlagControl>();
   flag->_flagNames = {"USA_DOWN", "GER_DOWN"};
   flag->_names = {"USA", "GER"};
-  Label(*flags, "Caption", "Nation", kTop, {140, 26}, {0, -6}, 18);
-  engine::Text* nation = MakeText(*flags, "Name", "USA", kCenter, {140, 44}, {0, 6}, 32);
+  Label(*flags, "Caption", "Nation", kTop, {124, 26}, {0, -6}, 18);
+  engine::Text* nation = MakeText(*flags, "Name", "USA", kCenter, {124, 44}, {0, 8}, 32);
   nation->bold = true;
   flag->_label = nation;
-  MakeButton(*flags, "Left", "<", kBottomLeft, {66, 56}, {6, 8}, flag, [flag] { flag->OnClicked(true); });
-  MakeButton(*flags, "Right", ">", kBottomRight, {66, 56}, {-6, 8}, flag, [flag] { flag->OnClicked(false); });
+  MakeButton(*flags, "Left", "<", kBottomLeft, {58, 56}, {6, 8}, flag, [flag] { flag->OnClicked(true); });
+  MakeButton(*flags, "Right", ">", kBottomRight, {58, 56}, {-6, 8}, flag, [flag] { flag->OnClicked(false); });
   flag->_onValueChanged.AddListener(&ui, [&ui](int index) { ui.Dropdown_IndexChanged(index); });
   ui._flagControl = flag;
 
-  GameObject* tabs = MakeRect(*bottomLeft, "Tabs", kTopLeft, {876, 60}, {160, 0});
+  GameObject* tabs = MakeRect(*bottomLeft, "Tabs", kBottomLeft, {100, 172}, {136, 0});
   const struct {
     const char* name;
     const char* key;
@@ -167,34 +244,40 @@ void BuildBottom(GameObject& canvas, LobbyUI& ui, LobbyManager& manager) {
       {"Armored", "Armour", &LobbyUI::ShowArmored},
       {"Epic", "Epic", &LobbyUI::ShowEpic},
   };
-  float x = 0;
+  float y = 0;
   for (const auto& row : tabRows) {
     const auto show = row.show;
-    engine::Button* tab = KeyButton(*tabs, row.name, row.key, kTopLeft, {200, 56}, {x, 0}, &ui,
+    engine::Button* tab = KeyButton(*tabs, row.name, row.key, kTopLeft, {100, 54}, {0, y}, &ui,
                                     [&ui, show] { (ui.*show)(); });
+    if (engine::Transform* text = tab->transform().Find("Text")) text->gameObject().GetComponent<engine::Text>()->fontSize = 19;
     ui._tabs.push_back(tab->GetComponent<engine::Image>());
-    x += 208;
+    y -= 59;
   }
-  Label(*tabs, "Hint", "Pick a card, then tap the blue grid", kTopRight, {260, 56}, {0, 0}, 15,
-        engine::TextAnchor::MiddleRight);
 
   GameObject* strip = Panel(*bottomLeft, "Bg", kBottomLeft, {8 + kCardPitch * LobbyUI::COUNT_PER_PAGE, kCardHeight + 16},
-                            {160, 0});
+                            {242, 0});
   for (int no = 0; no < LobbyUI::COUNT_PER_PAGE; ++no) BuildCard(*strip, no);
+  engine::Image* hint = MakeImage(*bottomLeft, "Hint", kTopLeft, {8 + kCardPitch * LobbyUI::COUNT_PER_PAGE, 30},
+                                  {242, 32}, Color(0, 0, 0, 0.45f));
+  hint->raycastTarget = false;
+  Label(hint->gameObject(), "Text", "Pick a card, then tap the blue grid", kCenter, {800, 30}, {0, 0}, 19);
 
-  GameObject* bottomRight = MakeRect(canvas, "BottomRight", kBottomRight, {216, 250}, {-10, 10});
-  engine::Button* battle = KeyButton(*bottomRight, "Battle", "BATTLE", kBottomRight, {216, 120}, {0, 0}, &ui,
+  GameObject* bottomRight = MakeRect(canvas, "BottomRight", kBottomRight, {190, 244}, {-10, 10});
+  engine::Button* battle = KeyButton(*bottomRight, "Battle", "BATTLE", kBottomRight, {190, 110}, {0, 0}, &ui,
                                      [&ui] { ui.StartPvE(); });
   battle->GetComponent<engine::Image>()->color = kBattle;
   if (engine::Transform* text = battle->transform().Find("Text")) text->gameObject().GetComponent<engine::Text>()->bold = true;
-  GameObject* mask = Panel(battle->gameObject(), "Mask", kCenter, {216, 120}, {0, 0}, Color(0.1f, 0.1f, 0.1f, 0.65f));
+  GameObject* mask = Panel(battle->gameObject(), "Mask", kCenter, {190, 110}, {0, 0}, Color(0.1f, 0.1f, 0.1f, 0.65f));
   mask->GetComponent<engine::Image>()->raycastTarget = false;
-  engine::GameObject* tools = MakeRect(*bottomRight, "Tools", kTopRight, {216, 124}, {0, 0});
-  ui._undoBtn = KeyButton(*tools, "Undo", "Undo", kTopLeft, {104, 58}, {0, 0}, &ui, [&ui] { ui.Undo(); });
-  KeyButton(*tools, "Clear", "Clear", kTopRight, {104, 58}, {0, 0}, &ui, [&ui] { ui.ClearAll(); });
-  KeyButton(*tools, "Save", "Save army", kBottomLeft, {104, 58}, {0, 0}, &ui, [&ui] { ui.SavePreset(); });
-  ui._loadPresetBtn = KeyButton(*tools, "Load", "Load army", kBottomRight, {104, 58}, {0, 0}, &ui, [&ui] { ui.LoadPreset(); });
-  (void)manager;
+  engine::GameObject* tools = MakeRect(*bottomRight, "Tools", kTopRight, {190, 126}, {0, 0});
+  const glm::vec2 tool{92, 60};
+  ui._undoBtn = KeyButton(*tools, "Undo", "Undo", kTopLeft, tool, {0, 0}, &ui, [&ui] { ui.Undo(); });
+  KeyButton(*tools, "Clear", "Clear", kTopRight, tool, {0, 0}, &ui, [&ui] { ui.ClearAll(); });
+  KeyButton(*tools, "Save", "Save army", kBottomLeft, tool, {0, 0}, &ui, [&ui] { ui.SavePreset(); });
+  ui._loadPresetBtn = KeyButton(*tools, "Load", "Load army", kBottomRight, tool, {0, 0}, &ui, [&ui] { ui.LoadPreset(); });
+  for (const char* name : {"Undo", "Clear", "Save", "Load"}) {
+    tools->transform().Find(std::string(name) + "/Text")->gameObject().GetComponent<engine::Text>()->fontSize = 19;
+  }
 }
 
 void BuildPanels(GameObject& canvas, LobbyUI& ui) {
@@ -296,13 +379,14 @@ void BuildLobbyScene(engine::Scene&) {
   adder->_manager = scripts;
 
   BuildTopBar(*canvas, *ui, *manager);
-  BuildBottom(*canvas, *ui, *manager);
+  BuildBottom(*canvas, *ui);
   BuildPanels(*canvas, *ui);
 
   FieldCamera* framing = cameraObject->AddComponent<FieldCamera>();
   framing->canvas = canvas->GetComponent<engine::Canvas>();
   framing->topUnits = kTopBar;
   framing->bottomUnits = kBottomStrip;
+  canvas->AddComponent<LobbyLayout>()->framing = framing;
 }
 
 }  // namespace content

@@ -17,7 +17,9 @@ const engine::Color kLabelColor{0.96f, 0.94f, 0.86f, 1};
 void CanvasFit::Fit() {
   auto* canvas = GetComponent<engine::Canvas>();
   if (canvas == nullptr || engine::Screen::height() <= 0) return;
+  if (landscapeReference_.x <= 0) landscapeReference_ = canvas->referenceResolution;
   const float aspect = static_cast<float>(engine::Screen::width()) / static_cast<float>(engine::Screen::height());
+  if (portraitReference.x > 0) canvas->referenceResolution = aspect < 1 ? portraitReference : landscapeReference_;
   const float reference = canvas->referenceResolution.x / canvas->referenceResolution.y;
   canvas->matchWidthOrHeight = aspect < reference ? 0.0f : 1.0f;
 }

@@ -38,12 +38,18 @@ inline constexpr glm::vec2 kBottomRight{1.0f, 0.0f};
 // layout made for 1280 by 720 is never cut off; the extra room goes to the
 // sides or to the middle.
 class CanvasFit : public engine::ComponentOf<CanvasFit> {
+ public:
+  // When set, the reference size on upright windows (taller than wide), for
+  // a screen that lays itself out for them at a larger scale.
+  glm::vec2 portraitReference{0};
+
  protected:
   void Awake() override { Fit(); }
   void Update() override { Fit(); }
 
  private:
   void Fit();
+  glm::vec2 landscapeReference_{0};
 };
 
 // The scene camera, tagged "MainCamera".
