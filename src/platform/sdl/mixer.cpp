@@ -5,7 +5,10 @@
 
 namespace platform {
 
-Mixer::Mixer(int rate, int channels) : rate_(std::max(rate, 1)), channels_(std::clamp(channels, 1, 8)) {}
+Mixer::Mixer(int rate, int channels)
+    : rate_(std::max(rate, 1)),
+      channels_(std::clamp(channels, 1, 8)),
+      release_(static_cast<float>(1 - std::exp(-1.0 / (kReleaseSeconds * rate_)))) {}
 
 void Mixer::SetMasterVolume(float volume) { master_ = std::isfinite(volume) ? std::clamp(volume, 0.0f, 1.0f) : 0; }
 
@@ -50,6 +53,30 @@ void Mixer::Mix(std::span<Voice> voices, std::span<float> out) const {
     }
     v.position = pos;
   }
+  Limit(out);
+}
+
+void Mixer::Limit(std::span<float> out) const {
+  const std::size_t frames = out.size() / static_cast<std::size_t>(channels_);
+  float gain = limiterGain_;
+  for (std::size_t f = 0; f < frames; ++f) {
+    float* o = &out[f * static_cast<std::size_t>(channels_)];
+    float peak = 0;
+    for (int ch = 0; ch < channels_; ++ch) {
+      if (!std::isfinite(o[ch])) o[ch] = 0;
+      peak = std::max(peak, std::fabs(o[ch]));
+    }
+    if (gain < 1) {
+      gain += (1 - gain) * release_;
+      // The approach to 1 would otherwise stall a rounding step short of it.
+      if (gain > 0.9999f) gain = 1;
+    }
+    if (peak * gain > kLimit) gain = kLimit / peak;
+    if (gain < 1) {
+      for (int ch = 0; ch < channels_; ++ch) o[ch] = std::clamp(o[ch] * gain, -kLimit, kLimit);
+    }
+  }
+  limiterGain_ = gain;
 }
 
 void Mixer::Advance(std::span<Voice> voices, int frames) const {
@@ -72,7 +99,7 @@ void Mixer::Advance(std::span<Voice> voices, int frames) const {
 void Mixer::ToS16(std::span<const float> in, std::span<std::int16_t> out) {
   const std::size_t n = std::min(in.size(), out.size());
   for (std::size_t i = 0; i < n; ++i) {
-    const float s = std::clamp(in[i], -1.0f, 1.0f);
+    const float s = std::isnan(in[i]) ? 0.0f : std::clamp(in[i], -1.0f, 1.0f);
     out[i] = static_cast<std::int16_t>(std::lrint(s * 32767.0f));
   }
 }
