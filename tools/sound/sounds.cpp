@@ -99,7 +99,7 @@ Buffer Rifle() {
   Buffer b = RenderShot(s, rng);
   Echoes(b, {0.11, 0.27, 0.45}, {0.3, 0.18, 0.1}, 1500);
   AddReverb(b, 0.18, 1.2, 0.78, 0.4);
-  return Finish(b, 0.5, 0.2);
+  return Finish(b, 0.4, 0.2);
 }
 
 Buffer Sniper() {
@@ -122,7 +122,7 @@ Buffer Sniper() {
   Buffer b = RenderShot(s, rng);
   Echoes(b, {0.16, 0.38, 0.66, 0.95}, {0.38, 0.25, 0.15, 0.08}, 1800);
   AddReverb(b, 0.22, 1.6, 0.82, 0.35);
-  return Finish(b, 0.55, 0.3);
+  return Finish(b, 0.42, 0.3);
 }
 
 Buffer Thompson() {
@@ -141,7 +141,7 @@ Buffer Thompson() {
   s.tailDecay = 0.2;
   Buffer b = RenderBurst(s, 6, 0.085, 1.05, rng, 0.12);
   AddReverb(b, 0.15, 1.0, 0.75, 0.45);
-  return Finish(b, 0.5, 0.15);
+  return Finish(b, 0.4, 0.15);
 }
 
 Buffer MG42() {
@@ -162,7 +162,7 @@ Buffer MG42() {
   // About 1200 rounds a minute: the shots run together into a tear.
   Buffer b = RenderBurst(s, 17, 0.05, 1.35, rng);
   AddReverb(b, 0.2, 1.2, 0.8, 0.4);
-  return Finish(b, 0.5, 0.2);
+  return Finish(b, 0.4, 0.2);
 }
 
 Buffer M1919() {
@@ -182,7 +182,7 @@ Buffer M1919() {
   // About 500 rounds a minute: distinct, slower chatter.
   Buffer b = RenderBurst(s, 7, 0.12, 1.4, rng, 0.2);
   AddReverb(b, 0.18, 1.2, 0.78, 0.4);
-  return Finish(b, 0.5, 0.2);
+  return Finish(b, 0.4, 0.2);
 }
 
 Buffer HeavyMachineGun() {
@@ -202,7 +202,7 @@ Buffer HeavyMachineGun() {
   s.tailDecay = 0.35;
   Buffer b = RenderBurst(s, 6, 0.105, 1.4, rng, 0.1);
   AddReverb(b, 0.2, 1.4, 0.8, 0.4);
-  return Finish(b, 0.5, 0.2);
+  return Finish(b, 0.4, 0.2);
 }
 
 Buffer TankShoot() {
@@ -226,7 +226,7 @@ Buffer TankShoot() {
   Saturate(b, 1.5);
   Echoes(b, {0.18, 0.42, 0.75, 1.1}, {0.4, 0.28, 0.18, 0.1}, 900);
   AddReverb(b, 0.28, 1.8, 0.84, 0.35);
-  return Finish(b, 0.55, 0.4);
+  return Finish(b, 0.36, 0.4);
 }
 
 // An explosion: crack, blast, a rolling low rumble, the ground thump and
@@ -296,7 +296,7 @@ Buffer FireExplosion2() {
   p.debris = 0.25;
   p.debrisDecay = 0.35;
   p.debrisRate = 90;
-  return Finish(RenderBlast(p, rng), 0.6, 0.4);
+  return Finish(RenderBlast(p, rng), 0.4, 0.4);
 }
 
 Buffer ExplosionSmall() {
@@ -314,7 +314,7 @@ Buffer ExplosionSmall() {
   p.thumpDecay = 0.22;
   p.debris = 0.22;
   p.debrisDecay = 0.5;
-  return Finish(RenderBlast(p, rng), 0.65, 0.6);
+  return Finish(RenderBlast(p, rng), 0.42, 0.6);
 }
 
 Buffer ExplosionMedium() {
@@ -333,7 +333,7 @@ Buffer ExplosionMedium() {
   p.thumpDecay = 0.3;
   p.debris = 0.2;
   p.debrisDecay = 0.6;
-  return Finish(RenderBlast(p, rng), 0.7, 0.7);
+  return Finish(RenderBlast(p, rng), 0.45, 0.7);
 }
 
 Buffer ExplosionBig() {
@@ -345,7 +345,7 @@ Buffer ExplosionBig() {
   p.bodyDecay = 0.18;
   p.rumble = 1.1;
   p.rumbleCutoff = 170;
-  p.rumbleDecay = 0.72;
+  p.rumbleDecay = 0.6;
   p.thump = 1.3;
   p.thumpFrom = 60;
   p.thumpTo = 24;
@@ -353,7 +353,7 @@ Buffer ExplosionBig() {
   p.debris = 0.18;
   p.debrisDecay = 0.75;
   p.reverb = 0.3;
-  return Finish(RenderBlast(p, rng), 0.75, 0.8);
+  return Finish(RenderBlast(p, rng), 0.45, 0.8);
 }
 
 Buffer RocketClip() {
@@ -384,7 +384,7 @@ Buffer RocketClip() {
     eG *= dG;
   }
   AddReverb(b, 0.2, 1.4, 0.8, 0.4);
-  return Finish(b, 0.5, 0.3);
+  return Finish(b, 0.34, 0.3);
 }
 
 Buffer MortarFire() {
@@ -408,7 +408,7 @@ Buffer MortarFire() {
   }
   Echoes(b, {0.15, 0.38}, {0.3, 0.15}, 700);
   AddReverb(b, 0.22, 1.4, 0.8, 0.45);
-  return Finish(b, 0.55, 0.25);
+  return Finish(b, 0.4, 0.25);
 }
 
 Buffer MortarFall() {
@@ -427,7 +427,7 @@ Buffer MortarFall() {
     b[i] = env * (Sin(phase) + 0.12 * Sin(2 * phase) + breath.Process(rng.Bipolar()) * 1.5);
   }
   FadeEdges(b, 0.15, 0.05);
-  Normalise(b, 0.45);
+  Normalise(b, 0.35);
   return b;
 }
 
@@ -590,7 +590,7 @@ Buffer WarAmbience() {
     const double gust = 0.7 + 0.3 * Sin(w * 3 * static_cast<double>(j));
     return dc.High(b.Low(a.Low(wind[j])) * gust * 2.2 + events[j]);
   });
-  Normalise(out, 0.45);
+  Normalise(out, 0.36);
   return out;
 }
 
