@@ -32,6 +32,8 @@ void FlagControl::Show() {
   const auto index = static_cast<size_t>(_cur);
   if (engine::Image* image = _image.Get(); image != nullptr && index < _flags.size() && _flags[index]) {
     image->sprite = _flags[index];
+    image->preserveAspect = true;
+    image->color = engine::Color::White();
   }
   if (engine::Text* label = _label.Get(); label != nullptr && index < _names.size()) label->text = _names[index];
 }

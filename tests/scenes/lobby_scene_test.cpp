@@ -101,7 +101,7 @@ TEST(LobbyScene, StartsOnTheUsSoldiersWithTheStagesArmyAndCap) {
   EXPECT_EQ(l.Money(), "400");
   EXPECT_EQ(l.ui().Selected(), game::UID::None);
   EXPECT_EQ(l.ui().shownTier(), game::TIER::S);
-  EXPECT_EQ(l.h.Text("Canvas/BottomLeft/FlagControl/Name"), "USA");
+  EXPECT_EQ(l.h.Text("Canvas/BottomLeft/Nation/Name"), "USA");
   for (int no = 0; no < LobbyUI::COUNT_PER_PAGE; ++no) {
     const game::UID uid = l.h.Find(kCards + std::to_string(no) + "/Button")->GetComponent<UnitButton>()->_uid;
     EXPECT_EQ(game::ToString(uid).substr(0, 2), "U_") << no;
@@ -188,20 +188,20 @@ TEST(LobbyScene, NationChangeDropsTheArmyAndShowsTheOtherNation) {
   l.Choose(game::UID::U_Rifle);
   l.TapField({0, 0, -10});
   ASSERT_EQ(l.manager().GetMyUnitCount(), 1);
-  l.h.TapWidget("Canvas/BottomLeft/FlagControl/Right");
+  l.h.TapWidget("Canvas/BottomLeft/Nation/Right");
   l.h.Frame();
   EXPECT_EQ(l.manager().GetMyUnitCount(), 0);
-  EXPECT_EQ(l.h.Text("Canvas/BottomLeft/FlagControl/Name"), "GER");
+  EXPECT_EQ(l.h.Text("Canvas/BottomLeft/Nation/Name"), "GER");
   EXPECT_EQ(l.ui().Selected(), game::UID::U_Rifle);
   EXPECT_GE(l.CardOf(game::UID::G_Rifle), 0);
   EXPECT_EQ(l.CardOf(game::UID::U_Rifle), -1);
   // Wraps both ways.
-  l.h.TapWidget("Canvas/BottomLeft/FlagControl/Right");
+  l.h.TapWidget("Canvas/BottomLeft/Nation/Right");
   l.h.Frame();
-  EXPECT_EQ(l.h.Text("Canvas/BottomLeft/FlagControl/Name"), "USA");
-  l.h.TapWidget("Canvas/BottomLeft/FlagControl/Left");
+  EXPECT_EQ(l.h.Text("Canvas/BottomLeft/Nation/Name"), "USA");
+  l.h.TapWidget("Canvas/BottomLeft/Nation/Left");
   l.h.Frame();
-  EXPECT_EQ(l.h.Text("Canvas/BottomLeft/FlagControl/Name"), "GER");
+  EXPECT_EQ(l.h.Text("Canvas/BottomLeft/Nation/Name"), "GER");
 }
 
 TEST(LobbyScene, TabsPageTheCardsByTier) {
@@ -307,9 +307,9 @@ TEST(LobbyScene, BattleHandsBothArmiesToTheMatch) {
   l.TapField({-5, 0, -8});
   l.Choose(game::UID::U_MG);
   l.TapField({5, 0, -12});
-  l.h.TapWidget("Canvas/BottomLeft/FlagControl/Right");  // Germany drops the army
+  l.h.TapWidget("Canvas/BottomLeft/Nation/Right");  // Germany drops the army
   l.h.Frame();
-  l.h.TapWidget("Canvas/BottomLeft/FlagControl/Left");
+  l.h.TapWidget("Canvas/BottomLeft/Nation/Left");
   l.h.Frame();
   l.Choose(game::UID::U_Rifle);
   l.TapField({-5, 0, -8});
@@ -378,7 +378,7 @@ TEST(LobbyScene, PresetsSaveAndLoadTheArmyPerLevel) {
   Lobby l;
   l.Open();
   EXPECT_FALSE(l.h.Find("Canvas/BottomRight/Tools/Load")->GetComponent<engine::Button>()->interactable);
-  l.h.TapWidget("Canvas/BottomLeft/FlagControl/Right");
+  l.h.TapWidget("Canvas/BottomLeft/Nation/Right");
   l.h.Frame();
   l.Choose(game::UID::G_Rifle);
   l.TapField({-4, 0, -10});
@@ -394,7 +394,7 @@ TEST(LobbyScene, PresetsSaveAndLoadTheArmyPerLevel) {
   ASSERT_EQ(l.manager().GetMyUnitCount(), 0);
   l.h.TapWidget("Canvas/BottomRight/Tools/Load");
   l.h.Frame();
-  EXPECT_EQ(l.h.Text("Canvas/BottomLeft/FlagControl/Name"), "GER");
+  EXPECT_EQ(l.h.Text("Canvas/BottomLeft/Nation/Name"), "GER");
   const std::vector<UnitInfo> loaded = l.manager().GetMyUnitInfos();
   ASSERT_EQ(loaded.size(), saved.size());
   for (size_t i = 0; i < saved.size(); ++i) {

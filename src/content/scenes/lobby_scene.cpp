@@ -116,7 +116,8 @@ void LobbyLayout::Apply() {
     Place("Bonus", kTop, {200, 84}, {110, -104});
     Place("BottomLeft", kBottomLeft, {strip, 2 * kCardHeight + 68}, {10, 10});
     Place("BottomLeft/Bg", kBottomLeft, {strip, kCardHeight + 16}, {0, 0});
-    Place("BottomLeft/FlagControl", kTopLeft, {130, 172}, {0, 0});
+    Place("BottomLeft/Nation", kTopLeft, {130, 172}, {0, 0});
+    Place("BottomLeft/FlagControl", kTopLeft, {124, 96}, {3, -26});
     Place("BottomLeft/Tabs", kTopLeft, {100, 172}, {136, 0});
     Place("BottomLeft/Hint", kBottomLeft, {strip, 30}, {0, kCardHeight + 18});
     Place("BottomRight", kBottomRight, {190, 244}, {-10, kCardHeight + 64});
@@ -127,7 +128,8 @@ void LobbyLayout::Apply() {
     Place("Bonus", kTop, {200, 84}, {250, -10});
     Place("BottomLeft", kBottomLeft, {1062, kCardHeight + 16}, {10, 10});
     Place("BottomLeft/Bg", kBottomLeft, {strip, kCardHeight + 16}, {242, 0});
-    Place("BottomLeft/FlagControl", kBottomLeft, {130, 172}, {0, 0});
+    Place("BottomLeft/Nation", kBottomLeft, {130, 172}, {0, 0});
+    Place("BottomLeft/FlagControl", kBottomLeft, {124, 96}, {3, 50});
     Place("BottomLeft/Tabs", kBottomLeft, {100, 172}, {136, 0});
     Place("BottomLeft/Hint", kTopLeft, {strip, 30}, {242, 32});
     Place("BottomRight", kBottomRight, {190, 244}, {-10, 10});
@@ -220,17 +222,20 @@ void BuildCard(GameObject& strip, int no) {
 void BuildBottom(GameObject& canvas, LobbyUI& ui) {
   GameObject* bottomLeft = MakeRect(canvas, "BottomLeft", kBottomLeft, {1062, kCardHeight + 16}, {10, 10});
 
-  GameObject* flags = Panel(*bottomLeft, "FlagControl", kBottomLeft, {130, 172}, {0, 0});
+  // The nation panel: a backdrop, the selector's flag, the nation's name
+  // between the arrows.
+  GameObject* nationBg = Panel(*bottomLeft, "Nation", kBottomLeft, {130, 172}, {0, 0});
+  Label(*nationBg, "Caption", "Nation", kTop, {124, 26}, {0, -2}, 18);
+  GameObject* flags = Panel(*bottomLeft, "FlagControl", kBottomLeft, {124, 96}, {3, 50}, Color(0.2f, 0.2f, 0.2f, 1));
   flags->GetComponent<engine::Image>()->raycastTarget = false;
   FlagControl* flag = flags->AddComponent<FlagControl>();
   flag->_flagNames = {"USA_DOWN", "GER_DOWN"};
   flag->_names = {"USA", "GER"};
-  Label(*flags, "Caption", "Nation", kTop, {124, 26}, {0, -6}, 18);
-  engine::Text* nation = MakeText(*flags, "Name", "USA", kCenter, {124, 44}, {0, 8}, 32);
+  engine::Text* nation = MakeText(*nationBg, "Name", "USA", kBottom, {56, 44}, {0, 4}, 22);
   nation->bold = true;
   flag->_label = nation;
-  MakeButton(*flags, "Left", "<", kBottomLeft, {58, 56}, {6, 8}, flag, [flag] { flag->OnClicked(true); });
-  MakeButton(*flags, "Right", ">", kBottomRight, {58, 56}, {-6, 8}, flag, [flag] { flag->OnClicked(false); });
+  MakeButton(*nationBg, "Left", "<", kBottomLeft, {34, 40}, {4, 6}, flag, [flag] { flag->OnClicked(true); });
+  MakeButton(*nationBg, "Right", ">", kBottomRight, {34, 40}, {-4, 6}, flag, [flag] { flag->OnClicked(false); });
   flag->_onValueChanged.AddListener(&ui, [&ui](int index) { ui.Dropdown_IndexChanged(index); });
   ui._flagControl = flag;
 
