@@ -1,6 +1,7 @@
 #include "army_text.h"
 
-#include <sstream>
+#include <algorithm>
+#include <string_view>
 
 #include "cli_io.h"
 #include "game/stat.h"
@@ -9,12 +10,27 @@ namespace cli {
 
 namespace {
 
-std::vector<std::string> Tokens(const std::string& line) {
+// The blank-separated tokens before any '#'. A line needs at most three;
+// beyond four only the count is kept, so that a line of millions of tokens
+// costs no more than a short one.
+struct LineTokens {
   std::vector<std::string> tokens;
-  std::istringstream in(line.substr(0, line.find('#')));
-  std::string token;
-  while (in >> token) tokens.push_back(token);
-  return tokens;
+  size_t count = 0;
+};
+
+LineTokens Tokens(std::string_view line) {
+  LineTokens out;
+  line = line.substr(0, line.find('#'));
+  size_t pos = 0;
+  for (;;) {
+    pos = line.find_first_not_of(" \t\v\f", pos);
+    if (pos == std::string_view::npos) break;
+    const size_t end = std::min(line.find_first_of(" \t\v\f", pos), line.size());
+    if (out.tokens.size() < 4) out.tokens.emplace_back(line.substr(pos, end - pos));
+    ++out.count;
+    pos = end;
+  }
+  return out;
 }
 
 // Calls f(lineNo, tokens) for every line with content. Lines end in "\n",
@@ -26,10 +42,10 @@ void ForEachLine(const std::string& text, F f) {
   while (pos < text.size()) {
     size_t end = text.find_first_of("\r\n", pos);
     if (end == std::string::npos) end = text.size();
-    const std::vector<std::string> tokens = Tokens(text.substr(pos, end - pos));
+    const LineTokens tokens = Tokens(std::string_view(text).substr(pos, end - pos));
     pos = end + (text.compare(end, 2, "\r\n") == 0 ? 2 : 1);
     ++lineNo;
-    if (!tokens.empty()) f(lineNo, tokens);
+    if (tokens.count > 0) f(lineNo, tokens);
   }
 }
 
@@ -43,14 +59,15 @@ std::string PositionText(int32_t x, int32_t y) {
 }
 
 // A unit line "KIND X Y"; false after reporting a problem.
-bool ParseUnitLine(const std::string& path, int lineNo, const std::vector<std::string>& tokens,
-                   bool checkRecords, ArmyUnit& unit, std::vector<std::string>& problems) {
+bool ParseUnitLine(const std::string& path, int lineNo, const LineTokens& line,
+                   bool checkRecords, ArmyUnit& unit, ProblemList& problems) {
+  const std::vector<std::string>& tokens = line.tokens;
   auto fail = [&](const std::string& message) {
-    problems.push_back(AtLine(path, lineNo, message));
+    problems.Add(AtLine(path, lineNo, message));
     return false;
   };
-  if (tokens.size() != 3) {
-    return fail("expected 'KIND X Y', found " + std::to_string(tokens.size()) + " fields");
+  if (line.count != 3) {
+    return fail("expected 'KIND X Y', found " + std::to_string(line.count) + " fields");
   }
   if (!game::TryParse(tokens[0], unit.uid) || unit.uid == game::UID::Size) {
     return fail("unknown kind " + Quoted(tokens[0]));
@@ -74,60 +91,61 @@ bool ParseUnitLine(const std::string& path, int lineNo, const std::vector<std::s
 }  // namespace
 
 std::vector<ArmyUnit> ParseArmy(const std::string& path, const std::string& text, bool checkRecords,
-                                std::vector<std::string>& problems) {
+                                ProblemList& problems) {
   std::vector<ArmyUnit> units;
   size_t before = problems.size();
-  ForEachLine(text, [&](int lineNo, const std::vector<std::string>& tokens) {
+  ForEachLine(text, [&](int lineNo, const LineTokens& tokens) {
     ArmyUnit unit;
     if (ParseUnitLine(path, lineNo, tokens, checkRecords, unit, problems)) units.push_back(unit);
   });
-  if (units.empty() && problems.size() == before) problems.push_back(path + ": the army has no units");
+  if (units.empty() && problems.size() == before) problems.Add(path + ": the army has no units");
   return units;
 }
 
 stage::StageData ParseStageText(const std::string& path, const std::string& text, bool checkRecords,
-                                std::vector<std::string>& problems) {
+                                ProblemList& problems) {
   stage::StageData data;
   int noLine = 0;
   int nationLine = 0;
   int salaryLine = 0;
-  ForEachLine(text, [&](int lineNo, const std::vector<std::string>& tokens) {
+  ForEachLine(text, [&](int lineNo, const LineTokens& line) {
+    const std::vector<std::string>& tokens = line.tokens;
     const std::string& key = tokens[0];
     if (key == "no" || key == "nation" || key == "salary") {
       int& seenAt = key == "no" ? noLine : key == "nation" ? nationLine : salaryLine;
       if (seenAt != 0) {
-        problems.push_back(AtLine(path, lineNo, "'" + key + "' was already set on line " + std::to_string(seenAt)));
+        problems.Add(AtLine(path, lineNo, "'" + key + "' was already set on line " + std::to_string(seenAt)));
         return;
       }
       seenAt = lineNo;
-      if (tokens.size() != 2) {
-        problems.push_back(AtLine(path, lineNo, "expected '" + key + " VALUE'"));
+      if (line.count != 2) {
+        problems.Add(AtLine(path, lineNo, "expected '" + key + " VALUE'"));
         return;
       }
       if (key == "nation") {
         game::NATION nation{};
         if (!game::TryParse(tokens[1], nation)) {
-          problems.push_back(AtLine(path, lineNo, "nation " + Quoted(tokens[1]) + " is not NONE, USA or GER"));
+          problems.Add(AtLine(path, lineNo, "nation " + Quoted(tokens[1]) + " is not NONE, USA or GER"));
         }
         data.nation = static_cast<int32_t>(nation);
         return;
       }
       int32_t& value = key == "no" ? data.no : data.salary;
       if (!ParseInt32(tokens[1], value)) {
-        problems.push_back(AtLine(path, lineNo, key + " " + NotInt32(tokens[1])));
+        problems.Add(AtLine(path, lineNo, key + " " + NotInt32(tokens[1])));
       } else if (key == "salary" && value < 0) {
-        problems.push_back(AtLine(path, lineNo, "salary " + tokens[1] + " is negative"));
+        problems.Add(AtLine(path, lineNo, "salary " + tokens[1] + " is negative"));
       }
       return;
     }
     ArmyUnit unit;
-    if (ParseUnitLine(path, lineNo, tokens, checkRecords, unit, problems)) {
+    if (ParseUnitLine(path, lineNo, line, checkRecords, unit, problems)) {
       data.unitInfos.emplace_back(static_cast<int32_t>(unit.uid), unit.x, unit.y);
     }
   });
-  if (noLine == 0) problems.push_back(path + ": the stage number ('no N') is missing");
-  if (nationLine == 0) problems.push_back(path + ": the nation ('nation NAME') is missing");
-  if (salaryLine == 0) problems.push_back(path + ": the salary ('salary N') is missing");
+  if (noLine == 0) problems.Add(path + ": the stage number ('no N') is missing");
+  if (nationLine == 0) problems.Add(path + ": the nation ('nation NAME') is missing");
+  if (salaryLine == 0) problems.Add(path + ": the salary ('salary N') is missing");
   return data;
 }
 
@@ -142,16 +160,18 @@ std::string FormatStageText(const stage::StageData& data) {
   return out;
 }
 
-std::vector<std::string> CheckStageBytes(const std::string& path, const std::vector<uint8_t>& bytes,
+ProblemList CheckStageBytes(const std::string& path, const std::vector<uint8_t>& bytes,
                                          bool checkRecords) {
-  std::vector<std::string> problems;
-  for (const stage::Problem& p : stage::CheckStage(bytes)) problems.push_back(AtByte(path, p.offset, p.message));
+  ProblemList problems;
+  size_t left = 0;
+  for (const stage::Problem& p : stage::CheckStage(bytes, &left)) problems.Add(AtByte(path, p.offset, p.message));
+  problems.Count(left);
   if (checkRecords && problems.empty()) {
     const stage::StageData data = stage::LoadStage(bytes);
     for (size_t k = 0; k < data.unitInfos.size(); ++k) {
       const game::UID uid = static_cast<game::UID>(data.unitInfos[k].uid);
       if (game::Stat::Get(uid) == nullptr) {
-        problems.push_back(AtByte(path, stage::StageData::HEADER_SIZE + stage::StageData::UNIT_SIZE * k,
+        problems.Add(AtByte(path, stage::StageData::HEADER_SIZE + stage::StageData::UNIT_SIZE * k,
                                   "unit " + std::to_string(k) + ": " + game::ToString(uid) +
                                       " has no record in the balance table"));
       }

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "cli_io.h"
 #include "game/enums.h"
 #include "setup/stage_file.h"
 
@@ -33,10 +34,10 @@ struct ArmyUnit {
 // out. With checkRecords, a kind the loaded balance table has no record for
 // is a problem too. An army without units is a problem.
 std::vector<ArmyUnit> ParseArmy(const std::string& path, const std::string& text, bool checkRecords,
-                                std::vector<std::string>& problems);
+                                ProblemList& problems);
 
 stage::StageData ParseStageText(const std::string& path, const std::string& text, bool checkRecords,
-                                std::vector<std::string>& problems);
+                                ProblemList& problems);
 
 // The source text of a stage. Kinds that name no member are written as
 // numbers, which ParseStageText refuses.
@@ -44,7 +45,7 @@ std::string FormatStageText(const stage::StageData& data);
 
 // The problems of a binary stage, each as "FILE: byte N: message"; with
 // checkRecords, kinds without a balance record too.
-std::vector<std::string> CheckStageBytes(const std::string& path, const std::vector<uint8_t>& bytes,
+ProblemList CheckStageBytes(const std::string& path, const std::vector<uint8_t>& bytes,
                                          bool checkRecords);
 
 }  // namespace cli

@@ -12,11 +12,7 @@ namespace {
 
 bool IsText(const std::string& path) { return path.size() >= 4 && path.compare(path.size() - 4, 4, ".tsv") == 0; }
 
-void PrintProblems(const std::vector<std::string>& problems) {
-  for (const std::string& p : problems) std::fprintf(stderr, "%s\n", p.c_str());
-}
-
-std::vector<BalanceRecord> ReadAny(const std::string& path, std::vector<std::string>& problems) {
+std::vector<BalanceRecord> ReadAny(const std::string& path, ProblemList& problems) {
   if (IsText(path)) return ParseBalanceTsv(path, ReadText(path), problems);
   const std::vector<uint8_t> bytes = ReadBytes(path);
   return ReadBalanceBytes(path, bytes, problems);
@@ -29,7 +25,7 @@ std::string BalancePath(const Context& ctx) { return ctx.assets + "/Data/balance
 void LoadBalanceTable(const Context& ctx) {
   const std::string path = BalancePath(ctx);
   const std::vector<uint8_t> bytes = ReadBytes(path);
-  std::vector<std::string> problems;
+  ProblemList problems;
   const std::vector<BalanceRecord> records = ReadBalanceBytes(path, bytes, problems);
   if (problems.empty()) CheckBalanceRules(records, problems, false);
   if (!problems.empty()) throw InputError(problems.front());
@@ -45,18 +41,19 @@ int BalanceCommand(const Context& ctx, const std::vector<std::string>& args) {
   const std::string& sub = args[0];
   if (sub == "pack") {
     if (args.size() != 3) throw InputError("usage: battlesim-cli balance pack SOURCE.tsv OUT.bytes");
-    std::vector<std::string> problems;
+    RefuseOutputOverInput(args[2], {args[1]});
+    ProblemList problems;
     const std::vector<BalanceRecord> records = ParseBalanceTsv(args[1], ReadText(args[1]), problems);
     if (problems.empty()) CheckBalanceRules(records, problems, false);
     if (!problems.empty()) {
-      PrintProblems(problems);
+      problems.Print(stderr);
       throw InputError(args[1] + ": " + std::to_string(problems.size()) + " problem(s); nothing written");
     }
     // An experimental table may break design rules (prices, tier limits);
     // it is packed so that designers can try it, and the rules are listed.
-    std::vector<std::string> warnings;
+    ProblemList warnings;
     CheckBalanceRules(records, warnings, true);
-    for (const std::string& w : warnings) std::fprintf(stderr, "warning: %s\n", w.c_str());
+    warnings.Print(stderr, "warning: ");
     game::ByteWriter writer;
     ToStats(records).Pack(writer);
     WriteBytes(args[2], writer.Bytes());
@@ -64,20 +61,24 @@ int BalanceCommand(const Context& ctx, const std::vector<std::string>& args) {
   }
   if (sub == "unpack") {
     if (args.size() != 3) throw InputError("usage: battlesim-cli balance unpack IN.bytes OUT.tsv (- for standard output)");
-    std::vector<std::string> problems;
+    RefuseOutputOverInput(args[2], {args[1]});
+    ProblemList problems;
     const std::vector<BalanceRecord> records = ReadBalanceBytes(args[1], ReadBytes(args[1]), problems);
-    if (problems.empty()) problems = TextCellProblems(records);
     if (!problems.empty()) throw InputError(problems.front());
-    WriteText(args[2], FormatBalanceTsv(ToStats(records), {"Unpacked from " + args[1] + "."}));
+    // Packing the text must give back this table.
+    if (const std::vector<std::string> cells = TextCellProblems(records); !cells.empty()) {
+      throw InputError(cells.front());
+    }
+    WriteText(args[2], FormatBalanceTsv(ToStats(records), {"Unpacked from " + OneLine(args[1]) + "."}));
     return 0;
   }
   if (sub == "check") {
     if (args.size() > 2) throw InputError("usage: battlesim-cli balance check [FILE.tsv|FILE.bytes]");
     const std::string path = args.size() == 2 ? args[1] : BalancePath(ctx);
-    std::vector<std::string> problems;
+    ProblemList problems;
     const std::vector<BalanceRecord> records = ReadAny(path, problems);
     CheckBalanceRules(records, problems);
-    PrintProblems(problems);
+    problems.Print(stderr);
     if (!problems.empty()) return 1;
     std::printf("%s: %zu records, no problems\n", path.c_str(), records.size());
     return 0;

@@ -1,5 +1,6 @@
 #include "balance_text.h"
 
+#include <algorithm>
 #include <array>
 #include <map>
 
@@ -71,12 +72,14 @@ std::string Trim(const std::string& s) {
   return s.substr(b, e - b);
 }
 
+// The cells as written, blanks included: names must not carry blanks that
+// a trim would drop (unpack refuses them too), numbers may.
 std::vector<std::string> SplitTabs(const std::string& line) {
   std::vector<std::string> cells;
   size_t start = 0;
   for (;;) {
     const size_t tab = line.find('\t', start);
-    cells.push_back(Trim(line.substr(start, tab == std::string::npos ? std::string::npos : tab - start)));
+    cells.push_back(line.substr(start, tab == std::string::npos ? std::string::npos : tab - start));
     if (tab == std::string::npos) break;
     start = tab + 1;
   }
@@ -92,7 +95,7 @@ using game::IsFighting;
 std::span<const char* const> BalanceFieldNames() { return NAMES; }
 
 std::vector<BalanceRecord> ParseBalanceTsv(const std::string& path, const std::string& text,
-                                           std::vector<std::string>& problems) {
+                                           ProblemList& problems) {
   std::vector<BalanceRecord> records;
   std::vector<int> columns;  // field index of each header column
   bool haveHeader = false;
@@ -107,8 +110,22 @@ std::vector<BalanceRecord> ParseBalanceTsv(const std::string& path, const std::s
     if (!line.empty() && line.back() == '\r') line.pop_back();
     const std::string trimmed = Trim(line);
     if (trimmed.empty() || trimmed[0] == '#') continue;
-    const std::vector<std::string> cells = SplitTabs(line);
+    // Counted before splitting: one line of millions of tabs must cost one
+    // problem, not millions of cells.
+    const size_t cellCount = static_cast<size_t>(std::count(line.begin(), line.end(), '\t')) + 1;
+    if (!haveHeader && cellCount > 2 * FIELDS.size()) {
+      problems.Add(AtLine(path, lineNo, "header: " + std::to_string(cellCount) + " fields; a record has " +
+                                                  std::to_string(FIELDS.size())));
+      return records;
+    }
+    if (haveHeader && cellCount != columns.size()) {
+      problems.Add(AtLine(path, lineNo, "expected " + std::to_string(columns.size()) +
+                                                  " tab-separated fields, found " + std::to_string(cellCount)));
+      continue;
+    }
+    std::vector<std::string> cells = SplitTabs(line);
     if (!haveHeader) {
+      for (std::string& cell : cells) cell = Trim(cell);
       haveHeader = true;
       std::vector<int> seen(FIELDS.size(), 0);
       bool ok = true;
@@ -118,26 +135,21 @@ std::vector<BalanceRecord> ParseBalanceTsv(const std::string& path, const std::s
           if (cell == FIELDS[i].name) index = static_cast<int>(i);
         }
         if (index < 0) {
-          problems.push_back(AtLine(path, lineNo, "header: unknown field " + Quoted(cell)));
+          problems.Add(AtLine(path, lineNo, "header: unknown field " + Quoted(cell)));
           ok = false;
         } else if (seen[index]++ > 0) {
-          problems.push_back(AtLine(path, lineNo, "header: field '" + cell + "' appears twice"));
+          problems.Add(AtLine(path, lineNo, "header: field '" + cell + "' appears twice"));
           ok = false;
         }
         columns.push_back(index);
       }
       for (size_t i = 0; i < FIELDS.size(); ++i) {
         if (seen[i] == 0) {
-          problems.push_back(AtLine(path, lineNo, std::string("header: field '") + FIELDS[i].name + "' is missing"));
+          problems.Add(AtLine(path, lineNo, std::string("header: field '") + FIELDS[i].name + "' is missing"));
           ok = false;
         }
       }
       if (!ok) return records;
-      continue;
-    }
-    if (cells.size() != columns.size()) {
-      problems.push_back(AtLine(path, lineNo, "expected " + std::to_string(columns.size()) +
-                                                  " tab-separated fields, found " + std::to_string(cells.size())));
       continue;
     }
     BalanceRecord record;
@@ -146,26 +158,31 @@ std::vector<BalanceRecord> ParseBalanceTsv(const std::string& path, const std::s
     for (size_t c = 0; c < cells.size(); ++c) {
       const Field& field = FIELDS[static_cast<size_t>(columns[c])];
       if (field.text) {
+        if (Trim(cells[c]) != cells[c]) {
+          problems.Add(AtLine(path, lineNo, std::string(field.name) + " " + Quoted(cells[c]) +
+                                                      " has a leading or trailing blank"));
+          ok = false;
+        }
         record.stat.*field.text = cells[c];
-      } else if (!ParseInt32(cells[c], record.stat.*field.number)) {
-        problems.push_back(AtLine(path, lineNo, std::string(field.name) + ": " + NotInt32(cells[c])));
+      } else if (const std::string number = Trim(cells[c]); !ParseInt32(number, record.stat.*field.number)) {
+        problems.Add(AtLine(path, lineNo, std::string(field.name) + ": " + NotInt32(number)));
         ok = false;
       }
     }
     if (ok) records.push_back(std::move(record));
   }
-  if (!haveHeader) problems.push_back(path + ": no header line naming the fields");
+  if (!haveHeader) problems.Add(path + ": no header line naming the fields");
   return records;
 }
 
 std::vector<BalanceRecord> ReadBalanceBytes(const std::string& path, std::span<const uint8_t> bytes,
-                                            std::vector<std::string>& problems) {
+                                            ProblemList& problems) {
   std::vector<BalanceRecord> records;
   game::ByteReader reader(bytes);
   try {
     const int32_t count = reader.ReadInt32();
     if (count < 0) {
-      problems.push_back(AtByte(path, 0, "record count " + std::to_string(count) + " is negative"));
+      problems.Add(AtByte(path, 0, "record count " + std::to_string(count) + " is negative"));
       return records;
     }
     for (int32_t i = 0; i < count; ++i) {
@@ -175,18 +192,18 @@ std::vector<BalanceRecord> ReadBalanceBytes(const std::string& path, std::span<c
       try {
         record.stat.Unpack(reader);
       } catch (const game::DataError& e) {
-        problems.push_back(path + ": record " + std::to_string(i) + " at byte " + std::to_string(at) + ": " +
+        problems.Add(path + ": record " + std::to_string(i) + " at byte " + std::to_string(at) + ": " +
                            e.what());
         return records;
       }
       records.push_back(std::move(record));
     }
   } catch (const game::DataError& e) {
-    problems.push_back(path + ": " + e.what());
+    problems.Add(path + ": " + e.what());
     return records;
   }
   if (reader.Remaining() > 0) {
-    problems.push_back(AtByte(path, reader.Offset(), std::to_string(reader.Remaining()) +
+    problems.Add(AtByte(path, reader.Offset(), std::to_string(reader.Remaining()) +
                                                          " bytes after the last record"));
   }
   return records;
@@ -234,7 +251,7 @@ game::stat::Stats ToStats(const std::vector<BalanceRecord>& records) {
   return stats;
 }
 
-void CheckBalanceRules(const std::vector<BalanceRecord>& records, std::vector<std::string>& problems,
+void CheckBalanceRules(const std::vector<BalanceRecord>& records, ProblemList& problems,
                        bool designRules) {
   // The record of each kind that the loader would keep, for the cross-record rules.
   std::map<UID, const BalanceRecord*> byUid;
@@ -243,14 +260,14 @@ void CheckBalanceRules(const std::vector<BalanceRecord>& records, std::vector<st
   std::vector<game::PropsProblem> found;
   for (const BalanceRecord& r : records) {
     const Stat& s = r.stat;
-    auto fail = [&](const std::string& message) { problems.push_back(r.where + ": " + s.uid + ": " + message); };
+    auto fail = [&](const std::string& message) { problems.Add(r.where + ": " + s.uid + ": " + message); };
     UID uid = UID::None;
     game::UNIT_TYPE type{};
     game::ATTACK_TYPE attackType{};
     game::TIER tier{};
     bool loads = true;
     if (!game::TryParse(s.uid, uid) || uid == UID::Size) {
-      problems.push_back(r.where + ": uid " + Quoted(s.uid) + " is not a kind; the loader skips the record");
+      problems.Add(r.where + ": uid " + Quoted(s.uid) + " is not a kind; the loader skips the record");
       continue;
     }
     if (!game::TryParse(s.type, type)) {
@@ -326,9 +343,9 @@ void CheckBalanceRules(const std::vector<BalanceRecord>& records, std::vector<st
   for (const game::PropsProblem& p : found) {
     const auto it = byUid.find(p.uid);
     if (p.field.empty() || it == byUid.end()) {
-      problems.push_back(p.message);
+      problems.Add(p.message);
     } else {
-      problems.push_back(it->second->where + ": " + it->second->stat.uid + ": " + p.message);
+      problems.Add(it->second->where + ": " + it->second->stat.uid + ": " + p.message);
     }
   }
   if (!designRules) return;
@@ -337,7 +354,7 @@ void CheckBalanceRules(const std::vector<BalanceRecord>& records, std::vector<st
     UID arm2 = UID::None;
     if (FamilyOf(uid) != FAMILY::GRENADE_SOLDIER || !game::TryParse(r->stat.arm2uid, arm2)) continue;
     if (auto it = byUid.find(arm2); it != byUid.end() && it->second->stat.radius < 1) {
-      problems.push_back(r->where + ": " + r->stat.uid + ": its grenade " + it->second->stat.uid +
+      problems.Add(r->where + ": " + r->stat.uid + ": its grenade " + it->second->stat.uid +
                          " needs a radius of at least 1");
     }
   }
@@ -348,7 +365,7 @@ void CheckBalanceRules(const std::vector<BalanceRecord>& records, std::vector<st
   }
   for (const auto& [key, count] : perTier) {
     if (count > 7) {
-      problems.push_back(game::ToString(key.first) + " has " + std::to_string(count) + " deployable kinds of tier " +
+      problems.Add(game::ToString(key.first) + " has " + std::to_string(count) + " deployable kinds of tier " +
                          key.second + "; at most 7 are allowed");
     }
   }

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "cli_io.h"
 #include "game/stat.h"
 
 namespace cli {
@@ -28,19 +29,22 @@ struct BalanceRecord {
 };
 
 // Parses a TSV source. Every malformed line is reported in problems as
-// "FILE:LINE: message" and left out of the result.
+// "FILE:LINE: message" and left out of the result. Numbers may be padded
+// with blanks; names may not (a name with a leading or trailing blank is a
+// problem, never trimmed).
 std::vector<BalanceRecord> ParseBalanceTsv(const std::string& path, const std::string& text,
-                                           std::vector<std::string>& problems);
+                                           ProblemList& problems);
 
 // Reads a binary table record by record. A file that ends inside a record,
 // a negative count or bytes after the last record is reported with its byte
 // offset; the records read before the problem are returned.
 std::vector<BalanceRecord> ReadBalanceBytes(const std::string& path, std::span<const uint8_t> bytes,
-                                            std::vector<std::string>& problems);
+                                            ProblemList& problems);
 
 // Why a text field of a binary record cannot be written as a cell of the
 // text source and read back the same: it holds a tab or a line break, starts
-// or ends with a blank (cells are trimmed), or starts with '#' (the line
+// or ends with a blank (the text source refuses such names rather than
+// trimming them), or starts with '#' (the line
 // would read as a comment). Every such field as "WHERE: field 'NAME': why";
 // unpack refuses a table with any, as it would lose or change records.
 std::vector<std::string> TextCellProblems(const std::vector<BalanceRecord>& records);
@@ -60,7 +64,7 @@ std::string FormatBalanceTsv(const game::stat::Stats& stats, const std::vector<s
 // (no physics, no hit points, no turn, an empty range band), prices and
 // tier limits. A designer's experimental table may break these; pack only
 // warns about them.
-void CheckBalanceRules(const std::vector<BalanceRecord>& records, std::vector<std::string>& problems,
+void CheckBalanceRules(const std::vector<BalanceRecord>& records, ProblemList& problems,
                        bool designRules = true);
 
 game::stat::Stats ToStats(const std::vector<BalanceRecord>& records);

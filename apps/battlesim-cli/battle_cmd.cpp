@@ -16,6 +16,7 @@
 #include "cli_io.h"
 #include "commands.h"
 #include "core/check.h"
+#include "fileio/safe_file.h"
 #include "game/base_unit.h"
 #include "game/game_logic.h"
 #include "game/stat.h"
@@ -118,7 +119,7 @@ std::vector<UnitInfo> ToUnitInfos(const stage::StageData& data) {
 }
 
 std::vector<UnitInfo> LoadArmy(const std::string& path) {
-  std::vector<std::string> problems;
+  ProblemList problems;
   const std::vector<ArmyUnit> units = ParseArmy(path, ReadText(path), true, problems);
   if (!problems.empty()) throw InputError(problems.front());
   return ToUnitInfos(units);
@@ -126,7 +127,7 @@ std::vector<UnitInfo> LoadArmy(const std::string& path) {
 
 stage::StageData LoadStageFile(const std::string& path) {
   stage::StageData data;
-  std::vector<std::string> problems;
+  ProblemList problems;
   if (path.size() >= 4 && path.compare(path.size() - 4, 4, ".txt") == 0) {
     data = ParseStageText(path, ReadText(path), true, problems);
   } else {
@@ -153,42 +154,43 @@ class LevelProgress final : public IProgressStore {
   int32_t _last;
 };
 
-// Writes every view call as one JSON line. Lines are complete when written,
-// so a trace cut short by a crash still diffs line by line.
+// Writes every view call as one JSON line, to a file that replaces the
+// target only when the battle is over (fileio::SafeFile): a battle that fails
+// or is cut short leaves the previous trace as it was.
 class TraceFile {
  public:
-  explicit TraceFile(const std::string& path) : _path(path), _file(std::fopen(path.c_str(), "w")) {
-    if (!_file) throw InputError(path + ": cannot write: " + std::strerror(errno));
-    std::setvbuf(_file, nullptr, _IOFBF, 1 << 20);
-  }
-  ~TraceFile() {
-    if (_file) std::fclose(_file);
-  }
-  TraceFile(const TraceFile&) = delete;
-  TraceFile& operator=(const TraceFile&) = delete;
+  explicit TraceFile(const std::string& path) : _file(Open(path)), _out(_file->Stream()) {}
 
   // values: up to five integers of the call.
   void Line(int32_t id, const char* op, std::initializer_list<int64_t> values) {
-    std::fprintf(_file, "{\"f\": %" PRId32 ", \"id\": %" PRId32 ", \"op\": \"%s\", \"a\": [", GameLogic::Frame(), id, op);
+    std::fprintf(_out, "{\"f\": %" PRId32 ", \"id\": %" PRId32 ", \"op\": \"%s\", \"a\": [", GameLogic::Frame(), id, op);
     bool first = true;
     for (int64_t v : values) {
-      std::fprintf(_file, first ? "%" PRId64 : ", %" PRId64, v);
+      std::fprintf(_out, first ? "%" PRId64 : ", %" PRId64, v);
       first = false;
     }
-    std::fputs("]}\n", _file);
+    std::fputs("]}\n", _out);
   }
   void Close(const std::string& lastLine) {
-    std::fputs(lastLine.c_str(), _file);
-    std::fputc('\n', _file);
-    const bool failed = std::ferror(_file) != 0;
-    const int rc = std::fclose(_file);
-    _file = nullptr;
-    if (failed || rc != 0) throw InputError(_path + ": cannot write: " + std::strerror(errno));
+    _file->Write(lastLine + "\n");
+    try {
+      _file->Commit();
+    } catch (const fileio::FileError& e) {
+      throw InputError(e.what());
+    }
   }
 
  private:
-  std::string _path;
-  std::FILE* _file;
+  static std::unique_ptr<fileio::SafeFile> Open(const std::string& path) {
+    try {
+      return std::make_unique<fileio::SafeFile>(path);
+    } catch (const fileio::FileError& e) {
+      throw InputError(e.what());
+    }
+  }
+
+  std::unique_ptr<fileio::SafeFile> _file;
+  std::FILE* _out;
 };
 
 class TraceViewFactory;
@@ -302,6 +304,13 @@ std::string SurvivorsText(SIDE side) {
 
 int BattleCommand(const Context& ctx, const std::vector<std::string>& args) {
   const BattleOptions o = ParseOptions(args);
+  if (!o.trace.empty()) {
+    std::vector<std::string> inputs = {BalancePath(ctx), o.army};
+    if (o.level) inputs.push_back(StagePath(ctx, *o.level));
+    if (!o.stage.empty()) inputs.push_back(o.stage);
+    if (!o.upArmy.empty()) inputs.push_back(o.upArmy);
+    RefuseOutputOverInput(o.trace, inputs);
+  }
   LoadBalanceTable(ctx);
 
   const std::vector<UnitInfo> down = LoadArmy(o.army);
@@ -358,6 +367,10 @@ int BattleCommand(const Context& ctx, const std::vector<std::string>& args) {
         std::printf("{\"frame\": %" PRId32 ", \"hash\": \"%s\"}\n", frame, hash.c_str());
       } else {
         std::printf("frame %" PRId32 " hash %s\n", frame, hash.c_str());
+      }
+      // Nobody reads the rest of a battle whose output cannot be written.
+      if (std::ferror(stdout) || std::fflush(stdout) != 0) {
+        throw InputError(std::string("standard output: cannot write: ") + std::strerror(errno));
       }
     }
   };

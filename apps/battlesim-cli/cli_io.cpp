@@ -5,46 +5,23 @@
 #include <charconv>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
-#include <memory>
+
+#include "fileio/safe_file.h"
 
 namespace cli {
 
 namespace {
-
-struct FileCloser {
-  void operator()(std::FILE* f) const { std::fclose(f); }
-};
-using File = std::unique_ptr<std::FILE, FileCloser>;
 
 std::string Reason() { return std::strerror(errno); }
 
 }  // namespace
 
 std::vector<uint8_t> ReadBytes(const std::string& path) {
-  std::error_code ec;
-  const auto status = std::filesystem::status(path, ec);
-  if (ec) throw InputError(path + ": cannot read: " + ec.message());
-  if (std::filesystem::is_directory(status)) throw InputError(path + ": cannot read: is a directory");
-  File file(std::fopen(path.c_str(), "rb"));
-  if (!file) throw InputError(path + ": cannot read: " + Reason());
-  std::vector<uint8_t> bytes;
-  uint8_t buffer[1 << 16];
-  for (;;) {
-    const size_t n = std::fread(buffer, 1, sizeof buffer, file.get());
-    if (n > 0) {
-      if (bytes.size() + n > MAX_INPUT_BYTES) {
-        throw InputError(path + ": cannot read: file is larger than " +
-                         std::to_string(MAX_INPUT_BYTES >> 20) + " MiB");
-      }
-      bytes.insert(bytes.end(), buffer, buffer + n);
-    }
-    if (n < sizeof buffer) {
-      if (std::ferror(file.get())) throw InputError(path + ": cannot read: " + Reason());
-      break;
-    }
+  try {
+    return fileio::ReadRegularFile(path, MAX_INPUT_BYTES);
+  } catch (const fileio::FileError& e) {
+    throw InputError(e.what());
   }
-  return bytes;
 }
 
 std::string ReadText(const std::string& path) {
@@ -54,23 +31,47 @@ std::string ReadText(const std::string& path) {
   return std::string(bytes.begin() + static_cast<std::ptrdiff_t>(skip), bytes.end());
 }
 
-void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
+void WriteBytes(const std::string& path, std::span<const uint8_t> bytes) {
   if (path == "-") {
     if (std::fwrite(bytes.data(), 1, bytes.size(), stdout) != bytes.size() || std::fflush(stdout) != 0) {
       throw InputError("standard output: cannot write: " + Reason());
     }
     return;
   }
-  File file(std::fopen(path.c_str(), "wb"));
-  if (!file) throw InputError(path + ": cannot write: " + Reason());
-  if (std::fwrite(bytes.data(), 1, bytes.size(), file.get()) != bytes.size()) {
-    throw InputError(path + ": cannot write: " + Reason());
+  try {
+    fileio::WriteFileSafely(path, bytes);
+  } catch (const fileio::FileError& e) {
+    throw InputError(e.what());
   }
-  if (std::fclose(file.release()) != 0) throw InputError(path + ": cannot write: " + Reason());
 }
 
 void WriteText(const std::string& path, const std::string& text) {
-  WriteBytes(path, std::vector<uint8_t>(text.begin(), text.end()));
+  WriteBytes(path, std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
+}
+
+void RefuseOutputOverInput(const std::string& output, const std::vector<std::string>& inputs) {
+  if (output == "-") return;
+  for (const std::string& input : inputs) {
+    if (fileio::SameFile(output, input)) {
+      throw InputError(output + ": is also an input of the command; write to another file");
+    }
+  }
+}
+
+void ProblemList::Add(std::string line) {
+  ++_count;
+  if (_lines.size() < MAX_PROBLEMS) _lines.push_back(std::move(line));
+}
+
+void ProblemList::clear() {
+  _lines.clear();
+  _count = 0;
+}
+
+void ProblemList::Print(std::FILE* stream, const char* prefix) const {
+  for (const std::string& line : _lines) std::fprintf(stream, "%s%s\n", prefix, line.c_str());
+  const size_t more = _count - _lines.size();
+  if (more > 0) std::fprintf(stream, "%s... and %zu more problem%s\n", prefix, more, more == 1 ? "" : "s");
 }
 
 std::string AtLine(const std::string& path, int line, const std::string& message) {
@@ -95,8 +96,28 @@ bool ParseInt32(const std::string& text, int32_t& value) {
 
 std::string Quoted(const std::string& text) {
   constexpr size_t MAX_QUOTED = 40;
-  if (text.size() <= MAX_QUOTED) return "'" + text + "'";
-  return "'" + text.substr(0, MAX_QUOTED) + "...'";
+  std::string out = "'";
+  for (size_t i = 0; i < text.size() && i < MAX_QUOTED; ++i) {
+    const char c = text[i];
+    if (c == '\t') {
+      out += "\\t";
+    } else if (c == '\n') {
+      out += "\\n";
+    } else if (c == '\r') {
+      out += "\\r";
+    } else {
+      out += static_cast<unsigned char>(c) < 0x20 || c == 0x7F ? '?' : c;
+    }
+  }
+  return out + (text.size() > MAX_QUOTED ? "...'" : "'");
+}
+
+std::string OneLine(const std::string& text) {
+  std::string out = text;
+  for (char& c : out) {
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+  }
+  return out;
 }
 
 bool IsWholeNumber(const std::string& text) {

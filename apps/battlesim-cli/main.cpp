@@ -1,5 +1,6 @@
 // battlesim-cli: headless tools for the people who design and test levels.
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -111,4 +112,11 @@ int Run(int argc, char** argv) {
 
 }  // namespace
 
-int main(int argc, char** argv) { return Finish(Run(argc, argv)); }
+int main(int argc, char** argv) {
+  // A reader that goes away (battlesim-cli ... | head) or a file past the
+  // size limit must end the command with a message and status 2, not kill
+  // it: the failed write reports the error instead of the signal.
+  std::signal(SIGPIPE, SIG_IGN);
+  std::signal(SIGXFSZ, SIG_IGN);
+  return Finish(Run(argc, argv));
+}

@@ -43,11 +43,12 @@ int StageCommand(const Context& ctx, const std::vector<std::string>& args) {
   const std::string& sub = args[0];
   if (sub == "pack") {
     if (args.size() != 3) throw InputError("usage: battlesim-cli stage pack SOURCE.txt OUT.bytes");
+    RefuseOutputOverInput(args[2], {args[1], BalancePath(ctx)});
     LoadBalanceTable(ctx);
-    std::vector<std::string> problems;
+    ProblemList problems;
     const stage::StageData data = ParseStageText(args[1], ReadText(args[1]), true, problems);
     if (!problems.empty()) {
-      for (const std::string& p : problems) std::fprintf(stderr, "%s\n", p.c_str());
+      problems.Print(stderr);
       throw InputError(args[1] + ": " + std::to_string(problems.size()) + " problem(s); nothing written");
     }
     WriteBytes(args[2], data.ToBytes());
@@ -55,6 +56,7 @@ int StageCommand(const Context& ctx, const std::vector<std::string>& args) {
   }
   if (sub == "unpack") {
     if (args.size() != 3) throw InputError("usage: battlesim-cli stage unpack IN.bytes OUT.txt (- for standard output)");
+    RefuseOutputOverInput(args[2], {args[1]});
     const std::vector<uint8_t> bytes = ReadBytes(args[1]);
     stage::StageData data;
     try {
@@ -74,7 +76,7 @@ int StageCommand(const Context& ctx, const std::vector<std::string>& args) {
                                 "unit " + std::to_string(k) + ": uid " + name + " is not a kind"));
       }
     }
-    WriteText(args[2], "# Unpacked from " + args[1] + ".\n" + FormatStageText(data));
+    WriteText(args[2], "# Unpacked from " + OneLine(args[1]) + ".\n" + FormatStageText(data));
     return 0;
   }
   if (sub == "check") {
@@ -83,13 +85,13 @@ int StageCommand(const Context& ctx, const std::vector<std::string>& args) {
     if (paths.empty()) paths = ShippedStages(ctx);
     int bad = 0;
     for (const std::string& path : paths) {
-      std::vector<std::string> problems;
+      ProblemList problems;
       if (IsText(path)) {
         ParseStageText(path, ReadText(path), true, problems);
       } else {
         problems = CheckStageBytes(path, ReadBytes(path), true);
       }
-      for (const std::string& p : problems) std::fprintf(stderr, "%s\n", p.c_str());
+      problems.Print(stderr);
       bad += problems.empty() ? 0 : 1;
     }
     if (bad > 0) return 1;

@@ -1,10 +1,6 @@
 #include "setup/stage_file.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-#include <filesystem>
-
+#include "fileio/safe_file.h"
 #include "game/enums.h"
 
 namespace stage {
@@ -84,7 +80,7 @@ std::vector<uint8_t> StageData::ToBytes() const {
   return writer.bytes();
 }
 
-std::vector<Problem> CheckStage(std::span<const uint8_t> bytes) {
+std::vector<Problem> CheckStage(std::span<const uint8_t> bytes, size_t* left) {
   std::vector<Problem> problems;
   Reader reader(bytes);
   try {
@@ -106,20 +102,34 @@ std::vector<Problem> CheckStage(std::span<const uint8_t> bytes) {
                                             " units need " + std::to_string(expected) +
                                             " bytes, the file has " + std::to_string(bytes.size())});
     }
+    // Past MAX_PROBLEMS the units are only counted: a file of millions of
+    // bad units must not take millions of messages.
+    size_t more = 0;
     for (int32_t k = 0; k < count && reader.remaining() >= StageData::UNIT_SIZE; ++k) {
       const size_t at = reader.offset();
       UnitInfo info;
       info.Unpack(reader, k);
+      const bool kind = IsDeployable(info.uid);
+      const bool inside = info.x >= MIN_X && info.x <= MAX_X && info.y >= MIN_Y && info.y <= MAX_Y;
+      if (problems.size() >= MAX_PROBLEMS) {
+        more += (kind ? 0 : 1) + (inside ? 0 : 1);
+        continue;
+      }
       const std::string unit = "unit " + std::to_string(k);
-      if (!IsDeployable(info.uid)) {
+      if (!kind) {
         problems.push_back(
             {at, unit + ": uid " + std::to_string(info.uid) + " is not a deployable kind"});
       }
-      if (info.x < MIN_X || info.x > MAX_X || info.y < MIN_Y || info.y > MAX_Y) {
+      if (!inside) {
         problems.push_back({at + 4, unit + ": position (" + std::to_string(info.x) + ", " +
                                         std::to_string(info.y) +
                                         ") is outside the bottom half (x -2600..2600, y -4000..0)"});
       }
+    }
+    if (left != nullptr) {
+      *left = more;
+    } else if (more > 0) {
+      problems.push_back({expected, "... and " + std::to_string(more) + " more problem" + (more == 1 ? "" : "s")});
     }
     if (bytes.size() > expected) {
       problems.push_back(
@@ -163,23 +173,7 @@ std::string StageSavePath(std::string_view cwd, int32_t no) {
 }
 
 void WriteStageFile(const std::string& path, const StageData& data) {
-  const std::vector<uint8_t> bytes = data.ToBytes();
-  const std::string partial = path + ".partial";
-  std::FILE* file = std::fopen(partial.c_str(), "wb");
-  if (!file) throw std::runtime_error(path + ": cannot write: " + std::strerror(errno));
-  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-  const int writeErrno = errno;
-  if (std::fclose(file) != 0 || !written) {
-    const int reason = written ? errno : writeErrno;
-    std::remove(partial.c_str());
-    throw std::runtime_error(path + ": cannot write: " + std::strerror(reason));
-  }
-  std::error_code ec;
-  std::filesystem::rename(partial, path, ec);
-  if (ec) {
-    std::remove(partial.c_str());
-    throw std::runtime_error(path + ": cannot write: " + ec.message());
-  }
+  fileio::WriteFileSafely(path, data.ToBytes());
 }
 
 std::string SaveStage(std::string_view cwd, int32_t no, std::string_view nationName, int32_t salary,

@@ -118,8 +118,10 @@ struct Problem {
 // Every problem of a stage file, in file order: truncation, bytes after the
 // last unit, a negative count or salary, an unknown nation, a kind the player
 // could not deploy, a position outside the bottom half. Empty when the file
-// is sound.
-std::vector<Problem> CheckStage(std::span<const uint8_t> bytes);
+// is sound. Past MAX_PROBLEMS the rest are only counted: into left when
+// given, else as one last problem ("... and N more problems").
+inline constexpr size_t MAX_PROBLEMS = 100;
+std::vector<Problem> CheckStage(std::span<const uint8_t> bytes, size_t* left = nullptr);
 
 // Unpacks a stage that passes CheckStage; otherwise throws a FormatError for
 // the first problem.
@@ -142,10 +144,10 @@ std::string StageResourcePath(int level);
 // the working directory, cwd + "/Assets/Resources/Data/Stage/" + no + ".bytes".
 std::string StageSavePath(std::string_view cwd, int32_t no);
 
-// Writes data's bytes to path, replacing a file of that name. The bytes go
-// to a file beside it first and are moved over the old one when complete,
-// so a failed save leaves the previous stage intact. Throws
-// std::runtime_error naming the path and the reason; the folder must exist.
+// Writes data's bytes to path, replacing a file of that name, through
+// fileio::WriteFileSafely: a failed save (a full disk included) leaves the
+// previous stage intact. Throws fileio::FileError (a std::runtime_error)
+// naming the path and the reason; the folder must exist.
 void WriteStageFile(const std::string& path, const StageData& data);
 
 // The stage editor's save: MakeStage, then WriteStageFile at StageSavePath.

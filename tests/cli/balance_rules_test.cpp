@@ -12,7 +12,7 @@ namespace {
 using cli::BalanceRecord;
 
 std::vector<BalanceRecord> ShippedSource() {
-  std::vector<std::string> problems;
+  cli::ProblemList problems;
   const std::string path = BS_SOURCE_DIR "/data/balance.tsv";
   std::vector<BalanceRecord> records = cli::ParseBalanceTsv(path, cli::ReadText(path), problems);
   EXPECT_TRUE(problems.empty()) << problems.front();
@@ -31,7 +31,7 @@ bool Contains(const std::vector<std::string>& problems, const std::string& needl
 }
 
 TEST(BalanceRulesTest, ShippedTableHasNoProblems) {
-  std::vector<std::string> problems;
+  cli::ProblemList problems;
   cli::CheckBalanceRules(ShippedSource(), problems);
   EXPECT_TRUE(problems.empty()) << problems.front();
 }
@@ -120,7 +120,7 @@ TEST(BalanceRulesTest, EachBrokenRuleIsReportedWithItsLine) {
     SCOPED_TRACE(c.what);
     std::vector<BalanceRecord> records = ShippedSource();
     c.edit(records);
-    std::vector<std::string> problems;
+    cli::ProblemList problems;
     cli::CheckBalanceRules(records, problems);
     EXPECT_TRUE(Contains(problems, c.problem)) << (problems.empty() ? "no problem" : problems.front());
   }
@@ -131,7 +131,7 @@ TEST(BalanceRulesTest, RepeatedKindNamesBothPlaces) {
   BalanceRecord copy = Find(records, "U_Rifle");
   copy.where = "t.tsv:99";
   records.push_back(copy);
-  std::vector<std::string> problems;
+  cli::ProblemList problems;
   cli::CheckBalanceRules(records, problems);
   ASSERT_EQ(problems.size(), 1u);
   EXPECT_NE(problems[0].find("t.tsv:99: U_Rifle: repeats the record at "), std::string::npos) << problems[0];
@@ -150,7 +150,7 @@ TEST(BalanceTsvTest, MalformedLinesAreReportedByLine) {
   std::string badNumber = good;
   badNumber.replace(badNumber.find("\t1\t"), 3, "\tx1\t");
   const std::string text = "# comment\n\n" + header + "\r\n" + good + "\n" + badNumber + "\nU_SMG\tH\n";
-  std::vector<std::string> problems;
+  cli::ProblemList problems;
   const auto records = cli::ParseBalanceTsv("t.tsv", text, problems);
   ASSERT_EQ(records.size(), 1u);
   EXPECT_EQ(records[0].where, "t.tsv:4");
@@ -176,7 +176,7 @@ TEST(BalanceBytesTest, TruncationAndTrailingBytesGiveOffsets) {
   std::vector<uint8_t> bytes = writer.Bytes();
   const size_t whole = bytes.size();
 
-  std::vector<std::string> problems;
+  cli::ProblemList problems;
   EXPECT_EQ(cli::ReadBalanceBytes("b", bytes, problems).size(), 2u);
   EXPECT_TRUE(problems.empty());
 

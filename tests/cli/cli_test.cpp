@@ -1,10 +1,13 @@
 // End-to-end tests of the battlesim-cli binary: exit codes, one-line errors,
 // the battle summary and trace, and the packed assets against their sources.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -73,6 +76,23 @@ class CliTest : public ::testing::Test {
   }
 
   std::string Sample(const std::string& rel) { return std::string(BS_SOURCE_DIR) + "/" + rel; }
+
+  // The shell command line of a run, each argument quoted.
+  static std::string CommandLine(const std::vector<std::string>& args) {
+    std::string cmd = Quote(BS_CLI_PATH);
+    for (const std::string& a : args) {
+      cmd += ' ';
+      cmd += Quote(a);
+    }
+    return cmd;
+  }
+  // The names in the test folder: a failed write leaves no temporary file.
+  std::vector<std::string> Names() const {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
 
   fs::path dir;
 };
@@ -429,7 +449,7 @@ TEST_F(CliTest, ModifiedTableRunsUnlessABattleCannotUseIt) {
   EXPECT_EQ(r.status, 0) << r.err;
 
   game::stat::Stats stats;
-  std::vector<std::string> problems;
+  cli::ProblemList problems;
   for (const auto& rec : cli::ParseBalanceTsv("design.tsv", design, problems)) stats.stats.push_back(rec.stat);
   // A firing kind without a muzzle speed would divide by zero.
   for (auto& s : stats.stats) {
@@ -468,7 +488,7 @@ TEST_F(CliTest, HostileValuesAreRefusedByCheckPackAndBattle) {
       {"MortarShell", [](auto& s) { s.physics = 1; }, "a projectile or shell kind needs physics 0"},
       {"U_Sherman", [](auto& s) { s.firePosX = 1500000000; }, "firePosX must lie in -5000..5000, not 1500000000"},
   };
-  std::vector<std::string> parseProblems;
+  cli::ProblemList parseProblems;
   const std::vector<cli::BalanceRecord> shipped =
       cli::ParseBalanceTsv("balance.tsv", cli::ReadText(Sample("data/balance.tsv")), parseProblems);
   ASSERT_TRUE(parseProblems.empty());
@@ -506,6 +526,225 @@ TEST_F(CliTest, HostileValuesAreRefusedByCheckPackAndBattle) {
     EXPECT_NE(r.err.find(c.problem), std::string::npos) << r.err;
     EXPECT_EQ(r.out, "");
   }
+}
+
+// Outputs that name an input of the same command would destroy it.
+TEST_F(CliTest, AnOutputNamingAnInputIsRefused) {
+  const std::string table = Write("b.tsv", cli::ReadText(Sample("data/balance.tsv")));
+  const std::string bytes = WriteBytes("b.bytes", cli::ReadBytes(std::string(BS_ASSET_DIR) + "/Data/balance.bytes"));
+  const std::string stage = Write("s.txt", "no 1\nnation GER\nsalary 100\nG_Rifle 0 -100\n");
+  const std::string army = Write("army.txt", "U_Rifle 0 -100\n");
+  fs::create_hard_link(army, dir / "army-link.txt");
+  fs::create_symlink(table, dir / "b-link.tsv");
+  const std::vector<BadInput> cases = {
+      {"pack over its source", {"balance", "pack", "@b.tsv", "@b.tsv"}, "b.tsv: is also an input"},
+      {"pack over its source by a link", {"balance", "pack", "@b.tsv", "@b-link.tsv"}, "b-link.tsv: is also an input"},
+      {"unpack over its input", {"balance", "unpack", "@b.bytes", "@b.bytes"}, "b.bytes: is also an input"},
+      {"stage pack over its source", {"stage", "pack", "@s.txt", "@s.txt"}, "s.txt: is also an input"},
+      {"stage unpack over its input", {"stage", "unpack", "@s.txt", "@./s.txt"}, "s.txt: is also an input"},
+      {"trace over the army", {"battle", "--army", "@army.txt", "--level", "1", "--trace", "@army-link.txt"},
+       "army-link.txt: is also an input"},
+      {"trace over the table", {"battle", "--army", "@army.txt", "--level", "1", "--trace",
+                                std::string(BS_ASSET_DIR) + "/Data/balance.bytes"}, "balance.bytes: is also an input"},
+      {"trace over the level", {"battle", "--army", "@army.txt", "--level", "1", "--trace",
+                                std::string(BS_ASSET_DIR) + "/Data/Stage/1.bytes"}, "1.bytes: is also an input"},
+  };
+  const std::string before = cli::ReadText(table) + cli::ReadText(bytes) + cli::ReadText(stage) + cli::ReadText(army);
+  for (const BadInput& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::string> args;
+    for (const std::string& a : c.args) args.push_back(a[0] == '@' ? (dir / a.substr(1)).string() : a);
+    const CliRun r = Cli(args);
+    EXPECT_EQ(r.status, 2);
+    ASSERT_EQ(Lines(r.err).size(), 1u) << r.err;
+    EXPECT_NE(r.err.find(c.error), std::string::npos) << r.err;
+  }
+  EXPECT_EQ(cli::ReadText(table) + cli::ReadText(bytes) + cli::ReadText(stage) + cli::ReadText(army), before);
+}
+
+// A file size limit (ulimit -f) stands in for a full disk: every write the
+// tools make fails part-way, and the previous file must survive whole.
+TEST_F(CliTest, AFullDiskLeavesThePreviousFileIntact) {
+  const std::string shipped = std::string(BS_ASSET_DIR) + "/Data/balance.bytes";
+  const std::string army = Sample("data/armies/usa_mixed.txt");
+  struct Case {
+    const char* what;
+    std::vector<std::string> args;  // the output is "@out"
+  };
+  const std::vector<Case> cases = {
+      {"balance unpack", {"balance", "unpack", shipped, "@out"}},
+      {"balance pack", {"balance", "pack", Sample("data/balance.tsv"), "@out"}},
+      {"battle trace", {"battle", "--army", army, "--level", "3", "--trace", "@out"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string out = Write("out", "the previous file\n");
+    std::vector<std::string> args;
+    for (const std::string& a : c.args) args.push_back(a == "@out" ? out : a);
+    // dash counts ulimit -f in blocks of 512 bytes.
+    const std::string err = (dir / "stderr").string();
+    const int raw = std::system(("ulimit -f 2; " + CommandLine(args) + " >/dev/null 2>" + Quote(err)).c_str());
+    ASSERT_TRUE(WIFEXITED(raw)) << "killed by signal " << WTERMSIG(raw);
+    EXPECT_EQ(WEXITSTATUS(raw), 2);
+    const std::string message = cli::ReadText(err);
+    EXPECT_EQ(Lines(message).size(), 1u) << message;
+    EXPECT_NE(message.find(out + ": cannot write: File too large"), std::string::npos) << message;
+    EXPECT_EQ(cli::ReadText(out), "the previous file\n");
+    EXPECT_EQ(Names(), (std::vector<std::string>{"out", "stderr"}));
+  }
+}
+
+TEST_F(CliTest, UnpackThenPackRefusesNamesItWouldChange) {
+  std::vector<uint8_t> shipped = cli::ReadBytes(std::string(BS_ASSET_DIR) + "/Data/balance.bytes");
+  std::vector<std::string> parseProblems;
+  game::stat::Stats stats;
+  {
+    cli::ProblemList problems;
+    for (const auto& r : cli::ReadBalanceBytes("b", shipped, problems)) stats.stats.push_back(r.stat);
+    ASSERT_TRUE(problems.empty());
+  }
+  struct Case {
+    const char* what;
+    std::function<void(game::stat::Stat&)> edit;
+    const char* error;
+  };
+  const std::vector<Case> cases = {
+      {"leading blank", [](auto& s) { s.uid = " U_Rifle"; }, "field 'uid' ' U_Rifle' starts or ends with a blank"},
+      {"trailing blank", [](auto& s) { s.deploy = "GunProjectile "; }, "field 'deploy' 'GunProjectile ' starts or"},
+      {"tab inside", [](auto& s) { s.tier = "S\tV"; }, "field 'tier' 'S\\tV' holds a tab or a line break"},
+      {"line break inside", [](auto& s) { s.type = "H\nX"; }, "field 'type' 'H\\nX' holds a tab or a line break"},
+      {"comment mark", [](auto& s) { s.uid = "#U_Rifle"; }, "field 'uid' '#U_Rifle' starts with '#'"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    game::stat::Stats edited = stats;
+    c.edit(edited.stats[0]);
+    game::ByteWriter writer;
+    edited.Pack(writer);
+    const std::string in = WriteBytes("in.bytes", writer.Bytes());
+    const CliRun r = Cli({"balance", "unpack", in, (dir / "out.tsv").string()});
+    EXPECT_EQ(r.status, 2);
+    ASSERT_EQ(Lines(r.err).size(), 1u) << r.err;
+    EXPECT_NE(r.err.find("in.bytes: byte 4: "), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find(c.error), std::string::npos) << r.err;
+    EXPECT_FALSE(fs::exists(dir / "out.tsv"));
+  }
+  // The text side refuses the same names instead of trimming them.
+  std::string table = cli::ReadText(Sample("data/balance.tsv"));
+  table.replace(table.find("\nU_SMG\t"), 7, "\nU_SMG \t");
+  const std::string tsv = Write("padded.tsv", table);
+  CliRun r = Cli({"balance", "check", tsv});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_TRUE(std::regex_search(r.err, std::regex("padded\\.tsv:[0-9]+: uid 'U_SMG ' has a leading or trailing blank")))
+      << r.err;
+  r = Cli({"balance", "pack", tsv, (dir / "p.bytes").string()});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_FALSE(fs::exists(dir / "p.bytes"));
+}
+
+// Run with its standard output a pipe whose reader has gone: the status
+// (from the shell's "echo $?") and what it said.
+CliRun RunIntoClosedPipe(const std::string& commandLine, const fs::path& dir) {
+  const std::string status = (dir / "status").string();
+  const std::string err = (dir / "stderr").string();
+  const std::string script = "(sleep 0.3; " + commandLine + " 2>" + Quote(err) + "; echo $? >" + Quote(status) +
+                             ") | true";
+  std::system(script.c_str());
+  CliRun r;
+  r.status = std::stoi(cli::ReadText(status));
+  r.err = cli::ReadText(err);
+  return r;
+}
+
+TEST_F(CliTest, AClosedStandardOutputEndsTheCommandWithExitTwo) {
+  const std::vector<std::vector<std::string>> commands = {
+      {"--help"},
+      {"balance", "unpack", std::string(BS_ASSET_DIR) + "/Data/balance.bytes", "-"},
+      {"battle", "--army", Sample("data/armies/usa_mixed.txt"), "--level", "3", "--hash-every", "1"},
+  };
+  for (const auto& args : commands) {
+    SCOPED_TRACE(args[0]);
+    const CliRun r = RunIntoClosedPipe(CommandLine(args), dir);
+    EXPECT_EQ(r.status, 2) << "141 is death by SIGPIPE";
+    EXPECT_EQ(Lines(r.err), std::vector<std::string>{"battlesim-cli: standard output: cannot write: Broken pipe"});
+  }
+  const int raw = std::system((CommandLine({"--version"}) + " >&- 2>/dev/null").c_str());
+  ASSERT_TRUE(WIFEXITED(raw));
+  EXPECT_EQ(WEXITSTATUS(raw), 2);
+}
+
+TEST_F(CliTest, PipesDevicesAndFoldersAreRefusedAtOnce) {
+  ASSERT_EQ(mkfifo((dir / "fifo").c_str(), 0600), 0);
+  fs::create_directories(dir / "assets/Data");
+  ASSERT_EQ(mkfifo((dir / "assets/Data/balance.bytes").c_str(), 0600), 0);
+  const std::string army = Write("army.txt", "U_Rifle 0 -100\n");
+  const std::vector<BadInput> cases = {
+      {"army from a pipe", {"battle", "--army", "@fifo", "--level", "1"}, "fifo: cannot read: is not a regular file"},
+      {"stage from a pipe", {"battle", "--army", army, "--stage", "@fifo"}, "fifo: cannot read: is not a regular"},
+      {"table from a pipe", {"--assets", "@assets", "battle", "--army", army, "--level", "1"},
+       "balance.bytes: cannot read: is not a regular file"},
+      {"check of a device", {"balance", "check", "/dev/zero"}, "/dev/zero: cannot read: is not a regular file"},
+      {"pack of a device", {"balance", "pack", "/dev/urandom", "@out"}, "/dev/urandom: cannot read: is not a"},
+      {"stage check of a folder", {"stage", "check", "@assets"}, "assets: cannot read: is a directory"},
+      {"unpack of a pipe", {"stage", "unpack", "@fifo", "-"}, "fifo: cannot read: is not a regular file"},
+  };
+  const auto started = std::chrono::steady_clock::now();
+  for (const BadInput& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::string> args;
+    for (const std::string& a : c.args) args.push_back(a[0] == '@' ? (dir / a.substr(1)).string() : a);
+    const CliRun r = Cli(args);
+    EXPECT_EQ(r.status, 2);
+    ASSERT_EQ(Lines(r.err).size(), 1u) << r.err;
+    EXPECT_NE(r.err.find(c.error), std::string::npos) << r.err;
+  }
+  // A blocking read would have waited for a writer that never comes.
+  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(60));
+  EXPECT_FALSE(fs::exists(dir / "out"));
+}
+
+TEST_F(CliTest, ProblemListsAreCapped) {
+  std::string header;
+  for (const char* name : cli::BalanceFieldNames()) header += std::string(header.empty() ? "" : "\t") + name;
+  // One malformed line of 20 MiB, and a file of 200000 malformed lines.
+  // The line's problem, then the 43 kinds the table lacks.
+  CliRun r = Cli({"balance", "check", Write("tabs.tsv", header + "\nU_Rifle" + std::string(20 << 20, '\t') + "\n")});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(Lines(r.err).size(), 1u + 43u) << r.err.substr(0, 2000);
+  EXPECT_NE(r.err.find("tabs.tsv:2: expected 33 tab-separated fields, found 20971521"), std::string::npos);
+  r = Cli({"balance", "check", Write("wide.tsv", "uid" + std::string(20 << 20, '\t') + "\n")});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("wide.tsv:1: header: 20971521 fields; a record has 33"), std::string::npos) << r.err;
+
+  std::string lines = header + "\n";
+  for (int i = 0; i < 200000; ++i) lines += "x\n";
+  r = Cli({"balance", "check", Write("lines.tsv", lines)});
+  EXPECT_EQ(r.status, 1);
+  std::vector<std::string> err = Lines(r.err);
+  ASSERT_EQ(err.size(), 101u);
+  EXPECT_EQ(err[0], (dir / "lines.tsv").string() + ":2: expected 33 tab-separated fields, found 1");
+  EXPECT_EQ(err[100], "... and 199943 more problems");
+
+  r = Cli({"battle", "--army", Write("tokens.txt", "U_Rifle" + std::string(10 << 20, ' ') + std::string(10 << 20, 'x')),
+           "--level", "1"});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_NE(r.err.find("tokens.txt:1: expected 'KIND X Y', found 2 fields"), std::string::npos) << r.err.substr(0, 500);
+  std::string spaced = "U_Rifle";
+  for (int i = 0; i < 1000000; ++i) spaced += " 1";
+  r = Cli({"stage", "check", Write("spaced.txt", spaced + "\n")});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("spaced.txt:1: expected 'KIND X Y', found 1000001 fields"), std::string::npos)
+      << r.err.substr(0, 500);
+
+  std::vector<int32_t> stage = {1, 2, 100, 5000};
+  for (int i = 0; i < 5000; ++i) stage.insert(stage.end(), {99, 0, 100});
+  game::ByteWriter writer;
+  for (int32_t v : stage) writer.WriteInt32(v);
+  r = Cli({"stage", "check", WriteBytes("many.bytes", writer.Bytes())});
+  EXPECT_EQ(r.status, 1);
+  err = Lines(r.err);
+  ASSERT_EQ(err.size(), 101u);
+  EXPECT_EQ(err[100], "... and 9900 more problems");
 }
 
 TEST_F(CliTest, HelpAndVersion) {
