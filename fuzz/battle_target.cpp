@@ -83,7 +83,7 @@ const Shipped& LoadShipped() {
   static std::once_flag once;
   std::call_once(once, [] {
     const std::string balance = AssetDir() + "/Data/balance.bytes";
-    std::vector<std::string> problems;
+    cli::ProblemList problems;
     shipped.records = cli::ReadBalanceBytes(balance, cli::ReadBytes(balance), problems);
     for (size_t i = 0; i < ARMIES.size(); ++i) {
       const std::string path = SourceDir() + "/data/armies/" + ARMIES[i];
@@ -113,7 +113,7 @@ uint8_t ReadByte(Input input, size_t at) { return at < input.size() ? input[at] 
 
 // What the battle loader does with a table before it runs a battle.
 bool BattleLoaderAccepts(const std::vector<cli::BalanceRecord>& records, const std::vector<uint8_t>& bytes) {
-  std::vector<std::string> problems;
+  cli::ProblemList problems;
   cli::CheckBalanceRules(records, problems, false);
   if (!problems.empty()) return false;
   try {

@@ -68,7 +68,7 @@ const Target* FindTarget(const std::string& name) {
 }
 
 void BalanceBytes(Input input) {
-  std::vector<std::string> problems;
+  cli::ProblemList problems;
   const std::vector<cli::BalanceRecord> records = cli::ReadBalanceBytes("fuzz.bytes", input, problems);
   const bool sound = problems.empty();
   cli::CheckBalanceRules(records, problems, true);
@@ -90,7 +90,7 @@ void BalanceBytes(Input input) {
   // Unpacking to text and packing again gives the same table, unless unpack
   // refuses the table's texts.
   if (!cli::TextCellProblems(records).empty()) return;
-  std::vector<std::string> textProblems;
+  cli::ProblemList textProblems;
   const std::vector<cli::BalanceRecord> again =
       cli::ParseBalanceTsv("fuzz.tsv", cli::FormatBalanceTsv(stats, {}), textProblems);
   Require(textProblems.empty() && SameRecords(records, again), "balance-bytes",
@@ -98,7 +98,7 @@ void BalanceBytes(Input input) {
 }
 
 void BalanceText(Input input) {
-  std::vector<std::string> problems;
+  cli::ProblemList problems;
   const std::vector<cli::BalanceRecord> records = cli::ParseBalanceTsv("fuzz.tsv", AsText(input), problems);
   const bool sound = problems.empty();
   cli::CheckBalanceRules(records, problems, true);
@@ -106,12 +106,12 @@ void BalanceText(Input input) {
 
   const game::stat::Stats stats = cli::ToStats(records);
   const std::vector<uint8_t> bytes = PackStats(stats);
-  std::vector<std::string> byteProblems;
+  cli::ProblemList byteProblems;
   const std::vector<cli::BalanceRecord> fromBytes = cli::ReadBalanceBytes("fuzz.bytes", bytes, byteProblems);
   Require(byteProblems.empty() && SameRecords(records, fromBytes), "balance-text",
           "a packed table reads back the same");
 
-  std::vector<std::string> textProblems;
+  cli::ProblemList textProblems;
   const std::vector<cli::BalanceRecord> again =
       cli::ParseBalanceTsv("fuzz.tsv", cli::FormatBalanceTsv(stats, {}), textProblems);
   Require(textProblems.empty() && SameRecords(records, again), "balance-text",
@@ -141,28 +141,28 @@ void StageBytes(Input input) {
   if (!loaded) return;
   Require(data.ToBytes() == bytes, "stage-bytes", "a loaded stage packs back to the same bytes");
 
-  std::vector<std::string> textProblems;
+  cli::ProblemList textProblems;
   const stage::StageData again = cli::ParseStageText("fuzz.txt", cli::FormatStageText(data), false, textProblems);
   Require(textProblems.empty() && again == data, "stage-bytes", "a loaded stage unpacks to a text that packs the same");
 }
 
 void StageText(Input input) {
-  std::vector<std::string> problems;
+  cli::ProblemList problems;
   const stage::StageData data = cli::ParseStageText("fuzz.txt", AsText(input), false, problems);
-  std::vector<std::string> withRecords;
+  cli::ProblemList withRecords;
   cli::ParseStageText("fuzz.txt", AsText(input), true, withRecords);
   if (!problems.empty()) return;
   Require(stage::CheckStage(data.ToBytes()).empty(), "stage-text",
           "a stage the text reader accepts passes the binary check");
-  std::vector<std::string> textProblems;
+  cli::ProblemList textProblems;
   const stage::StageData again = cli::ParseStageText("fuzz.txt", cli::FormatStageText(data), false, textProblems);
   Require(textProblems.empty() && again == data, "stage-text", "a stage formats to a text that parses the same");
 }
 
 void ArmyText(Input input) {
-  std::vector<std::string> problems;
+  cli::ProblemList problems;
   const std::vector<cli::ArmyUnit> units = cli::ParseArmy("fuzz.txt", AsText(input), false, problems);
-  std::vector<std::string> withRecords;
+  cli::ProblemList withRecords;
   cli::ParseArmy("fuzz.txt", AsText(input), true, withRecords);
   Require(!units.empty() || !problems.empty(), "army", "an army without units is a problem");
   for (const cli::ArmyUnit& u : units) {

@@ -64,7 +64,7 @@ std::vector<UnitInfo> ToInfos(const stage::StageData& data) {
 }
 
 std::vector<UnitInfo> Army(const std::string& path) {
-  std::vector<std::string> problems;
+  cli::ProblemList problems;
   std::vector<UnitInfo> infos = ToInfos(cli::ParseArmy(path, cli::ReadText(path), true, problems));
   EXPECT_TRUE(problems.empty()) << problems.front();
   return infos;
@@ -89,7 +89,7 @@ Battle Prepare(const std::string& line) {
       up = Army(root + "/" + value);
       upNation = game::NationOf(up.front().uid);
     } else if (key == "--level" || key == "--stage") {
-      std::vector<std::string> problems;
+      cli::ProblemList problems;
       stage::StageData data;
       if (key == "--level") {
         b.level = std::stoi(value);
