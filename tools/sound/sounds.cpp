@@ -378,7 +378,9 @@ Buffer RocketClip() {
     phase += 2 * kPi * f / kRate;
     double crackle = 0;
     if (t < 0.9 && rng.Uniform() < 140.0 / kRate) crackle = rng.Bipolar();
-    b[i] = whoosh.Process(rng.Bipolar()) * env * 2.2 + roar.Low(rng.Bipolar()) * env * 3 + Sin(phase) * eT * 0.8 +
+    const double airNoise = rng.Bipolar();
+    const double roarNoise = rng.Bipolar();
+    b[i] = whoosh.Process(airNoise) * env * 2.2 + roar.Low(roarNoise) * env * 3 + Sin(phase) * eT * 0.8 +
            crackleFilter.Process(crackle) * env * 1.5;
     eT *= dT;
     eG *= dG;
@@ -562,8 +564,11 @@ Buffer WarAmbience() {
     p.debris = 0;
     p.thumpFrom = rng.Range(50, 70);
     p.reverb = 0.4;
-    Buffer b = far(RenderBlast(p, rng), rng.Range(350, 650));
-    AddWrapped(events, b, static_cast<long>(Samples(rng.Range(0, seconds))), rng.Range(0.25, 0.6));
+    const Buffer blast = RenderBlast(p, rng);
+    const double cutoff = rng.Range(350, 650);
+    const double at = rng.Range(0, seconds);
+    const double gain = rng.Range(0.25, 0.6);
+    AddWrapped(events, far(blast, cutoff), static_cast<long>(Samples(at)), gain);
   }
   for (int k = 0; k < 9; ++k) {
     Shot s;
@@ -571,16 +576,21 @@ Buffer WarAmbience() {
     s.tail = 0.05;
     const bool fast = k % 2 == 0;
     s.bodyDecay = fast ? 0.014 : 0.03;
-    Buffer b = RenderBurst(s, fast ? 14 : 7, fast ? 0.05 : 0.12, 1.6, rng);
-    b = far(b, rng.Range(1200, 2000));
-    AddWrapped(events, b, static_cast<long>(Samples(rng.Range(0, seconds))), rng.Range(0.06, 0.14));
+    const Buffer burst = RenderBurst(s, fast ? 14 : 7, fast ? 0.05 : 0.12, 1.6, rng);
+    const double cutoff = rng.Range(1200, 2000);
+    const double at = rng.Range(0, seconds);
+    const double gain = rng.Range(0.06, 0.14);
+    AddWrapped(events, far(burst, cutoff), static_cast<long>(Samples(at)), gain);
   }
   for (int k = 0; k < 30; ++k) {
     Shot s;
     s.length = 0.5;
     s.tail = 0.05;
-    Buffer b = far(RenderShot(s, rng), rng.Range(1500, 2600));
-    AddWrapped(events, b, static_cast<long>(Samples(rng.Range(0, seconds))), rng.Range(0.05, 0.14));
+    const Buffer shot = RenderShot(s, rng);
+    const double cutoff = rng.Range(1500, 2600);
+    const double at = rng.Range(0, seconds);
+    const double gain = rng.Range(0.05, 0.14);
+    AddWrapped(events, far(shot, cutoff), static_cast<long>(Samples(at)), gain);
   }
   Buffer wind(len);
   for (double& s : wind) s = rng.Bipolar();

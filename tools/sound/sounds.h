@@ -4,7 +4,9 @@
 // engine loops, the war ambience and the menu music.
 //
 // Every clip is a pure function of its name (fixed seeds, nothing read from
-// the clock or the machine), so regenerating gives the same bytes.
+// the clock or the machine), so regenerating gives the same bytes. Each
+// random draw has a statement of its own: compilers order the arguments of
+// one call differently, and two draws in one call would swap places.
 
 #include <cstdint>
 #include <string>
