@@ -25,6 +25,24 @@ glm::vec3 AnimationTrack::Evaluate(float time) const {
   return keys.back().value;
 }
 
+glm::quat AnimationTrack::EvaluateRotation(float time) const {
+  if (keys.empty()) return glm::quat(1, 0, 0, 0);
+  if (time <= keys.front().time) return keys.front().rotation;
+  if (time >= keys.back().time) return keys.back().rotation;
+  for (size_t i = 1; i < keys.size(); ++i) {
+    if (time <= keys[i].time) {
+      const Keyframe& a = keys[i - 1];
+      const Keyframe& b = keys[i];
+      const float span = b.time - a.time;
+      const float t = span > 0 ? (time - a.time) / span : 1.0f;
+      glm::quat to = b.rotation;
+      if (glm::dot(a.rotation, to) < 0) to = -to;
+      return glm::normalize(glm::slerp(a.rotation, to, t));
+    }
+  }
+  return keys.back().rotation;
+}
+
 void AnimatorController::Add(std::shared_ptr<const AnimationClip> clip) {
   if (clip) clips_.push_back(std::move(clip));
 }
@@ -98,8 +116,12 @@ void Animator::Evaluate() {
       GameObject* target = l.targets[i].Get();
       if (!target) continue;
       const AnimationTrack& track = l.clip->tracks[i];
-      const glm::vec3 v = track.Evaluate(t);
       Transform& tr = target->transform();
+      if (track.property == AnimatedProperty::LocalRotation) {
+        tr.SetLocalRotation(track.EvaluateRotation(t));
+        continue;
+      }
+      const glm::vec3 v = track.Evaluate(t);
       switch (track.property) {
         case AnimatedProperty::LocalPosition:
           tr.SetLocalPosition(v);
@@ -109,6 +131,8 @@ void Animator::Evaluate() {
           break;
         case AnimatedProperty::LocalScale:
           tr.SetLocalScale(v);
+          break;
+        case AnimatedProperty::LocalRotation:
           break;
       }
     }

@@ -2,8 +2,9 @@
 // Procedural keyframe animation.
 //
 // A clip moves parts of a model, named by child path from the animated
-// object, through keyframes of local position, rotation (Euler degrees) or
-// scale, linearly interpolated. An animator controller is the set of clips
+// object, through keyframes of local position, rotation (Euler degrees,
+// each angle interpolated on its own, or quaternions, interpolated along the
+// shortest arc) or scale, linearly interpolated. An animator controller is the set of clips
 // (states) a model has; an Animator plays one state per layer, started by
 // name from a normalised time (0 is the start, 1 the end of one cycle).
 // Layers are applied in order, so a higher layer overrides the parts it
@@ -16,16 +17,21 @@
 #include <vector>
 
 #include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
 
 #include "engine/component.h"
 
 namespace engine {
 
-enum class AnimatedProperty { LocalPosition, LocalEulerAngles, LocalScale };
+// LocalRotation keys hold a quaternion: the choice for poses reached by
+// turning about several axes at once (an arm raised forward), where Euler
+// angles pass near their singular pitch of 90 degrees.
+enum class AnimatedProperty { LocalPosition, LocalEulerAngles, LocalScale, LocalRotation };
 
 struct Keyframe {
   float time = 0;
   glm::vec3 value{0};
+  glm::quat rotation{1, 0, 0, 0};  // LocalRotation tracks only
 };
 
 struct AnimationTrack {
@@ -33,6 +39,7 @@ struct AnimationTrack {
   AnimatedProperty property = AnimatedProperty::LocalPosition;
   std::vector<Keyframe> keys;  // ascending time
   glm::vec3 Evaluate(float time) const;
+  glm::quat EvaluateRotation(float time) const;
 };
 
 struct AnimationClip {

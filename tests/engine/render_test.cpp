@@ -2,6 +2,10 @@
 // the frame handed to backends.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
+#include <glm/gtc/quaternion.hpp>
+
 #include "engine/animator.h"
 #include "engine/application.h"
 #include "engine/camera.h"
@@ -374,6 +378,46 @@ TEST_F(EngineTest, RenderFrameListsWhatIsShown) {
   ASSERT_EQ(f.strips.size(), 1u);
   EXPECT_EQ(f.strips[0].count, 3u);
   EXPECT_EQ(f.stripPoints.size(), 3u);
+}
+
+
+TEST(AnimationTrackTest, RotationKeysTurnAlongTheShortestArc) {
+  AnimationTrack track;
+  track.property = AnimatedProperty::LocalRotation;
+  Keyframe a, b;
+  a.time = 0;
+  a.rotation = Euler(-80, 0, 30);  // an arm raised forward, near the singular pitch
+  b.time = 1;
+  b.rotation = -Euler(-95, 20, 0);  // the same turn written with the other sign
+  track.keys = {a, b};
+  EXPECT_NEAR(std::abs(glm::dot(track.EvaluateRotation(0), a.rotation)), 1.0f, 1e-5f);
+  EXPECT_NEAR(std::abs(glm::dot(track.EvaluateRotation(1), b.rotation)), 1.0f, 1e-5f);
+  // Halfway is halfway in angle, not a detour the long way round.
+  const glm::quat mid = track.EvaluateRotation(0.5f);
+  const float total = glm::degrees(glm::angle(glm::inverse(a.rotation) * (-b.rotation)));
+  const float first = glm::degrees(glm::angle(glm::inverse(a.rotation) * mid));
+  EXPECT_NEAR(first, total * 0.5f, 0.5f);
+  EXPECT_LT(total, 60.0f);
+  EXPECT_NEAR(glm::length(glm::vec4(mid.x, mid.y, mid.z, mid.w)), 1.0f, 1e-5f);
+}
+
+TEST_F(AnimatorTest, RotationTracksPoseTheParts) {
+  auto controller = std::make_shared<AnimatorController>();
+  auto clip = std::make_shared<AnimationClip>();
+  clip->name = "combat_shoot";
+  clip->length = 2;
+  AnimationTrack& track = clip->tracks.emplace_back();
+  track.path = "Body/Leg";
+  track.property = AnimatedProperty::LocalRotation;
+  Keyframe a, b;
+  a.time = 0;
+  b.time = 2;
+  b.rotation = Euler(0, 90, 0);
+  track.keys = {a, b};
+  controller->Add(clip);
+  animator->controller = controller;
+  animator->Play("combat_shoot", 0, 0.5f);
+  EXPECT_NEAR(leg->transform().localEulerAngles().y, 45, 1e-3);
 }
 
 }  // namespace

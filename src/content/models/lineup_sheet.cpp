@@ -1,5 +1,7 @@
 #include "content/models/lineup_sheet.h"
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -112,10 +114,14 @@ void BuildBattleRows(const std::vector<Entry>& entries) {
   auto* camera = cameraObj->GetComponent<engine::Camera>();
   const float stripHeight = 1.0f - (kCellHeight * kRows + 4) / 720.0f;
   camera->rect = {0, 0, 1, stripHeight};
+  // About as many pixels to a unit as the battle camera's first viewpoint
+  // gives at 1280 by 720 (30 units from its pivot, looking down at 20 to 40
+  // degrees), scaled to this window.
   camera->fieldOfView = 30;
   camera->nearClipPlane = 1;
   camera->farClipPlane = 300;
-  cameraObj->transform().SetPosition({0, 34, -22});
+  const float tilt = glm::radians(38.0f), distance = 24;
+  cameraObj->transform().SetPosition({0, std::sin(tilt) * distance, 0.5f - std::cos(tilt) * distance});
   cameraObj->transform().LookAt({0, 0, 0.5f});
 
   GameObject* sun = GameObject::Create("Sun");
@@ -137,13 +143,16 @@ void BuildBattleRows(const std::vector<Entry>& entries) {
       length += std::max(models::KindWidth(e.uid), 0.5f) + 0.9f;
     }
     float x = -length * 0.5f;
-    const float z = nation == game::NATION::USA ? 3.2f : -2.2f;
+    // The player's side (the US here) is seen from behind, the opponent
+    // from the front, as in a battle.
+    const bool player = nation == game::NATION::USA;
+    const float z = player ? -1.6f : 2.6f;
     for (const Entry* e : row) {
       const float w = std::max(models::KindWidth(e->uid), 0.5f);
       GameObject* copy = GameObject::Instantiate(*SourceOf(*e));
       copy->SetActive(true);
       copy->transform().SetPosition({x + w * 0.5f, 0, z});
-      copy->transform().SetEulerAngles({0, 180, 0});
+      copy->transform().SetEulerAngles({0, player ? 0.0f : 180.0f, 0});
       // Still models: the view and its helpers on the root stay switched
       // off, as on every copy shown outside a battle.
       for (const auto& c : copy->components()) {

@@ -1,12 +1,18 @@
 #include "content/models/soldier_figure.h"
 
+#include <algorithm>
 #include <array>
+#include <cmath>
+#include <tuple>
 #include <map>
 #include <utility>
 
 #include "engine/animator.h"
 #include "engine/game_object.h"
 #include "engine/math.h"
+
+#include <glm/gtc/constants.hpp>
+#include <glm/gtc/quaternion.hpp>
 
 namespace content::models {
 
@@ -34,13 +40,18 @@ const std::array<const char*, kJoints>& JointPaths() {
 
 constexpr const char* kWeaponPath = "Bip001/Bip001 Pelvis/Bip001 Spine/Weapon";
 constexpr float kHipHeight = 0.62f;
+constexpr glm::vec3 kRightShoulder{0.22f, 0.37f, 0};
+constexpr glm::vec3 kLeftShoulder{-0.22f, 0.37f, 0};
 
 // Where the bones are in one moment of a clip.
 struct Pose {
   glm::vec3 pelvisPos{0, kHipHeight, 0};
   std::array<glm::vec3, kJoints> rot{};
-  glm::vec3 weaponPos{0.07f, 0.22f, 0.16f};
-  glm::vec3 weaponRot{-30, 0, 0};
+  glm::vec3 weaponPos{0.1f, 0.2f, 0.16f};
+  glm::vec3 weaponRot{-35, -8, 0};
+  // Both hands on the weapon: the arms are then posed to reach its grips
+  // rather than by the angles above.
+  bool hold = true;
 };
 
 struct Key {
@@ -52,12 +63,18 @@ struct Key {
 Pose Ready() {
   Pose p;
   p.rot[kSpine] = {5, 0, 0};
-  p.rot[kRUpper] = {-30, 0, -8};
-  p.rot[kRFore] = {-70, 0, 0};
-  p.rot[kLUpper] = {-55, 0, 12};
-  p.rot[kLFore] = {-45, 0, 0};
+  p.rot[kRUpper] = {-20, 0, 4};
+  p.rot[kRFore] = {-30, 0, 0};
+  p.rot[kLUpper] = {-20, 0, -4};
+  p.rot[kLFore] = {-30, 0, 0};
   p.rot[kLThigh] = {-3, 0, 0};
   p.rot[kRThigh] = {3, 0, 0};
+  return p;
+}
+
+// Free hands, hanging or swinging by their angles.
+Pose Unarmed(Pose p) {
+  p.hold = false;
   return p;
 }
 
@@ -72,8 +89,8 @@ Pose Aim() {
   p.rot[kLThigh] = {-18, 0, 0};
   p.rot[kLCalf] = {12, 0, 0};
   p.rot[kRThigh] = {12, 0, 0};
-  p.weaponPos = {0.08f, 0.36f, 0.06f};
-  p.weaponRot = {-4, 0, 0};
+  p.weaponPos = {0.1f, 0.36f, 0.06f};
+  p.weaponRot = {-3, 0, 0};
   return p;
 }
 
@@ -95,7 +112,7 @@ Pose MachineGunReady() {
   p.rot[kRFore] = {-40, 0, 0};
   p.rot[kLUpper] = {-70, 0, -10};
   p.rot[kLFore] = {-20, 0, 0};
-  p.weaponPos = {0.06f, 0.12f, 0.26f};
+  p.weaponPos = {0.08f, 0.12f, 0.22f};
   p.weaponRot = {-22, 0, 0};
   return p;
 }
@@ -126,7 +143,7 @@ Pose LauncherAim() {
 
 // A mortar man kneels at his tube; shooting he drops a round in.
 Pose MortarReady() {
-  Pose p = Kneel(Ready());
+  Pose p = Unarmed(Kneel(Ready()));
   p.rot[kSpine] = {18, 0, 0};
   p.rot[kRUpper] = {-50, 0, 0};
   p.rot[kRFore] = {-50, 0, 0};
@@ -146,7 +163,7 @@ Pose MortarLoad() {
 }
 
 Pose CrewReady() {
-  Pose p = Kneel(Ready());
+  Pose p = Unarmed(Kneel(Ready()));
   p.rot[kSpine] = {15, 0, 0};
   p.rot[kRUpper] = {-40, 0, 5};
   p.rot[kRFore] = {-60, 0, 0};
@@ -210,6 +227,7 @@ Pose Stride(Stance stance, int phase, bool passing) {
   }
   if (stance == Stance::Mortar || stance == Stance::GunCrew) {
     // Free arms swing against the legs.
+    p.hold = false;
     p.rot[kLUpper] = {28.0f * s, 0, 6};
     p.rot[kLFore] = {-25, 0, 0};
     p.rot[kRUpper] = {-28.0f * s, 0, -6};
@@ -249,7 +267,7 @@ Pose Shoot(Stance stance, bool kick) {
 // Three ways to fall, each starting from the stance's ready pose.
 std::vector<Key> Death(Stance stance, int which) {
   const Pose start = ReadyOf(stance);
-  Pose mid = start, end = start;
+  Pose mid = Unarmed(start), end = Unarmed(start);
   if (which == 1) {  // thrown back
     mid.pelvisPos = {0, 0.5f, -0.1f};
     mid.rot[kPelvis] = {-35, 0, 0};
@@ -317,7 +335,7 @@ std::vector<Key> Death(Stance stance, int which) {
 
 std::vector<Key> Throw(Stance stance) {
   Pose a = ReadyOf(stance);
-  Pose windup = a, release = a;
+  Pose windup = Unarmed(a), release = Unarmed(a);
   windup.rot[kSpine] = {-12, -20, 0};
   windup.rot[kRUpper] = {50, 0, 30};
   windup.rot[kRFore] = {-100, 0, 0};
@@ -335,31 +353,109 @@ std::vector<Key> Throw(Stance stance) {
   return {{0, a}, {0.35f, windup}, {0.55f, release}, {0.95f, a}};
 }
 
-void AddTracks(engine::AnimationClip& clip, const std::string& prefix, const std::vector<Key>& keys) {
-  const auto& paths = JointPaths();
-  auto track = [&](const std::string& path, engine::AnimatedProperty property, auto value) {
-    engine::AnimationTrack t;
-    t.path = prefix + path;
-    t.property = property;
-    for (const Key& k : keys) t.keys.push_back({k.time, value(k.pose)});
-    clip.tracks.push_back(std::move(t));
-  };
-  track(paths[kPelvis], engine::AnimatedProperty::LocalPosition, [](const Pose& p) { return p.pelvisPos; });
-  for (int j = 0; j < kJoints; ++j) {
-    track(paths[static_cast<size_t>(j)], engine::AnimatedProperty::LocalEulerAngles,
-          [j](const Pose& p) { return p.rot[static_cast<size_t>(j)]; });
+// Where the hands take hold of the weapon, in the weapon's frame.
+struct Grip {
+  glm::vec3 right{0, -0.03f, 0.0f};
+  glm::vec3 left{0, -0.02f, 0.24f};
+};
+
+Grip GripOf(Stance stance) {
+  switch (stance) {
+    case Stance::MachineGun:
+      return {{0, -0.05f, -0.04f}, {-0.02f, -0.05f, 0.24f}};
+    case Stance::Launcher:
+      return {{0, -0.12f, 0.05f}, {0, -0.07f, 0.3f}};
+    default:
+      return {};
   }
-  track(kWeaponPath, engine::AnimatedProperty::LocalPosition, [](const Pose& p) { return p.weaponPos; });
-  track(kWeaponPath, engine::AnimatedProperty::LocalEulerAngles, [](const Pose& p) { return p.weaponRot; });
 }
 
-std::shared_ptr<engine::AnimationClip> Clip(const std::string& name, float length, bool loop,
+constexpr float kUpperArm = 0.25f;
+constexpr float kForearm = 0.235f;  // elbow to the middle of the hand
+
+// Two-bone reach: the rotations of an upper arm hanging from shoulder (in
+// the spine's frame) and of its forearm so that the hand is at target, the
+// elbow bending down and outward.
+std::pair<glm::quat, glm::quat> Reach(const glm::vec3& shoulder, const glm::vec3& target, float side) {
+  glm::vec3 to = target - shoulder;
+  float d = glm::length(to);
+  const glm::vec3 dir = d > 1e-5f ? to / d : glm::vec3(0, -1, 0);
+  d = std::clamp(d, 0.06f, kUpperArm + kForearm - 0.002f);
+  const float atShoulder =
+      std::acos(std::clamp((kUpperArm * kUpperArm + d * d - kForearm * kForearm) / (2 * kUpperArm * d), -1.0f, 1.0f));
+  const float atElbow = std::acos(
+      std::clamp((kUpperArm * kUpperArm + kForearm * kForearm - d * d) / (2 * kUpperArm * kForearm), -1.0f, 1.0f));
+  glm::vec3 pole(side * 0.6f, -1.0f, -0.3f);
+  glm::vec3 n = pole - glm::dot(pole, dir) * dir;
+  if (glm::length(n) < 1e-4f) n = glm::vec3(side, 0, 0);
+  n = glm::normalize(n);
+  const glm::vec3 upper = dir * std::cos(atShoulder) + n * std::sin(atShoulder);
+  const glm::vec3 elbow = shoulder + upper * kUpperArm;
+  const glm::vec3 fore = glm::normalize(shoulder + dir * d - elbow);
+  // The upper arm's frame: -y along the bone, +z towards the side the
+  // forearm bends to (a forearm bends about its own x).
+  glm::vec3 z = fore - glm::dot(fore, upper) * upper;
+  z = glm::length(z) < 1e-4f ? glm::normalize(glm::cross(upper, glm::vec3(1, 0, 0))) : glm::normalize(z);
+  const glm::vec3 y = -upper;
+  const glm::vec3 x = glm::cross(y, z);
+  const glm::quat qUpper = glm::normalize(glm::quat_cast(glm::mat3(x, y, z)));
+  const float bend = glm::degrees(glm::pi<float>() - atElbow);
+  return {qUpper, engine::Euler(-bend, 0, 0)};
+}
+
+// The rotations of every bone in a pose.
+std::array<glm::quat, kJoints> Rotations(const Pose& p, const Grip& grip) {
+  std::array<glm::quat, kJoints> q;
+  for (int j = 0; j < kJoints; ++j) q[static_cast<size_t>(j)] = engine::Euler(p.rot[static_cast<size_t>(j)]);
+  if (p.hold) {
+    const glm::quat wr = engine::Euler(p.weaponRot);
+    const glm::vec3 right = p.weaponPos + wr * grip.right;
+    const glm::vec3 left = p.weaponPos + wr * grip.left;
+    std::tie(q[kRUpper], q[kRFore]) = Reach(kRightShoulder, right, 1.0f);
+    std::tie(q[kLUpper], q[kLFore]) = Reach(kLeftShoulder, left, -1.0f);
+  }
+  return q;
+}
+
+void AddTracks(engine::AnimationClip& clip, const std::string& prefix, const std::vector<Key>& keys, const Grip& grip) {
+  const auto& paths = JointPaths();
+  std::vector<std::array<glm::quat, kJoints>> rotations;
+  for (const Key& k : keys) rotations.push_back(Rotations(k.pose, grip));
+  auto track = [&](const std::string& path, engine::AnimatedProperty property) -> engine::AnimationTrack& {
+    engine::AnimationTrack& t = clip.tracks.emplace_back();
+    t.path = prefix + path;
+    t.property = property;
+    return t;
+  };
+  engine::AnimationTrack& pelvis = track(paths[kPelvis], engine::AnimatedProperty::LocalPosition);
+  for (const Key& k : keys) pelvis.keys.push_back({k.time, k.pose.pelvisPos});
+  for (int j = 0; j < kJoints; ++j) {
+    engine::AnimationTrack& t = track(paths[static_cast<size_t>(j)], engine::AnimatedProperty::LocalRotation);
+    for (size_t i = 0; i < keys.size(); ++i) {
+      engine::Keyframe key;
+      key.time = keys[i].time;
+      key.rotation = rotations[i][static_cast<size_t>(j)];
+      t.keys.push_back(key);
+    }
+  }
+  engine::AnimationTrack& weaponPos = track(kWeaponPath, engine::AnimatedProperty::LocalPosition);
+  for (const Key& k : keys) weaponPos.keys.push_back({k.time, k.pose.weaponPos});
+  engine::AnimationTrack& weaponRot = track(kWeaponPath, engine::AnimatedProperty::LocalRotation);
+  for (const Key& k : keys) {
+    engine::Keyframe key;
+    key.time = k.time;
+    key.rotation = engine::Euler(k.pose.weaponRot);
+    weaponRot.keys.push_back(key);
+  }
+}
+
+std::shared_ptr<engine::AnimationClip> Clip(const std::string& name, float length, bool loop, Stance stance,
                                             const std::vector<std::string>& prefixes, const std::vector<Key>& keys) {
   auto clip = std::make_shared<engine::AnimationClip>();
   clip->name = name;
   clip->length = length;
   clip->loop = loop;
-  for (const std::string& prefix : prefixes) AddTracks(*clip, prefix, keys);
+  for (const std::string& prefix : prefixes) AddTracks(*clip, prefix, keys, GripOf(stance));
   return clip;
 }
 
@@ -389,11 +485,12 @@ std::vector<Key> ShootKeys(Stance stance) {
           {length, Shoot(stance, false)}};
 }
 
-void ApplyPose(engine::GameObject& figure, const Pose& p) {
+void ApplyPose(engine::GameObject& figure, const Pose& p, Stance stance) {
   const auto& paths = JointPaths();
+  const std::array<glm::quat, kJoints> q = Rotations(p, GripOf(stance));
   for (int j = 0; j < kJoints; ++j) {
     if (engine::Transform* t = figure.transform().Find(paths[static_cast<size_t>(j)])) {
-      t->SetLocalEulerAngles(p.rot[static_cast<size_t>(j)]);
+      t->SetLocalRotation(q[static_cast<size_t>(j)]);
     }
   }
   if (engine::Transform* t = figure.transform().Find(paths[kPelvis])) t->SetLocalPosition(p.pelvisPos);
@@ -503,15 +600,15 @@ Figure BuildFigure(engine::GameObject& parent, const std::string& name, const Fi
   f.pelvis = Part(*bip, "Bip001 Pelvis", m.hips, {0, kHipHeight, 0});
   f.spine = Part(*f.pelvis, "Bip001 Spine", m.torso, {0, 0.05f, 0});
   Part(*f.spine, "Bip001 Head", m.head, {0, 0.42f, 0});
-  engine::GameObject* lu = Part(*f.spine, "Bip001 L UpperArm", m.upperArm, {-0.22f, 0.37f, 0});
+  engine::GameObject* lu = Part(*f.spine, "Bip001 L UpperArm", m.upperArm, kLeftShoulder);
   Part(*lu, "Bip001 L Forearm", m.forearm, {0, -0.25f, 0});
-  engine::GameObject* ru = Part(*f.spine, "Bip001 R UpperArm", m.upperArm, {0.22f, 0.37f, 0});
+  engine::GameObject* ru = Part(*f.spine, "Bip001 R UpperArm", m.upperArm, kRightShoulder);
   f.rightHand = Part(*ru, "Bip001 R Forearm", m.forearm, {0, -0.25f, 0});
   engine::GameObject* lt = Part(*f.pelvis, "Bip001 L Thigh", m.thigh, {-0.085f, -0.06f, 0});
   Part(*lt, "Bip001 L Calf", m.calf, {0, -0.29f, 0});
   engine::GameObject* rt = Part(*f.pelvis, "Bip001 R Thigh", m.thigh, {0.085f, -0.06f, 0});
   Part(*rt, "Bip001 R Calf", m.calf, {0, -0.29f, 0});
-  ApplyPose(*f.root, Ready());
+  ApplyPose(*f.root, Ready(), Stance::Rifle);
   return f;
 }
 
@@ -525,7 +622,7 @@ void PoseFigure(const Figure& figure, Stance stance, const std::string& state) {
   } else {
     keys = IdleKeys(stance);
   }
-  ApplyPose(*figure.root, keys.front().pose);
+  ApplyPose(*figure.root, keys.front().pose, stance);
 }
 
 void PoseSeated(const Figure& figure) {
@@ -540,7 +637,7 @@ void PoseSeated(const Figure& figure) {
   p.rot[kRUpper] = {-50, 0, -5};
   p.rot[kLFore] = {-30, 0, 0};
   p.rot[kRFore] = {-30, 0, 0};
-  ApplyPose(*figure.root, p);
+  ApplyPose(*figure.root, Unarmed(p), Stance::Rifle);
 }
 
 std::shared_ptr<const engine::AnimatorController> SoldierAnimations(Stance stance,
@@ -549,13 +646,13 @@ std::shared_ptr<const engine::AnimatorController> SoldierAnimations(Stance stanc
   const auto key = std::make_pair(static_cast<int>(stance), prefixes);
   if (auto it = cache.find(key); it != cache.end()) return it->second;
   auto controller = std::make_shared<engine::AnimatorController>();
-  controller->Add(Clip("guard_run", 0.68f, true, prefixes, RunKeys(stance)));
-  controller->Add(Clip("combat_idle", 2.0f, true, prefixes, IdleKeys(stance)));
+  controller->Add(Clip("guard_run", 0.68f, true, stance, prefixes, RunKeys(stance)));
+  controller->Add(Clip("combat_idle", 2.0f, true, stance, prefixes, IdleKeys(stance)));
   const std::vector<Key> shoot = ShootKeys(stance);
-  controller->Add(Clip("combat_shoot", shoot.back().time, true, prefixes, shoot));
-  controller->Add(Clip("combat_throw", 0.95f, false, prefixes, Throw(stance)));
+  controller->Add(Clip("combat_shoot", shoot.back().time, true, stance, prefixes, shoot));
+  controller->Add(Clip("combat_throw", 0.95f, false, stance, prefixes, Throw(stance)));
   for (int i = 1; i <= 3; ++i) {
-    controller->Add(Clip("death" + std::to_string(i), 0.7f, false, prefixes, Death(stance, i)));
+    controller->Add(Clip("death" + std::to_string(i), 0.7f, false, stance, prefixes, Death(stance, i)));
   }
   cache.emplace(key, controller);
   return controller;
