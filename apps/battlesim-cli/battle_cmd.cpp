@@ -23,6 +23,7 @@
 #include "game/state_hash.h"
 #include "match/headless_match.h"
 #include "match/match_info.h"
+#include "match/match_result.h"
 
 namespace cli {
 
@@ -255,39 +256,13 @@ void TraceView::OnDestroyUnit() {
   _factory.Release(this);
 }
 
-std::string HashText(uint64_t hash) {
-  char text[17];
-  std::snprintf(text, sizeof text, "%016" PRIx64, hash);
-  return text;
-}
-
-const char* WinnerName(const HeadlessResult& r) {
-  if (!r.finished) return "UNFINISHED";
-  switch (r.winSide) {
-    case SIDE::UP:
-      return "UP";
-    case SIDE::DOWN:
-      return "DOWN";
-    default:
-      return "NONE";
-  }
-}
+const char* WinnerName(const HeadlessResult& r) { return ::WinnerName(r.finished, r.winSide); }
 
 // Survivors of a side by kind, in kind order.
 std::map<int32_t, int> Survivors(SIDE side) {
   std::map<int32_t, int> byKind;
   for (const BaseUnit* unit : GameLogic::GetUnitList(side)) ++byKind[static_cast<int32_t>(unit->Uid())];
   return byKind;
-}
-
-std::string SurvivorsJson(SIDE side) {
-  std::string out = "{";
-  bool first = true;
-  for (const auto& [uid, n] : Survivors(side)) {
-    out += (first ? "\"" : ", \"") + game::ToString(static_cast<UID>(uid)) + "\": " + std::to_string(n);
-    first = false;
-  }
-  return out + "}";
 }
 
 std::string SurvivorsText(SIDE side) {
@@ -387,11 +362,7 @@ int BattleCommand(const Context& ctx, const std::vector<std::string>& args) {
                  ", \"up\": " + std::to_string(r.upCount) + ", \"down\": " + std::to_string(r.downCount) + "}");
   }
   if (o.json) {
-    std::printf(
-        "{\"winner\": \"%s\", \"frame\": %" PRId32 ", \"seconds\": %.2f, \"seed\": %" PRId32
-        ", \"hash\": \"%s\", \"up\": %" PRId32 ", \"down\": %" PRId32 ", \"survivors\": {\"UP\": %s, \"DOWN\": %s}}\n",
-        winner, r.frame, r.frame / 25.0, r.seed, hash.c_str(), r.upCount, r.downCount, SurvivorsJson(SIDE::UP).c_str(),
-        SurvivorsJson(SIDE::DOWN).c_str());
+    std::printf("%s\n", MatchResultJson(r.finished, r.winSide, r.frame, r.seed, game::StateHash()).c_str());
   } else {
     std::printf("winner: %s%s\n", winner, r.finished ? "" : " (stopped at the frame limit)");
     std::printf("end frame: %" PRId32 " (%.2f s)\n", r.frame, r.frame / 25.0);

@@ -58,7 +58,8 @@ const char* HelpText() {
          "  --level N           the opponent is level N's stage\n"
          "  --up-army FILE      the opponent's army (the top side); the match is then a custom battle\n"
          "  --speed X           game speed of the battle, 0.25 to 8 (default 1)\n"
-         "  --result FILE       with --battle: write one JSON line with the result when the match ends\n"
+         "  --result FILE       with --battle or --replay: write one JSON line with the result when the match ends\n"
+         "  --replay FILE       replay a saved battle file, checking it against its state hashes\n"
          "\n"
          "Without a display, render offscreen: SDL_VIDEODRIVER=offscreen battlesim --screenshot shot.png\n"
          "Headless tools for levels and battles: battlesim-cli --help\n";
@@ -140,7 +141,7 @@ bool ParseOptions(int argc, const char* const* argv, Options& options, std::stri
       if (!noValue()) return false;
       options.battle = true;
     } else if (arg == "--scene" || arg == "--lineup" || arg == "--army" || arg == "--up-army" ||
-               arg == "--result") {
+               arg == "--result" || arg == "--replay") {
       const bool isScene = arg == "--scene";
       if (!takeValue(isScene ? "a scene name" : "a file name")) return false;
       if (value.empty()) {
@@ -151,6 +152,7 @@ bool ParseOptions(int argc, const char* const* argv, Options& options, std::stri
                             : arg == "--lineup"   ? options.lineup
                             : arg == "--army"     ? options.army
                             : arg == "--up-army"  ? options.upArmy
+                            : arg == "--replay"   ? options.replay
                                                   : options.result;
       target = value;
     } else if (arg == "--level") {
@@ -187,8 +189,19 @@ bool ParseOptions(int argc, const char* const* argv, Options& options, std::stri
       error = "--battle cannot go with --scene or --lineup";
       return false;
     }
-  } else if (!options.army.empty() || !options.upArmy.empty() || options.level > 0 || !options.result.empty()) {
-    error = "--army, --up-army, --level and --result go with --battle";
+    if (!options.replay.empty()) {
+      error = "--battle and --replay cannot go together";
+      return false;
+    }
+  } else if (!options.army.empty() || !options.upArmy.empty() || options.level > 0) {
+    error = "--army, --up-army and --level go with --battle";
+    return false;
+  } else if (!options.result.empty() && options.replay.empty()) {
+    error = "--result goes with --battle or --replay";
+    return false;
+  }
+  if (!options.replay.empty() && (!options.scene.empty() || !options.lineup.empty())) {
+    error = "--replay cannot go with --scene or --lineup";
     return false;
   }
   if (!options.scene.empty() && !options.lineup.empty()) {
@@ -196,7 +209,9 @@ bool ParseOptions(int argc, const char* const* argv, Options& options, std::stri
     return false;
   }
   if (!options.screenshot.empty() && options.frames == 0) options.frames = kDefaultScreenshotFrames;
-  if (options.headless && options.frames == 0) options.frames = kDefaultHeadlessFrames;
+  // A battle run headless goes on until its match ends.
+  const bool match = options.battle || !options.replay.empty();
+  if (options.headless && options.frames == 0 && !match) options.frames = kDefaultHeadlessFrames;
   return true;
 }
 

@@ -24,6 +24,7 @@ struct Options {
   int level = 0;            // --level N: the opponent is level N's stage
   float speed = 1.0f;       // --speed X: game-time scale of the battle (0.25 to 8)
   std::string result;       // --result FILE: one JSON line when the match ends
+  std::string replay;       // --replay FILE: replay a saved battle file in the battle scene
 };
 
 // Reads argv into options. Returns false with a one-line message for an

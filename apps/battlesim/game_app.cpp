@@ -7,6 +7,7 @@
 
 #include "content/models/card_sprites.h"
 #include "content/models/lineup_sheet.h"
+#include "battle_launch.h"
 #include "content/scenes/scenes.h"
 #include "demo_scene.h"
 #include "engine/application.h"
@@ -50,9 +51,10 @@ engine::SystemLanguage SessionLanguage() {
   return engine::SystemLanguage::English;
 }
 
-// The scenes the game knows and the first one to show: --scene NAME, the
-// demo or the home screen. False, with a message, for a scene nobody built.
-bool LoadFirstScene(const Options& options, DemoOptions demo) {
+// The scenes the game knows and the first one to show: --scene NAME, a
+// straight battle, the demo or the home screen. False, with a message, for a
+// scene nobody built or a battle that cannot start.
+bool LoadFirstScene(const Options& options, DemoOptions demo, BattleSession& battle) {
   content::RegisterScenes();
   content::RegisterCardSprites();
   RegisterDemoScene(demo);
@@ -60,6 +62,12 @@ bool LoadFirstScene(const Options& options, DemoOptions demo) {
     content::RegisterLineupScene();
     engine::SceneManager::LoadScene(content::kLineupScene);
     return true;
+  }
+  if (BattleSession::Wanted(options)) {
+    std::string error;
+    if (battle.Start(error)) return true;
+    std::fprintf(stderr, "battlesim: %s\n", error.c_str());
+    return false;
   }
   if (!options.scene.empty() && !engine::SceneManager::HasScene(options.scene)) {
     std::fprintf(stderr, "battlesim: no scene named '%s' (see --help for the scenes)\n", options.scene.c_str());
@@ -70,15 +78,30 @@ bool LoadFirstScene(const Options& options, DemoOptions demo) {
   return true;
 }
 
+// Battles from the command line keep the player's stored progress out of it.
+std::string SettingsPathFor(const Options& options) { return BattleSession::Wanted(options) ? ":memory:" : ""; }
+
 int RunHeadless(const Options& options, const std::string& assets) {
   platform::HeadlessPlatform headless(options.width, options.height, 1.0 / 60.0);
   engine::EngineConfig config;
   config.assetRoot = assets;
+  config.settingsPath = SettingsPathFor(options);
   engine::Engine engine(config);
   headless.Attach(engine);
   engine::Application::SetSystemLanguage(SessionLanguage());
-  if (!LoadFirstScene(options, DemoOptions{})) return 2;
+  BattleSession battle(options);
+  if (!LoadFirstScene(options, DemoOptions{}, battle)) return 2;
   int frames = 0;
+  if (BattleSession::Wanted(options)) {
+    // As fast as it goes: every frame is long enough for the driver's five
+    // steps at the chosen speed.
+    const double frameSeconds = BattleSession::kFastFrameSeconds;
+    for (; (options.frames == 0 || frames < options.frames) && !engine.quitRequested(); ++frames) {
+      engine.Frame(frameSeconds);
+      if (battle.Done()) break;
+    }
+    return battle.exitCode();
+  }
   for (; frames < options.frames && !engine.quitRequested(); ++frames) engine.Frame(1.0 / 60.0);
   std::printf("battlesim: ran %d frames headless, scene %s\n", frames,
               engine::SceneManager::GetActiveScene().name().c_str());
@@ -153,13 +176,15 @@ int RunGame(const Options& given) {
   {
     engine::EngineConfig config;
     config.assetRoot = assets;
+    config.settingsPath = SettingsPathFor(options);
     engine::Engine engine(config);
     engine.SetPlatform({&engineWindow, &backend, &audio, &clock});
     engine::Application::SetSystemLanguage(SessionLanguage());
 
     DemoOptions demo;
     demo.status = [&backend, &clock] { return StatusLine(backend, clock); };
-    if (!LoadFirstScene(options, demo)) return 2;
+    BattleSession battle(options);
+    if (!LoadFirstScene(options, demo, battle)) return 2;
 
     if (options.frames > 0) {
       // Counted runs step a fixed 60 Hz clock, so that the frame saved is
@@ -198,6 +223,7 @@ int RunGame(const Options& given) {
         }
       }
     }
+    if (code == 0) code = battle.exitCode();
   }
   return code;
 }

@@ -1,18 +1,278 @@
-// The battle scene, until its screen is built: the engine-object pool and the
-// notification bus the battle result uses. The battle loads no tables; it
-// uses what the set-up scene before it loaded.
-#include "content/scenes/placeholder.h"
+// The battle scene: the battlefield, the camera rig, the overlay with the
+// flags, counts, countdown, result text, pause and speed controls and the
+// viewpoint button, the driver on "GameManager" with the result popup's
+// opener, the engine-object pool and the notification bus. The battle loads
+// no tables; it uses what the set-up scene before it loaded.
+#include "content/scenes/game_scene.h"
+
+#include "camera/camera_toggle.h"
+#include "camera/my_camera.h"
 #include "content/scenes/scenes.h"
+#include "content/scenes/widgets.h"
+#include "engine/camera.h"
 #include "engine/game_object.h"
+#include "engine/mesh.h"
+#include "engine/renderers.h"
+#include "engine/resources.h"
+#include "engine/ui.h"
+#include "match/game_manager.h"
+#include "match/game_ui.h"
+#include "match/result_popup_opener.h"
+#include "match/win_popup.h"
+#include "messaging/no_ad_popup.h"
 #include "messaging/notification_center.h"
 #include "view/my_pool.h"
 
 namespace content {
 
+namespace {
+
+using engine::Color;
+using engine::GameObject;
+
+constexpr const char* kWinPopupTemplate = "Prefabs/UI/WinPopup";
+const Color kPanel{0.08f, 0.09f, 0.07f, 0.78f};
+const Color kPanelStrong{0.10f, 0.11f, 0.09f, 0.95f};
+
+// The field: 52 by 80 engine units of flat-shaded tiles, the player's half a
+// touch bluer and the opponent's a touch redder, and the centre line.
+std::shared_ptr<const engine::Mesh> GroundMesh() {
+  static std::weak_ptr<const engine::Mesh> cached;
+  if (auto mesh = cached.lock()) return mesh;
+  engine::MeshBuilder ground;
+  constexpr float kTile = 4;
+  for (int i = 0; i < 13; ++i) {
+    for (int j = 0; j < 20; ++j) {
+      const unsigned h = static_cast<unsigned>(i * 7349 + j * 1931) % 7;
+      const float shade = (static_cast<float>(h) - 3.0f) * 0.008f;
+      const bool down = j < 10;
+      const Color c(0.36f + shade - (down ? 0.01f : -0.015f), 0.46f + shade, 0.26f + shade + (down ? 0.02f : 0));
+      ground.AddQuadXZ({-26.0f + kTile * i + kTile / 2, 0, -40.0f + kTile * j + kTile / 2}, kTile, kTile, c);
+    }
+  }
+  // A wide dark margin so the field never ends in the sky at low tilts.
+  const Color margin(0.27f, 0.33f, 0.20f);
+  ground.AddQuadXZ({0, -0.02f, 0}, 400, 400, margin);
+  ground.AddQuadXZ({0, 0.01f, 0}, 52, 0.15f, Color(0.85f, 0.85f, 0.75f));
+  std::shared_ptr<const engine::Mesh> mesh = ground.Build("Battlefield");
+  cached = mesh;
+  return mesh;
+}
+
+void BuildWorld() {
+  GameObject* sun = GameObject::Create("Directional Light");
+  sun->transform().SetEulerAngles({50, -30, 0});
+  auto* light = sun->AddComponent<engine::Light>();
+  light->color = Color(1.0f, 0.96f, 0.88f);
+  light->intensity = 0.8f;
+
+  GameObject* ground = GameObject::Create("Terrain");
+  ground->SetLayer(GameManager::_terrainLayer);
+  ground->AddComponent<engine::MeshRenderer>()->mesh = GroundMesh();
+}
+
+// The rig "MyCamera" / "Tilt" / "Camera", at the viewpoint from behind the
+// player's army.
+MyCamera* BuildCameraRig() {
+  GameObject* rig = GameObject::Create("MyCamera");
+  GameObject* tilt = GameObject::Create("Tilt", &rig->transform());
+  GameObject* cameraObject = GameObject::Create("Camera", &tilt->transform());
+  cameraObject->SetTag("MainCamera");
+  auto* camera = cameraObject->AddComponent<engine::Camera>();
+  camera->backgroundColor = Color(0.58f, 0.69f, 0.80f);
+  camera->fieldOfView = 50;
+  camera->nearClipPlane = 0.5f;
+  camera->farClipPlane = 400;
+  auto* myCamera = rig->AddComponent<MyCamera>();
+  myCamera->MIN_X = -30;
+  myCamera->MAX_X = 30;
+  myCamera->MIN_Z = -45;
+  myCamera->MAX_Z = 45;
+  myCamera->MIN_ZOOM = 10;
+  myCamera->MAX_ZOOM = 90;
+  myCamera->_checkOverUI = true;
+  const float* view = CameraToggle::_presets[1];
+  rig->transform().SetPosition({view[0], 0, view[1]});
+  rig->transform().SetEulerAngles({0, view[2], 0});
+  tilt->transform().SetLocalEulerAngles({35, 0, 0});
+  cameraObject->transform().SetLocalPosition({0, 0, -55});
+  return myCamera;
+}
+
+engine::Button* Button(GameObject& parent, const std::string& name, const std::string& label, const glm::vec2& anchor,
+                       const glm::vec2& size, const glm::vec2& offset, void (GameUI::*press)()) {
+  return MakeButton(parent, name, label, anchor, size, offset, nullptr, [press] {
+    if (GameUI* ui = GameUI::Instance()) (ui->*press)();
+  });
+}
+
+// "Scores" with both flags and counts.
+void BuildScores(GameObject& overlay) {
+  GameObject& scores = MakeImage(overlay, "Scores", kTop, {460, 70}, {0, -10}, kPanel)->gameObject();
+  MakeImage(scores, "DownImage", {0, 0.5f}, {78, 52}, {50, 0}, Color::White())->preserveAspect = true;
+  engine::Text* down = MakeText(scores, "DownScore", "0", {0, 0.5f}, {110, 60}, {150, 0}, 44);
+  down->bold = true;
+  down->color = Color(0.62f, 0.80f, 1.0f, 1);
+  MakeText(scores, "Versus", "vs", kCenter, {60, 60}, {0, 0}, 24);
+  engine::Text* up = MakeText(scores, "UpScore", "0", {1, 0.5f}, {110, 60}, {-150, 0}, 44);
+  up->bold = true;
+  up->color = Color(1.0f, 0.62f, 0.55f, 1);
+  MakeImage(scores, "UpImage", {1, 0.5f}, {78, 52}, {-50, 0}, Color::White())->preserveAspect = true;
+}
+
+void BuildSpeedControl(GameObject& overlay, GameUI& ui) {
+  GameObject& bar = MakeImage(overlay, "Speed", kTopRight, {470, 60}, {-10, -10}, kPanel)->gameObject();
+  engine::Text* label = MakeText(bar, "Label", "1x", {0, 0.5f}, {100, 50}, {55, 0}, 24);
+  label->bold = true;
+  ui._speedText = label;
+  const struct {
+    const char* name;
+    const char* text;
+    float speed;
+  } speeds[] = {{"Pause", "II", 0}, {"Half", "0.5x", 0.5f}, {"Normal", "1x", 1}, {"Double", "2x", 2}, {"Quad", "4x", 4}};
+  float x = 135;
+  for (const auto& s : speeds) {
+    const float speed = s.speed;
+    MakeButton(bar, s.name, s.text, {0, 0.5f}, {62, 46}, {x, 0}, nullptr, [speed] {
+      if (GameUI* g = GameUI::Instance()) g->SetSpeed(speed);
+    });
+    x += 67;
+  }
+}
+
+void BuildViewButton(GameObject& overlay) {
+  GameObject& view = MakeImage(overlay, "View", kBottomRight, {230, 64}, {-125, 42}, kPanel)->gameObject();
+  auto* toggle = view.AddComponent<CameraToggle>();
+  const char* names[] = {"Side view", "Behind", "From above"};
+  const Color colors[] = {{0.95f, 0.75f, 0.35f, 1}, {0.55f, 0.80f, 1.0f, 1}, {0.70f, 0.95f, 0.60f, 1}};
+  for (int i = 0; i < 3; ++i) {
+    toggle->_texts.push_back(&MakeText(view, std::string("Text") + std::to_string(i), names[i], {0, 0.5f}, {150, 50},
+                                       {140, 0}, 22)
+                                  ->gameObject());
+    toggle->_images.push_back(&MakeImage(view, std::string("Image") + std::to_string(i), {0, 0.5f}, {36, 36}, {34, 0},
+                                         colors[i])
+                                   ->gameObject());
+  }
+  auto* button = view.AddComponent<engine::Button>();
+  button->onClick.AddListener(toggle, [toggle] { toggle->Toggle(); });
+}
+
+void BuildPausedPanel(GameObject& overlay, GameUI& ui) {
+  GameObject& panel = MakeImage(overlay, "Paused", kCenter, {420, 190}, {0, -40}, kPanelStrong)->gameObject();
+  MakeText(panel, "Title", "Paused", kTop, {400, 60}, {0, -14}, 42)->bold = true;
+  Button(panel, "Continue", "Continue", kCenter, {220, 56}, {0, -12}, &GameUI::GameContinue);
+  MakeText(panel, "Hint", "Space or Esc to continue", kBottom, {400, 30}, {0, 14}, 18);
+  panel.SetActive(false);
+  ui._pausedPanel = &panel;
+}
+
+void BuildNoAdPopup(GameObject& overlay, GameUI& ui) {
+  GameObject& popup = MakeImage(overlay, "NoAdPopup", kCenter, {460, 180}, {0, 0}, kPanelStrong)->gameObject();
+  auto* noAd = popup.AddComponent<NoAdPopup>();
+  MakeText(popup, "Text", "No video is available right now.", kTop, {440, 60}, {0, -20}, 24);
+  MakeButton(popup, "Close", "Close", kBottom, {180, 52}, {0, 22}, noAd, [noAd] { noAd->Close(); });
+  popup.SetActive(false);
+  ui._noAdPopup = &popup;
+}
+
+void BuildOverlay(GameObject& canvas) {
+  GameObject* overlay = GameObject::Create("Overlay", &canvas.transform());
+  overlay->AddComponent<engine::RectTransform>()->Stretch();
+  BuildScores(*overlay);
+  engine::Text* message = MakeText(*overlay, "Message", "", kCenter, {700, 170}, {0, 60}, 120);
+  message->bold = true;
+  message->color = Color(1.0f, 0.93f, 0.55f, 1);
+  auto* ui = overlay->AddComponent<GameUI>();
+
+  engine::Text* end = MakeText(*overlay, "EndMessage", "", kTop, {800, 90}, {0, -92}, 64);
+  end->bold = true;
+  end->color = Color(1.0f, 0.93f, 0.55f, 1);
+  ui->_endMessage = end;
+  ui->_replayText = MakeText(*overlay, "Replay", "", kTop, {600, 30}, {0, -84}, 20);
+
+  Button(*overlay, "PauseButton", "Pause", kTopLeft, {130, 52}, {75, -36}, &GameUI::GameStop);
+  Button(*overlay, "LobbyButton", "Leave", kTopLeft, {130, 52}, {215, -36}, &GameUI::BackToLobby);
+  BuildSpeedControl(*overlay, *ui);
+  BuildViewButton(*overlay);
+
+  engine::Text* hint = MakeText(*overlay, "Hint",
+                                "Drag: pan   Wheel: zoom   Right-drag: turn   PgUp/PgDn: tilt   WASD: move   "
+                                "Space: pause   1-4: speed",
+                                kBottomLeft, {860, 28}, {440, 22}, 16, engine::TextAnchor::MiddleLeft);
+  hint->color = Color(0.95f, 0.95f, 0.9f, 0.75f);
+  engine::Text* debug = MakeText(*overlay, "Diagnostics", "", kBottomLeft, {860, 28}, {440, 50}, 16,
+                                 engine::TextAnchor::MiddleLeft);
+  debug->gameObject().SetActive(false);
+  ui->_debugText = debug;
+
+  BuildPausedPanel(*overlay, *ui);
+  BuildNoAdPopup(*overlay, *ui);
+}
+
+void BuildWinPopup(GameObject& root) {
+  root.AddComponent<engine::RectTransform>()->Place(kCenter, {840, 650});
+  root.AddComponent<engine::Image>()->color = kPanelStrong;
+  root.AddComponent<WinPopup>();
+  engine::Text* title = MakeText(root, "Title", "Battle over", kTop, {800, 64}, {0, -14}, 44);
+  title->bold = true;
+  title->color = Color(1.0f, 0.93f, 0.55f, 1);
+
+  GameObject* reward = MakeRect(root, "RewardInfo", kTopLeft, {360, 46}, {210, -100});
+  MakeText(*reward, "Label", "Gems earned", {0, 0.5f}, {170, 46}, {85, 0}, 22, engine::TextAnchor::MiddleLeft);
+  engine::Text* gem = MakeText(*reward, "Gem", "0", {0, 0.5f}, {180, 46}, {270, 0}, 28, engine::TextAnchor::MiddleLeft);
+  gem->bold = true;
+  gem->color = Color(0.55f, 0.95f, 1.0f, 1);
+
+  GameObject* ad = MakeRect(root, "AdInfo", kTopRight, {330, 50}, {-195, -100});
+  engine::Button* video = Button(*ad, "AdMovieButton", "Watch a video for more gems", kCenter, {330, 48}, {0, 0},
+                                 &GameUI::ViewAdMovie);
+  video->transform().Find("Text")->gameObject().SetName("Gem");
+
+  MakeRect(root, "Stats", kTopLeft, {580, 400}, {130, -150});
+  MakeText(root, "SaveStatus", "", kBottom, {800, 28}, {0, 96}, 16);
+
+  GameObject* buttons = MakeRect(root, "Buttons", kBottom, {800, 60}, {0, 44});
+  const struct {
+    const char* name;
+    const char* label;
+    void (GameUI::*press)();
+  } rows[] = {{"Lobby", "Lobby", &GameUI::BackToLobby}, {"Home", "Home", &GameUI::BackToHome},
+              {"Retry", "Retry", &GameUI::RetryLevel},  {"Next", "Next level", &GameUI::NextLevel},
+              {"Save", "Save battle", &GameUI::SaveBattle}};
+  float x = -320;
+  for (const auto& r : rows) {
+    Button(*buttons, r.name, r.label, kCenter, {150, 54}, {x, 0}, r.press);
+    x += 160;
+  }
+}
+
+}  // namespace
+
+GameSceneLaunch& NextGameLaunch() {
+  static GameSceneLaunch launch;
+  return launch;
+}
+
 void BuildGameScene(engine::Scene&) {
-  engine::GameObject::Create("MyPool")->AddComponent<MyPool>();
-  engine::GameObject::Create("NotificationCenter")->AddComponent<NotificationCenter>();
-  BuildPlaceholderScreen("Battle");
+  if (!engine::Templates::Has(kWinPopupTemplate)) engine::Templates::AddBuilder(kWinPopupTemplate, BuildWinPopup);
+  GameObject::Create("MyPool")->AddComponent<MyPool>();
+  GameObject::Create("NotificationCenter")->AddComponent<NotificationCenter>();
+  BuildWorld();
+  BuildCameraRig();
+
+  GameObject* canvas = MakeCanvas("Canvas", Color(0, 0, 0, 0));
+  canvas->transform().Find("Background")->gameObject().SetActive(false);
+  BuildOverlay(*canvas);
+
+  GameObject* managerObject = GameObject::Create("GameManager");
+  auto* opener = managerObject->AddComponent<ResultPopupOpener>();
+  opener->popupTemplate = kWinPopupTemplate;
+  opener->delay = 1.5f;
+  auto* manager = managerObject->AddComponent<GameManager>();
+  const GameSceneLaunch& launch = NextGameLaunch();
+  manager->replay = launch.replay;
+  manager->onMatchEnd = launch.onMatchEnd;
+  manager->battleFolder = launch.battleFolder;
 }
 
 }  // namespace content

@@ -1,0 +1,173 @@
+#include "battle_launch.h"
+
+#include <cstdio>
+#include <memory>
+
+#include "army_text.h"
+#include "fileio/safe_file.h"
+
+#include "content/scenes/game_scene.h"
+#include "engine/resources.h"
+#include "engine/scene.h"
+#include "engine/time.h"
+#include "game/game_logic.h"
+#include "game/stat.h"
+#include "game/state_hash.h"
+#include "match/battle_file.h"
+#include "match/game_manager.h"
+#include "match/match_info.h"
+#include "match/match_result.h"
+#include "progress/game_data.h"
+#include "progress/initializer.h"
+#include "setup/stage_file.h"
+
+namespace app {
+namespace {
+
+// No army or battle file comes near this; a wrong path (a device, a huge
+// log) must not exhaust memory.
+constexpr uintmax_t kMaxFileBytes = 16u << 20;
+
+bool ReadFile(const std::string& path, std::string& text, std::string& error) {
+  try {
+    const std::vector<uint8_t> bytes = fileio::ReadRegularFile(path, kMaxFileBytes);
+    text.assign(bytes.begin(), bytes.end());
+  } catch (const fileio::FileError& e) {
+    error = e.what();
+    return false;
+  }
+  if (text.size() >= 3 && text.compare(0, 3, "\xEF\xBB\xBF") == 0) text.erase(0, 3);
+  return true;
+}
+
+bool ReadArmy(const std::string& path, std::vector<UnitInfo>& out, std::string& error) {
+  std::string text;
+  if (!ReadFile(path, text, error)) return false;
+  cli::ProblemList problems;
+  const std::vector<cli::ArmyUnit> units = cli::ParseArmy(path, text, true, problems);
+  if (!problems.empty()) {
+    error = problems.front();
+    return false;
+  }
+  for (const cli::ArmyUnit& u : units) out.emplace_back(u.uid, d2::Vector(u.x, u.y));
+  return true;
+}
+
+bool ReadLevel(int level, std::vector<UnitInfo>& out, game::NATION& nation, std::string& error) {
+  const std::string path = "Data/Stage/" + std::to_string(level);
+  const std::shared_ptr<const engine::TextAsset> asset = engine::Resources::LoadBytes(path);
+  if (!asset) {
+    error = "level " + std::to_string(level) + ": no stage " + path;
+    return false;
+  }
+  const std::vector<stage::Problem> problems = stage::CheckStage(asset->bytes);
+  if (!problems.empty()) {
+    error = path + ": byte " + std::to_string(problems.front().offset) + ": " + problems.front().message;
+    return false;
+  }
+  const stage::StageData data = stage::LoadStage(asset->bytes);
+  for (const stage::UnitInfo& u : data.unitInfos) {
+    out.emplace_back(static_cast<game::UID>(u.uid), d2::Vector(u.x, u.y));
+  }
+  nation = static_cast<game::NATION>(data.nation);
+  return true;
+}
+
+std::string Summary(const MatchOutcome& o) {
+  return std::string("battlesim: winner ") + WinnerName(o.finished, o.winSide) + " at frame " +
+         std::to_string(o.frame) + ", hash " + HashText(o.hash);
+}
+
+}  // namespace
+
+bool BattleSession::Start(std::string& error) {
+  if (!Initializer::TryInit()) {
+    error = "the game's tables could not be loaded (see the lines above)";
+    return false;
+  }
+  content::GameSceneLaunch& launch = content::NextGameLaunch();
+  launch = {};
+  if (!options_.replay.empty()) {
+    std::string text;
+    if (!ReadFile(options_.replay, text, error)) return false;
+    std::shared_ptr<BattleRecord> record;
+    try {
+      record = std::make_shared<BattleRecord>(ParseBattle(options_.replay, text, GameManager::BuildVersion()));
+    } catch (const BattleFileError& e) {
+      error = e.what();
+      return false;
+    }
+    FillPlayers(*record, MatchInfo::Down(), MatchInfo::Up());
+    MatchInfo::Setting(GAME_MODE::REPLAY, game::SIDE::DOWN);
+    if (record->level > 0) {
+      GameData::SetLastLevel(record->level);
+      GameData::SetCurrentLevel(record->level);
+    }
+    launch.replay = record;
+  } else {
+    std::vector<UnitInfo> down;
+    std::vector<UnitInfo> up;
+    game::NATION upNation = game::NATION::NONE;
+    if (!ReadArmy(options_.army, down, error)) return false;
+    if (options_.level > 0) {
+      if (!ReadLevel(options_.level, up, upNation, error)) return false;
+    } else {
+      if (!ReadArmy(options_.upArmy, up, error)) return false;
+      upNation = game::NationOf(up.front().uid);
+    }
+    MatchInfo::Down().Init(PLAYER_MODE::AI, PlayerInfo::AI_DB_ID, "DOWN", PlayerInfo::DUMMY_ELO,
+                           game::NationOf(down.front().uid), down);
+    MatchInfo::Up().Init(PLAYER_MODE::AI, PlayerInfo::AI_DB_ID, "UP", PlayerInfo::DUMMY_ELO, upNation, up);
+    if (options_.level > 0) {
+      MatchInfo::Setting(GAME_MODE::LEVEL, game::SIDE::DOWN);
+      GameData::SetLastLevel(options_.level);
+      GameData::SetCurrentLevel(options_.level);
+    } else {
+      MatchInfo::Setting(GAME_MODE::CUSTOM, game::SIDE::DOWN);
+    }
+  }
+  launch.onMatchEnd = [this](const MatchOutcome& o) { OnEnd(o.json, Summary(o)); };
+  engine::Time::SetTimeScale(options_.speed);
+  engine::SceneManager::LoadScene("Game");
+  return true;
+}
+
+void BattleSession::OnEnd(const std::string& json, const std::string& summary) {
+  if (ended_) return;
+  ended_ = true;
+  endedAt_ = engine::Time::timeAsDouble();
+  std::printf("%s\n", summary.c_str());
+  if (GameManager* manager = GameManager::Instance(); manager && manager->replay) {
+    std::printf("battlesim: replay %s\n", ReplayVerdict(manager->replayCheck()).c_str());
+  }
+  std::fflush(stdout);
+  if (options_.result.empty()) return;
+  std::string error;
+  if (!WriteFileAtomically(options_.result, json + "\n", error)) {
+    std::fprintf(stderr, "battlesim: %s\n", error.c_str());
+    exitCode_ = 1;
+  }
+}
+
+bool BattleSession::Done() {
+  if (!ended_ && game::GameLogic::Frame() >= kMaxFrames) {
+    const GameManager* manager = GameManager::Instance();
+    const int32_t seed = manager && manager->driver() ? manager->driver()->Seed() : 0;
+    const uint64_t hash = game::StateHash();
+    OnEnd(MatchResultJson(false, game::SIDE::NONE, game::GameLogic::Frame(), seed, hash),
+          "battlesim: no winner after " + std::to_string(kMaxFrames) + " frames, hash " + HashText(hash));
+    return true;
+  }
+  if (!ended_) {
+    // A scene without a match (no rules for the mode) never ends.
+    const GameManager* manager = GameManager::Instance();
+    if (manager && !manager->running() && engine::Time::timeAsDouble() > 1.0) {
+      exitCode_ = 1;
+      return true;
+    }
+    return false;
+  }
+  return engine::Time::timeAsDouble() - endedAt_ >= kAfterEndSeconds;
+}
+
+}  // namespace app

@@ -1,0 +1,174 @@
+#include "match/game_manager.h"
+
+#include <cmath>
+#include <stdexcept>
+
+#include "engine/application.h"
+#include "engine/game_object.h"
+#include "engine/log.h"
+#include "engine/time.h"
+#include "game/state_hash.h"
+#include "match/game_ui.h"
+#include "match/match_info.h"
+#include "match/match_result.h"
+#include "match/result_popup_opener.h"
+#include "progress/game_data.h"
+#include "view/my_pool.h"
+#include "view/res.h"
+
+namespace {
+
+// The stored progress as the rules ask for it.
+class GameDataProgress final : public IProgressStore {
+ public:
+  int32_t GetCurrentLevel() override { return GameData::GetCurrentLevel(); }
+  int32_t GetLastLevel() override { return GameData::GetLastLevel(); }
+  void SetLastLevel(int32_t level) override { GameData::SetLastLevel(level); }
+};
+
+GameDataProgress gameDataProgress;
+
+game::IUnitView* FindUnitView(const engine::GameObject& object) {
+  for (const auto& component : object.components()) {
+    if (auto* view = dynamic_cast<game::IUnitView*>(component.get())) return view;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+GameManager::GameManager(const GameManager& other)
+    : ComponentOf(other),
+      soundManager(other.soundManager),
+      gameVersion(other.gameVersion),
+      recordLevel(other.recordLevel),
+      replay(other.replay),
+      battleFolder(other.battleFolder),
+      onMatchEnd(other.onMatchEnd) {}
+
+GameManager::~GameManager() = default;
+
+std::string GameManager::BuildVersion() { return BS_VERSION; }
+
+GameManager* GameManager::Instance() { return _instance.Get(); }
+
+void GameManager::Start() {
+  _instance = this;
+  _minZ = -4000 / 100.0f;
+  _maxZ = 4000 / 100.0f;
+  _minX = -2600 / 100.0f;
+  _maxX = 2600 / 100.0f;
+
+  MatchServices services;
+  services.screen = GameUI::Instance();
+  services.popup = gameObject().GetComponent<ResultPopupOpener>();
+  services.progress = &gameDataProgress;
+  services.sound = soundManager;
+  _driver = std::make_unique<MatchDriver>(services, [](const std::string& line) { engine::Debug::LogError(line); });
+
+  const GAME_MODE mode = MatchInfo::_gameMode;
+  if (mode == GAME_MODE::REPLAY && !replay) {
+    engine::Debug::LogError("replay without a battle record; no match runs");
+  }
+  const int32_t level = mode == GAME_MODE::LEVEL ? GameData::GetCurrentLevel() : recordLevel;
+  if (mode != GAME_MODE::REPLAY) _recorder.Begin(gameVersion, mode, level, MatchInfo::Down(), MatchInfo::Up());
+  if (!_driver->Setup(&_stats)) _recorder = BattleRecorder{};
+  engine::Screen::SetSleepTimeout(engine::Screen::NeverSleep);
+}
+
+void GameManager::Update() {
+  if (!_driver) return;
+  _driver->RunTask();
+  const int steps = _accumulator.Advance(engine::Time::deltaTime());
+  for (int i = 0; i < steps; ++i) {
+    _driver->Step();
+    _fpsCounter.AddFps(static_cast<int>(std::floor(engine::Time::time())));
+    ++_steps;
+    AfterStep();
+  }
+}
+
+void GameManager::AfterStep() {
+  GameBase* rules = _driver->Game();
+  if (!rules) return;
+  const int32_t frame = game::GameLogic::Frame();
+  if (frame == _lastFrame) return;
+  _lastFrame = frame;
+  _recorder.AfterFrame(frame);
+  if (replay && _replayCheck.inSync && frame % BattleRecord::HASH_EVERY == 0) {
+    if (!CheckReplayFrame(*replay, frame, game::StateHash(), _replayCheck)) {
+      if (GameUI* ui = GameUI::Instance()) ui->ShowReplayStatus(ReplayVerdict(_replayCheck));
+    }
+  }
+  if (_outcome || !rules->MatchEnd()) return;
+  MatchOutcome outcome;
+  outcome.finished = true;
+  outcome.winSide = rules->WinSide();
+  outcome.frame = frame;
+  outcome.seed = _driver->Seed();
+  outcome.hash = game::StateHash();
+  outcome.json = MatchResultJson(true, outcome.winSide, frame, outcome.seed, outcome.hash);
+  _recorder.End(frame, outcome.winSide);
+  if (replay) {
+    CheckReplayEnd(*replay, true, frame, outcome.winSide, outcome.hash, _replayCheck);
+    if (GameUI* ui = GameUI::Instance()) ui->ShowReplayStatus(ReplayVerdict(_replayCheck));
+  }
+  _outcome = outcome;
+  if (onMatchEnd) onMatchEnd(*_outcome);
+}
+
+void GameManager::OnDestroy() {
+  // The simulation keeps its view factory until the next match; the views
+  // go with this scene, so nothing may reach them through it afterwards.
+  _driver.reset();
+  if (game::GameLogic::_factory == &_stats) game::GameLogic::_factory = nullptr;
+}
+
+void GameManager::PostGameTask(std::unique_ptr<IGameTask> task) {
+  if (_driver) _driver->PostGameTask(std::move(task));
+}
+
+void GameManager::SetMatchEnd() {
+  if (_driver) _driver->SetMatchEnd();
+}
+
+void GameManager::OnMessage(game::MESSAGE_TYPE messageType, std::span<const int32_t> obj) {
+  if (_driver) _driver->OnMessage(messageType, obj);
+}
+
+game::IUnitView* GameManager::OnCreate(game::UID uid) {
+  const auto kind = static_cast<size_t>(uid);
+  engine::GameObject* original = nullptr;
+  try {
+    original = Res::GetTemplate(uid);
+  } catch (const std::out_of_range&) {
+    original = nullptr;
+  }
+  // Said once per match: until every kind has its template, a battle would
+  // otherwise start with a screenful of these.
+  auto reportOnce = [&](const std::string& what) {
+    if (kind < _reported.size()) _reported[kind] = true;
+    if (_reportedAny) return;
+    _reportedAny = true;
+    engine::Debug::LogError(">>>>> " + what + " " + game::ToString(uid) +
+                            "; units without a view are not shown (said once per battle)");
+  };
+  if (!original) {
+    reportOnce("no template for");
+    return nullptr;
+  }
+  engine::GameObject* copy = MyPool::Instantiate(original);
+  if (!copy) return nullptr;
+  game::IUnitView* view = FindUnitView(*copy);
+  if (!view) {
+    reportOnce("no unit view on the template of");
+    MyPool::Destroy(copy);
+  }
+  return view;
+}
+
+void GameManager::DebugElapsedMs() {
+  if (_driver) _driver->DebugElapsedMs();
+}
+
+std::string GameManager::DebugGetObjCountString() { return _driver ? _driver->DebugGetObjCountString() : ""; }

@@ -1,0 +1,277 @@
+#include "match/game_ui.h"
+
+#include <algorithm>
+#include <chrono>
+#include <ctime>
+#include <filesystem>
+
+#include "engine/game_object.h"
+#include "engine/input.h"
+#include "engine/log.h"
+#include "engine/scene.h"
+#include "engine/settings.h"
+#include "engine/time.h"
+#include "engine/ui.h"
+#include "match/game_manager.h"
+#include "match/gem_table.h"
+#include "match/match_info.h"
+#include "match/win_popup.h"
+#include "messaging/ads.h"
+#include "messaging/android_tool.h"
+#include "messaging/notification.h"
+#include "messaging/notification_center.h"
+#include "progress/game_data.h"
+#include "view/res.h"
+
+namespace {
+
+template <typename T>
+T* FindChild(const engine::Component& owner, const char* path) {
+  engine::Transform* child = owner.transform().Find(path);
+  return child ? child->gameObject().GetComponent<T>() : nullptr;
+}
+
+void SetText(const engine::WeakRef<engine::Text>& text, const std::string& value) {
+  if (engine::Text* t = text.Get()) t->text = value;
+}
+
+// The battle folder: "battles" next to the stored settings.
+std::string BattleFolder() {
+  const std::string settings = engine::SettingsStore::DefaultPath();
+  if (settings.empty()) return "battles";
+  return (std::filesystem::path(settings).parent_path() / "battles").string();
+}
+
+}  // namespace
+
+GameUI::GameUI(const GameUI& other)
+    : ComponentOf(other),
+      _endMessage(other._endMessage),
+      _noAdPopup(other._noAdPopup),
+      _speedText(other._speedText),
+      _replayText(other._replayText),
+      _debugText(other._debugText),
+      _pausedPanel(other._pausedPanel) {}
+
+GameUI::~GameUI() = default;
+
+void GameUI::Awake() {
+  FindWidgets();
+  if (NotificationCenter* center = NotificationCenter::Instance()) {
+    center->AddObserver(NotificationCenter::Observer::Bind<&GameUI::On_AdsManager_Ads_WatchFinished>(this),
+                        Message::AdsManager_Ads_WatchFinished, {});
+    registered_ = true;
+  }
+}
+
+void GameUI::OnDestroy() {
+  if (!registered_) return;
+  if (NotificationCenter* center = NotificationCenter::Instance()) {
+    center->RemoveObserver(NotificationCenter::Observer::Bind<&GameUI::On_AdsManager_Ads_WatchFinished>(this));
+  }
+}
+
+void GameUI::FindWidgets() {
+  _message = FindChild<engine::Text>(*this, "Message");
+  _downScore = FindChild<engine::Text>(*this, "Scores/DownScore");
+  _upScore = FindChild<engine::Text>(*this, "Scores/UpScore");
+  _downImage = FindChild<engine::Image>(*this, "Scores/DownImage");
+  _upImage = FindChild<engine::Image>(*this, "Scores/UpImage");
+}
+
+void GameUI::SetNation(game::NATION downNation, game::NATION upNation) {
+  if (engine::Image* image = _downImage.Get()) image->sprite = Res::GetSprite(game::ToString(downNation) + "_DOWN");
+  if (engine::Image* image = _upImage.Get()) image->sprite = Res::GetSprite(game::ToString(upNation) + "_UP");
+}
+
+void GameUI::SetScore(int32_t downScore, int32_t upScore) {
+  SetText(_downScore, std::to_string(downScore));
+  SetText(_upScore, std::to_string(upScore));
+}
+
+void GameUI::ShowMessage(const std::string& text) {
+  engine::Text* message = _message.Get();
+  if (!message) return;
+  message->gameObject().SetActive(true);
+  message->text = text;
+}
+
+void GameUI::HideMessage() {
+  if (engine::Text* message = _message.Get()) message->gameObject().SetActive(false);
+}
+
+void GameUI::End(const std::string& text) { SetText(_endMessage, text); }
+
+void GameUI::GameStop() {
+  AndroidTool::single()->Ad2Func();
+  engine::Time::SetTimeScale(0);
+}
+
+void GameUI::GameContinue() { engine::Time::SetTimeScale(1); }
+
+void GameUI::SetSpeed(float speed) { engine::Time::SetTimeScale(speed); }
+
+void GameUI::TogglePause() {
+  if (engine::Time::timeScale() == 0) {
+    GameContinue();
+  } else {
+    SetSpeed(0);
+  }
+}
+
+void GameUI::Faster() {
+  const float now = engine::Time::timeScale();
+  for (float s : kSpeeds) {
+    if (s > now) {
+      SetSpeed(s);
+      return;
+    }
+  }
+}
+
+void GameUI::Slower() {
+  const float now = engine::Time::timeScale();
+  for (auto it = kSpeeds.rbegin(); it != kSpeeds.rend(); ++it) {
+    if (*it < now) {
+      SetSpeed(*it);
+      return;
+    }
+  }
+  SetSpeed(0);
+}
+
+std::string GameUI::SpeedLabel(float timeScale) {
+  if (timeScale <= 0) return "Paused";
+  if (timeScale == 0.5f) return "0.5x";
+  char text[16];
+  std::snprintf(text, sizeof text, timeScale == static_cast<int>(timeScale) ? "%.0fx" : "%.2gx", timeScale);
+  return text;
+}
+
+void GameUI::Update() {
+  HandleKeys();
+  const float scale = engine::Time::timeScale();
+  SetText(_speedText, SpeedLabel(scale));
+  if (engine::GameObject* panel = _pausedPanel.Get()) {
+    if (panel->activeSelf() != (scale == 0)) panel->SetActive(scale == 0);
+  }
+  engine::Text* debug = _debugText.Get();
+  if (debug && debug->gameObject().activeSelf()) {
+    if (GameManager* manager = GameManager::Instance()) {
+      debug->text = std::to_string(manager->GetFps()) + " steps/s  |  " + manager->DebugGetObjCountString();
+    }
+  }
+}
+
+void GameUI::HandleKeys() {
+  using engine::Input;
+  using engine::Key;
+  if (Input::GetKeyDown(Key::Escape)) {
+    if (engine::Time::timeScale() == 0) {
+      GameContinue();
+    } else {
+      GameStop();
+    }
+  }
+  if (Input::GetKeyDown(Key::Space)) TogglePause();
+  const Key digits[] = {Key::Num1, Key::Num2, Key::Num3, Key::Num4};
+  for (size_t i = 0; i < kSpeeds.size(); ++i) {
+    if (Input::GetKeyDown(digits[i])) SetSpeed(kSpeeds[i]);
+  }
+  if (Input::GetKeyDown(Key::Plus)) Faster();
+  if (Input::GetKeyDown(Key::Minus)) Slower();
+  if (Input::GetKeyDown(Key::F3)) {
+    if (engine::Text* debug = _debugText.Get()) debug->gameObject().SetActive(!debug->gameObject().activeSelf());
+  }
+}
+
+void GameUI::BackToLobby() {
+  if (MatchInfo::_gameMode == GAME_MODE::LEVEL) {
+    engine::SceneManager::LoadScene("Lobby");
+  } else if (MatchInfo::_gameMode == GAME_MODE::CUSTOM) {
+    engine::SceneManager::LoadScene("Custom");
+  }
+}
+
+void GameUI::GoToNextLevelIfWin() {
+  GameManager* manager = GameManager::Instance();
+  if (!manager || manager->WinSide() != game::SIDE::DOWN || MatchInfo::_gameMode != GAME_MODE::LEVEL) return;
+  GameData::SetCurrentLevel(GameData::GetCurrentLevel() + 1);
+}
+
+void GameUI::BackToHome() {
+  GoToNextLevelIfWin();
+  engine::SceneManager::LoadScene("Home");
+}
+
+void GameUI::NextLevel() {
+  AndroidTool::single()->Ad2Func();
+  GoToNextLevelIfWin();
+  BackToLobby();
+}
+
+void GameUI::RetryLevel() {
+  AndroidTool::single()->Ad2Func();
+  BackToLobby();
+}
+
+void GameUI::ViewAdMovie() {
+  if (AdMovie()) return;
+  ShowNoAdsAlertPopup();
+}
+
+void GameUI::ShowNoAdsAlertPopup() {
+  engine::Debug::LogError("No AD!!");
+  if (engine::GameObject* popup = _noAdPopup.Get()) popup->SetActive(true);
+}
+
+void GameUI::On_AdsManager_Ads_WatchFinished(Notification* notification) {
+  if (!notification) return;
+  if (notification->GetInt("result", -1) != static_cast<int32_t>(EAdsResult::Finished)) return;
+  if (notification->GetString("zoneId") != AdZone::WinReward) return;
+  EndAdMovie();
+}
+
+void GameUI::SetWinPopup(engine::GameObject* popup) { _winPopup = popup; }
+
+void GameUI::EndAdMovie() {
+  SetAdMovie(true);
+  GameManager* manager = GameManager::Instance();
+  const game::SIDE winSide = manager ? manager->WinSide() : game::SIDE::NONE;
+  GameData::AddGem(GemTable::GetLevelWinAds(winSide, GameData::GetCurrentLevel()));
+  if (engine::GameObject* popup = _winPopup.Get()) {
+    if (WinPopup* win = popup->GetComponent<WinPopup>()) win->EndAdMovie();
+  }
+}
+
+void GameUI::SaveBattle() {
+  GameManager* manager = GameManager::Instance();
+  WinPopup* win = _winPopup.Get() ? _winPopup.Get()->GetComponent<WinPopup>() : nullptr;
+  auto report = [&](const std::string& line) {
+    if (win) win->ShowSaveStatus(line);
+    engine::Debug::Log(line);
+  };
+  if (!manager || !manager->outcome() || manager->replay) {
+    report("Only a finished battle can be saved");
+    return;
+  }
+  const std::string folder = manager->battleFolder.empty() ? BattleFolder() : manager->battleFolder;
+  std::error_code ec;
+  std::filesystem::create_directories(folder, ec);
+  const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+  char stamp[32];
+  std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", std::localtime(&now));
+  const std::string path = (std::filesystem::path(folder) / (std::string("battle-") + stamp + ".txt")).string();
+  std::string error;
+  if (WriteFileAtomically(path, FormatBattle(manager->recorder().record()), error)) {
+    manager->savedBattle = path;
+    report("Saved " + path);
+  } else {
+    report("Not saved: " + error);
+  }
+}
+
+void GameUI::ShowReplayStatus(const std::string& text) {
+  SetText(_replayText, "Replay: " + text);
+  if (text != "in sync") engine::Debug::LogError("replay " + text);
+}

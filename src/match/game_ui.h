@@ -1,0 +1,109 @@
+#pragma once
+// The battle screen's overlay: both sides' flags and unit counts, the intro
+// countdown, the result text, pause and continue, a speed control, and the
+// result members (the reward video flag, the result popup, the buttons that
+// leave the battle).
+//
+// The rules reach it as their IBattleScreen. Widgets are found by child path
+// relative to the overlay when it is created: "Message", "Scores/DownScore",
+// "Scores/UpScore", "Scores/DownImage", "Scores/UpImage"; the result text,
+// the no-video popup, the speed label, the replay and diagnostics lines are
+// set in the scene.
+//
+// Pause and speed act on the engine's time scale only: the driver turns
+// scaled time into the same fixed steps at every speed, so the battle is the
+// same battle at 0.5x or 4x. On the desktop: Escape pauses (or continues),
+// Space toggles the pause without the ad, 1 to 4 choose 0.5x, 1x, 2x, 4x,
+// + and - step through them, F3 shows the diagnostics line.
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "engine/component.h"
+#include "engine/object.h"
+#include "match/match_services.h"
+#include "view/scene_singleton.h"
+
+namespace engine {
+class GameObject;
+class Image;
+class Text;
+}  // namespace engine
+
+class Notification;
+
+class GameUI : public engine::ComponentOf<GameUI, SceneSingleton<GameUI>>, public IBattleScreen {
+ public:
+  static constexpr std::array<float, 4> kSpeeds = {0.5f, 1.0f, 2.0f, 4.0f};
+
+  engine::WeakRef<engine::Text> _message;
+  engine::WeakRef<engine::Text> _downScore;
+  engine::WeakRef<engine::Text> _upScore;
+  engine::WeakRef<engine::Image> _downImage;
+  engine::WeakRef<engine::Image> _upImage;
+  // Set in the scene.
+  engine::WeakRef<engine::Text> _endMessage;
+  engine::WeakRef<engine::GameObject> _noAdPopup;
+  engine::WeakRef<engine::Text> _speedText;
+  engine::WeakRef<engine::Text> _replayText;
+  engine::WeakRef<engine::Text> _debugText;
+  engine::WeakRef<engine::GameObject> _pausedPanel;
+
+  bool _adMovieFlag = false;
+  engine::WeakRef<engine::GameObject> _winPopup;
+
+  GameUI() = default;
+  GameUI(const GameUI& other);
+  ~GameUI() override;
+
+  // IBattleScreen, called by the rules.
+  void SetNation(game::NATION downNation, game::NATION upNation) override;
+  void SetScore(int32_t downScore, int32_t upScore) override;
+  void ShowMessage(const std::string& text) override;
+  void HideMessage() override;
+  void End(const std::string& text) override;
+
+  // An interstitial ad, then time scale 0.
+  void GameStop();
+  // Time scale 1.
+  void GameContinue();
+  // The speed control: time scale speed (0 pauses, without the ad).
+  void SetSpeed(float speed);
+  void TogglePause();
+  void Faster();
+  void Slower();
+  // "Paused", "0.5x", "1x", "2x", "4x".
+  static std::string SpeedLabel(float timeScale);
+
+  bool AdMovie() const { return _adMovieFlag; }
+  // Latches: once true it stays true.
+  void SetAdMovie(bool value) { _adMovieFlag = _adMovieFlag || value; }
+
+  void BackToLobby();
+  void GoToNextLevelIfWin();
+  void BackToHome();
+  void NextLevel();
+  void RetryLevel();
+  void ViewAdMovie();
+  void ShowNoAdsAlertPopup();
+  void On_AdsManager_Ads_WatchFinished(Notification* notification);
+  void SetWinPopup(engine::GameObject* popup);
+  void EndAdMovie();
+
+  // Writes the finished battle as a battle file into the user's data folder
+  // ("battles/"); the line under the result says where, or why not.
+  void SaveBattle();
+  // The replay's state under the score ("in sync", "out of sync at frame N").
+  void ShowReplayStatus(const std::string& text);
+
+ protected:
+  void Awake() override;
+  void Update() override;
+  void OnDestroy() override;
+
+ private:
+  void FindWidgets();
+  void HandleKeys();
+  bool registered_ = false;
+};

@@ -1,0 +1,13 @@
+#pragma once
+// The popup opener of the scene object "GameManager": opening the result
+// popup first shows an interstitial ad, then, after the opener's delay, the
+// popup appears on the scene's canvas behind a darkened background. It is
+// the rules' result popup.
+
+#include "engine/ui.h"
+#include "match/match_services.h"
+
+class ResultPopupOpener : public engine::ComponentOf<ResultPopupOpener, engine::PopupOpener>, public IResultPopup {
+ public:
+  void OpenPopup() override;
+};

@@ -1,0 +1,131 @@
+#include "match/win_popup.h"
+
+#include <array>
+
+#include "engine/game_object.h"
+#include "engine/ui.h"
+#include "match/game_manager.h"
+#include "match/game_ui.h"
+#include "match/gem_table.h"
+#include "match/match_info.h"
+#include "progress/game_data.h"
+#include "progress/lang.h"
+
+namespace {
+
+engine::GameObject* Child(const engine::Component& owner, const char* path) {
+  engine::Transform* t = owner.transform().Find(path);
+  return t ? &t->gameObject() : nullptr;
+}
+
+engine::Text* ChildText(const engine::Component& owner, const char* path) {
+  engine::GameObject* object = Child(owner, path);
+  return object ? object->GetComponent<engine::Text>() : nullptr;
+}
+
+int32_t LevelWin() {
+  GameManager* manager = GameManager::Instance();
+  return GemTable::GetLevelWin(manager ? manager->WinSide() : game::SIDE::NONE, GameData::GetCurrentLevel());
+}
+
+int32_t LevelWinAds() {
+  GameManager* manager = GameManager::Instance();
+  return GemTable::GetLevelWinAds(manager ? manager->WinSide() : game::SIDE::NONE, GameData::GetCurrentLevel());
+}
+
+std::string KindName(game::UID uid) {
+  const std::string name = game::ToString(uid);
+  const std::string shown = Lang::Get("UNIT_" + name);
+  return shown.empty() ? name : shown;
+}
+
+// Column x offsets and widths of the table, canvas units from its left edge.
+constexpr std::array<float, 5> kColumnX = {0, 250, 340, 410, 480};
+constexpr std::array<float, 5> kColumnW = {240, 80, 70, 70, 90};
+
+void AddRow(engine::GameObject& table, int row, const std::array<std::string, 5>& cells, const engine::Color& color,
+            bool bold) {
+  constexpr float kRowHeight = 22;
+  for (size_t c = 0; c < cells.size(); ++c) {
+    engine::GameObject* cell = engine::GameObject::Create("Cell", &table.transform());
+    auto* rect = cell->AddComponent<engine::RectTransform>();
+    rect->anchorMin = rect->anchorMax = {0, 1};
+    rect->pivot = {0, 1};
+    rect->sizeDelta = {kColumnW[c], kRowHeight};
+    rect->anchoredPosition = {kColumnX[c], -row * kRowHeight};
+    auto* text = cell->AddComponent<engine::Text>();
+    text->text = cells[c];
+    text->fontSize = 16;
+    text->bold = bold;
+    text->wrap = false;
+    text->color = color;
+    text->alignment = c == 0 ? engine::TextAnchor::MiddleLeft : engine::TextAnchor::MiddleRight;
+  }
+}
+
+}  // namespace
+
+void WinPopup::Start() {
+  GameUI* ui = GameUI::Instance();
+  if (ui) ui->SetAdMovie(false);
+  engine::GameObject* reward = Child(*this, "RewardInfo");
+  engine::GameObject* ad = Child(*this, "AdInfo");
+  if (MatchInfo::_gameMode == GAME_MODE::LEVEL) {
+    if (reward) reward->SetActive(true);
+    const int32_t gems = LevelWin();
+    if (engine::Text* gem = ChildText(*this, "RewardInfo/Gem")) gem->text = std::to_string(gems);
+    GameData::AddGem(gems);
+  } else {
+    if (reward) reward->SetActive(false);
+    if (ad) ad->SetActive(false);
+  }
+  if (ui) ui->SetWinPopup(&gameObject());
+  engine::Text* title = ChildText(*this, "Title");
+  engine::Text* end = ui ? ui->_endMessage.Get() : nullptr;
+  if (title && end && !end->text.empty()) title->text = end->text;
+  FillStats();
+}
+
+void WinPopup::EndAdMovie() {
+  if (engine::GameObject* button = Child(*this, "AdInfo/AdMovieButton")) {
+    if (auto* b = button->GetComponent<engine::Button>()) b->interactable = false;
+  }
+  if (engine::Text* text = ChildText(*this, "AdInfo/AdMovieButton/Gem")) text->text = "Done";
+  if (engine::Text* gem = ChildText(*this, "RewardInfo/Gem")) {
+    gem->text = std::to_string(LevelWin()) + " + " + std::to_string(LevelWinAds());
+  }
+}
+
+void WinPopup::ShowSaveStatus(const std::string& text) {
+  if (engine::Text* status = ChildText(*this, "SaveStatus")) status->text = text;
+}
+
+void WinPopup::FillStats() {
+  engine::GameObject* table = Child(*this, "Stats");
+  GameManager* manager = GameManager::Instance();
+  if (!table || !manager) return;
+  const BattleStats& stats = manager->stats();
+  const engine::Color head{0.85f, 0.85f, 0.75f, 1};
+  int row = 0;
+  AddRow(*table, row++, {"", "Deployed", "Lost", "Kills", "Damage"}, head, true);
+  const struct {
+    game::SIDE side;
+    const char* title;
+    engine::Color color;
+  } sides[] = {{game::SIDE::DOWN, "Your army (bottom)", {0.55f, 0.75f, 1.0f, 1}},
+               {game::SIDE::UP, "Opponent (top)", {1.0f, 0.55f, 0.5f, 1}}};
+  for (const auto& s : sides) {
+    const KindStats total = stats.Total(s.side);
+    AddRow(*table, row++,
+           {s.title, std::to_string(total.deployed), std::to_string(total.lost), std::to_string(total.kills),
+            std::to_string(total.damage)},
+           s.color, true);
+    for (game::UID uid : stats.Kinds(s.side)) {
+      const KindStats& k = stats.Get(s.side, uid);
+      AddRow(*table, row++,
+             {"   " + KindName(uid), std::to_string(k.deployed), std::to_string(k.lost), std::to_string(k.kills),
+              std::to_string(k.damage)},
+             engine::Color::White(), false);
+    }
+  }
+}

@@ -1,0 +1,26 @@
+#pragma once
+// The result popup's component. When the popup opens after a level match it
+// pays the match's gems (once: the popup opens once per match) and shows
+// them under "RewardInfo/Gem"; other modes pay nothing and hide "RewardInfo"
+// and "AdInfo". After a paid reward video it shows "Done" on
+// "AdInfo/AdMovieButton/Gem" and both amounts under "RewardInfo/Gem".
+//
+// Beyond the reward it shows the battle's statistics under "Stats": one row
+// per side and kind with units deployed, lost, kills and damage dealt, and
+// the save line of the battle file under "SaveStatus".
+
+#include <string>
+
+#include "engine/component.h"
+
+class WinPopup : public engine::ComponentOf<WinPopup> {
+ public:
+  void EndAdMovie();
+  void ShowSaveStatus(const std::string& text);
+
+ protected:
+  void Start() override;
+
+ private:
+  void FillStats();
+};
