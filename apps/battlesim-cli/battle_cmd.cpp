@@ -21,6 +21,7 @@
 #include "game/game_logic.h"
 #include "game/stat.h"
 #include "game/state_hash.h"
+#include "match/battle_file.h"
 #include "match/headless_match.h"
 #include "match/match_info.h"
 #include "match/match_result.h"
@@ -36,7 +37,7 @@ using game::UID;
 
 constexpr const char* USAGE =
     "usage: battlesim-cli battle --army FILE (--level N | --stage FILE | --up-army FILE) "
-    "[--mode level|custom] [--max-frames N] [--hash-every N] [--trace FILE] [--json]";
+    "[--mode level|custom] [--max-frames N] [--hash-every N] [--trace FILE] [--record FILE] [--json]";
 
 struct BattleOptions {
   std::string army;
@@ -47,6 +48,7 @@ struct BattleOptions {
   int32_t maxFrames = 25 * 60 * 10;
   int32_t hashEvery = 0;
   std::string trace;
+  std::string record;
   bool json = false;
 };
 
@@ -94,6 +96,8 @@ BattleOptions ParseOptions(const std::vector<std::string>& args) {
       o.hashEvery = PositiveNumber(a, value());
     } else if (a == "--trace") {
       o.trace = value();
+    } else if (a == "--record") {
+      o.record = value();
     } else if (a == "--json") {
       o.json = true;
     } else {
@@ -333,8 +337,13 @@ int BattleCommand(const Context& ctx, const std::vector<std::string>& args) {
     std::fprintf(stderr, "\rbattle: frame %" PRId32 " (%.0f s simulated), %" PRId32 " UP and %" PRId32 " DOWN fighting ",
                  frame, frame / 25.0, GameLogic::GetUnitCount(SIDE::UP), GameLogic::GetUnitCount(SIDE::DOWN));
   };
+  BattleRecorder recorder;
+  if (!o.record.empty()) {
+    recorder.Begin(ctx.version, o.mode, o.level.value_or(0), MatchInfo::Down(), MatchInfo::Up());
+  }
   run.afterFrame = [&](int32_t frame) {
     progressLine(frame);
+    recorder.AfterFrame(frame);
     if (o.hashEvery > 0) {
       if (frame % o.hashEvery != 0) return;
       const std::string hash = HashText(game::StateHash());
@@ -356,6 +365,15 @@ int BattleCommand(const Context& ctx, const std::vector<std::string>& args) {
   if (reported) std::fputc('\n', stderr);
   const std::string hash = HashText(game::StateHash());
   const char* winner = WinnerName(r);
+  if (!o.record.empty()) {
+    BattleRecord record = recorder.record();
+    record.finished = r.finished;
+    record.endFrame = r.frame;
+    record.winner = r.winSide;
+    record.endHash = game::StateHash();
+    std::string error;
+    if (!WriteFileAtomically(o.record, FormatBattle(record), error)) throw InputError(error);
+  }
 
   if (trace) {
     trace->Close(std::string("{\"end\": true, \"winner\": \"") + winner + "\", \"frame\": " + std::to_string(r.frame) +

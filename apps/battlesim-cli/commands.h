@@ -10,11 +10,13 @@ namespace cli {
 
 struct Context {
   std::string assets;  // asset root, the folder holding Data/
+  std::string version;  // the game version battle files are written with and checked against
 };
 
 int BalanceCommand(const Context& ctx, const std::vector<std::string>& args);
 int StageCommand(const Context& ctx, const std::vector<std::string>& args);
 int BattleCommand(const Context& ctx, const std::vector<std::string>& args);
+int ReplayCommand(const Context& ctx, const std::vector<std::string>& args);
 
 // Loads ASSETS/Data/balance.bytes into the game's table; a file that is
 // missing or malformed is an InputError naming it.

@@ -29,7 +29,7 @@ void PrintHelp() {
       "                                      or binary; default every shipped stage)\n"
       "  battle --army FILE (--level N | --stage FILE | --up-army FILE)\n"
       "         [--mode level|custom] [--max-frames N] [--hash-every N]\n"
-      "         [--trace FILE] [--json]\n"
+      "         [--trace FILE] [--record FILE] [--json]\n"
       "                                      run a battle without presentation and print\n"
       "                                      the winner, end frame, survivors, seed and\n"
       "                                      state hash. The UP army comes from level N\n"
@@ -40,7 +40,11 @@ void PrintHelp() {
       "                                      (default 15000); --hash-every prints the\n"
       "                                      state hash every N frames; --trace writes\n"
       "                                      every view call as a JSON line; --json\n"
-      "                                      prints everything as JSON lines\n"
+      "                                      prints everything as JSON lines;\n"
+      "                                      --record saves the battle as a battle file\n"
+      "  replay FILE [--json]                fight a saved battle file again and compare\n"
+      "                                      its state hashes: \"in sync\", or \"out of\n"
+      "                                      sync at frame N\" (exit 1)\n"
       "\n"
       "Options:\n"
       "  --assets DIR   asset root holding Data/balance.bytes and Data/Stage/\n"
@@ -68,7 +72,7 @@ int Finish(int status) {
 }
 
 int Run(int argc, char** argv) {
-  cli::Context ctx{BS_ASSET_DIR};
+  cli::Context ctx{BS_ASSET_DIR, BS_VERSION};
   std::vector<std::string> args;
   bool help = false;
   bool version = false;
@@ -100,6 +104,7 @@ int Run(int argc, char** argv) {
     if (command == "balance") return cli::BalanceCommand(ctx, rest);
     if (command == "stage") return cli::StageCommand(ctx, rest);
     if (command == "battle") return cli::BattleCommand(ctx, rest);
+    if (command == "replay") return cli::ReplayCommand(ctx, rest);
     throw cli::InputError("unknown command " + cli::Quoted(command) + " (try --help)");
   } catch (const cli::InputError& e) {
     std::fprintf(stderr, "battlesim-cli: %s\n", e.what());

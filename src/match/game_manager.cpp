@@ -13,8 +13,6 @@
 #include "match/match_result.h"
 #include "match/result_popup_opener.h"
 #include "progress/game_data.h"
-#include "view/my_pool.h"
-#include "view/res.h"
 
 namespace {
 
@@ -27,13 +25,6 @@ class GameDataProgress final : public IProgressStore {
 };
 
 GameDataProgress gameDataProgress;
-
-game::IUnitView* FindUnitView(const engine::GameObject& object) {
-  for (const auto& component : object.components()) {
-    if (auto* view = dynamic_cast<game::IUnitView*>(component.get())) return view;
-  }
-  return nullptr;
-}
 
 }  // namespace
 
@@ -136,36 +127,7 @@ void GameManager::OnMessage(game::MESSAGE_TYPE messageType, std::span<const int3
   if (_driver) _driver->OnMessage(messageType, obj);
 }
 
-game::IUnitView* GameManager::OnCreate(game::UID uid) {
-  const auto kind = static_cast<size_t>(uid);
-  engine::GameObject* original = nullptr;
-  try {
-    original = Res::GetTemplate(uid);
-  } catch (const std::out_of_range&) {
-    original = nullptr;
-  }
-  // Said once per match: until every kind has its template, a battle would
-  // otherwise start with a screenful of these.
-  auto reportOnce = [&](const std::string& what) {
-    if (kind < _reported.size()) _reported[kind] = true;
-    if (_reportedAny) return;
-    _reportedAny = true;
-    engine::Debug::LogError(">>>>> " + what + " " + game::ToString(uid) +
-                            "; units without a view are not shown (said once per battle)");
-  };
-  if (!original) {
-    reportOnce("no template for");
-    return nullptr;
-  }
-  engine::GameObject* copy = MyPool::Instantiate(original);
-  if (!copy) return nullptr;
-  game::IUnitView* view = FindUnitView(*copy);
-  if (!view) {
-    reportOnce("no unit view on the template of");
-    MyPool::Destroy(copy);
-  }
-  return view;
-}
+game::IUnitView* GameManager::OnCreate(game::UID uid) { return _views.OnCreate(uid); }
 
 void GameManager::DebugElapsedMs() {
   if (_driver) _driver->DebugElapsedMs();

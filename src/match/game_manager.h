@@ -32,6 +32,7 @@
 #include "match/frame_clock.h"
 #include "match/match_driver.h"
 #include "match/match_services.h"
+#include "view/unit_view_factory.h"
 
 class ISoundManager;
 
@@ -91,9 +92,9 @@ class GameManager : public engine::ComponentOf<GameManager>,
 
   // ON_DIE on behalf of the rules; other types are logged as invalid.
   void OnMessage(game::MESSAGE_TYPE messageType, std::span<const int32_t> obj) override;
-  // A pooled copy of the unit's template and its unit-view component; null
-  // (the simulation then uses its null view) when there is no template or no
-  // view component on it, reported once per kind.
+  // A pooled copy of the unit's template and its UnitController; null (the
+  // simulation then uses its null view) when the kind has no template or no
+  // controller, reported once per kind.
   game::IUnitView* OnCreate(game::UID uid) override;
 
   int32_t GetFps() const { return _fpsCounter.GetFps(); }
@@ -135,8 +136,7 @@ class GameManager : public engine::ComponentOf<GameManager>,
   std::optional<MatchOutcome> _outcome;
   int32_t _lastFrame = 0;
   int64_t _steps = 0;
-  std::array<bool, game::UID_COUNT> _reported{};
-  bool _reportedAny = false;
+  PooledViewFactory _views;
 
   static inline engine::WeakRef<GameManager> _instance;
 };

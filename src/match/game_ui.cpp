@@ -79,9 +79,20 @@ void GameUI::FindWidgets() {
   _upImage = FindChild<engine::Image>(*this, "Scores/UpImage");
 }
 
+namespace {
+
+// A flag without its sprite shows nothing rather than a white box.
+void ShowFlag(engine::Image* image, const std::string& name) {
+  if (!image) return;
+  image->sprite = Res::GetSprite(name);
+  image->color = image->sprite ? engine::Color::White() : engine::Color(0, 0, 0, 0);
+}
+
+}  // namespace
+
 void GameUI::SetNation(game::NATION downNation, game::NATION upNation) {
-  if (engine::Image* image = _downImage.Get()) image->sprite = Res::GetSprite(game::ToString(downNation) + "_DOWN");
-  if (engine::Image* image = _upImage.Get()) image->sprite = Res::GetSprite(game::ToString(upNation) + "_UP");
+  ShowFlag(_downImage.Get(), game::ToString(downNation) + "_DOWN");
+  ShowFlag(_upImage.Get(), game::ToString(upNation) + "_UP");
 }
 
 void GameUI::SetScore(int32_t downScore, int32_t upScore) {

@@ -21,6 +21,7 @@
 #include "match/win_popup.h"
 #include "messaging/no_ad_popup.h"
 #include "messaging/notification_center.h"
+#include "sound/sound_service.h"
 #include "view/my_pool.h"
 
 namespace content {
@@ -71,8 +72,7 @@ void BuildWorld() {
   ground->AddComponent<engine::MeshRenderer>()->mesh = GroundMesh();
 }
 
-// The rig "MyCamera" / "Tilt" / "Camera", at the viewpoint from behind the
-// player's army.
+// The rig "MyCamera" / "Tilt" / "Camera".
 MyCamera* BuildCameraRig() {
   GameObject* rig = GameObject::Create("MyCamera");
   GameObject* tilt = GameObject::Create("Tilt", &rig->transform());
@@ -91,11 +91,12 @@ MyCamera* BuildCameraRig() {
   myCamera->MIN_ZOOM = 10;
   myCamera->MAX_ZOOM = 90;
   myCamera->_checkOverUI = true;
-  const float* view = CameraToggle::_presets[1];
+  // The scene starts at the viewpoint the toggle's first label names.
+  const float* view = CameraToggle::_presets[0];
   rig->transform().SetPosition({view[0], 0, view[1]});
   rig->transform().SetEulerAngles({0, view[2], 0});
-  tilt->transform().SetLocalEulerAngles({35, 0, 0});
-  cameraObject->transform().SetLocalPosition({0, 0, -55});
+  tilt->transform().SetLocalEulerAngles({view[3], 0, 0});
+  cameraObject->transform().SetLocalPosition({0, 0, view[4]});
   return myCamera;
 }
 
@@ -108,21 +109,21 @@ engine::Button* Button(GameObject& parent, const std::string& name, const std::s
 
 // "Scores" with both flags and counts.
 void BuildScores(GameObject& overlay) {
-  GameObject& scores = MakeImage(overlay, "Scores", kTop, {460, 70}, {0, -10}, kPanel)->gameObject();
-  MakeImage(scores, "DownImage", {0, 0.5f}, {78, 52}, {50, 0}, Color::White())->preserveAspect = true;
-  engine::Text* down = MakeText(scores, "DownScore", "0", {0, 0.5f}, {110, 60}, {150, 0}, 44);
+  GameObject& scores = MakeImage(overlay, "Scores", kTop, {400, 70}, {-40, -10}, kPanel)->gameObject();
+  MakeImage(scores, "DownImage", {0, 0.5f}, {78, 52}, {10, 0}, Color::White())->preserveAspect = true;
+  engine::Text* down = MakeText(scores, "DownScore", "0", {0, 0.5f}, {100, 60}, {90, 0}, 44);
   down->bold = true;
   down->color = Color(0.62f, 0.80f, 1.0f, 1);
   MakeText(scores, "Versus", "vs", kCenter, {60, 60}, {0, 0}, 24);
-  engine::Text* up = MakeText(scores, "UpScore", "0", {1, 0.5f}, {110, 60}, {-150, 0}, 44);
+  engine::Text* up = MakeText(scores, "UpScore", "0", {1, 0.5f}, {100, 60}, {-90, 0}, 44);
   up->bold = true;
   up->color = Color(1.0f, 0.62f, 0.55f, 1);
-  MakeImage(scores, "UpImage", {1, 0.5f}, {78, 52}, {-50, 0}, Color::White())->preserveAspect = true;
+  MakeImage(scores, "UpImage", {1, 0.5f}, {78, 52}, {-10, 0}, Color::White())->preserveAspect = true;
 }
 
 void BuildSpeedControl(GameObject& overlay, GameUI& ui) {
-  GameObject& bar = MakeImage(overlay, "Speed", kTopRight, {470, 60}, {-10, -10}, kPanel)->gameObject();
-  engine::Text* label = MakeText(bar, "Label", "1x", {0, 0.5f}, {100, 50}, {55, 0}, 24);
+  GameObject& bar = MakeImage(overlay, "Speed", kTopRight, {396, 60}, {-10, -10}, kPanel)->gameObject();
+  engine::Text* label = MakeText(bar, "Label", "1x", {0, 0.5f}, {80, 50}, {2, 0}, 22);
   label->bold = true;
   ui._speedText = label;
   const struct {
@@ -130,26 +131,26 @@ void BuildSpeedControl(GameObject& overlay, GameUI& ui) {
     const char* text;
     float speed;
   } speeds[] = {{"Pause", "II", 0}, {"Half", "0.5x", 0.5f}, {"Normal", "1x", 1}, {"Double", "2x", 2}, {"Quad", "4x", 4}};
-  float x = 135;
+  float x = 84;
   for (const auto& s : speeds) {
     const float speed = s.speed;
-    MakeButton(bar, s.name, s.text, {0, 0.5f}, {62, 46}, {x, 0}, nullptr, [speed] {
+    MakeButton(bar, s.name, s.text, {0, 0.5f}, {58, 46}, {x, 0}, nullptr, [speed] {
       if (GameUI* g = GameUI::Instance()) g->SetSpeed(speed);
     });
-    x += 67;
+    x += 62;
   }
 }
 
 void BuildViewButton(GameObject& overlay) {
-  GameObject& view = MakeImage(overlay, "View", kBottomRight, {230, 64}, {-125, 42}, kPanel)->gameObject();
+  GameObject& view = MakeImage(overlay, "View", kBottomRight, {230, 64}, {-20, 48}, kPanel)->gameObject();
   auto* toggle = view.AddComponent<CameraToggle>();
   const char* names[] = {"Side view", "Behind", "From above"};
   const Color colors[] = {{0.95f, 0.75f, 0.35f, 1}, {0.55f, 0.80f, 1.0f, 1}, {0.70f, 0.95f, 0.60f, 1}};
   for (int i = 0; i < 3; ++i) {
-    toggle->_texts.push_back(&MakeText(view, std::string("Text") + std::to_string(i), names[i], {0, 0.5f}, {150, 50},
-                                       {140, 0}, 22)
+    toggle->_texts.push_back(&MakeText(view, std::string("Text") + std::to_string(i), names[i], {0, 0.5f}, {160, 50},
+                                       {62, 0}, 22, engine::TextAnchor::MiddleLeft)
                                   ->gameObject());
-    toggle->_images.push_back(&MakeImage(view, std::string("Image") + std::to_string(i), {0, 0.5f}, {36, 36}, {34, 0},
+    toggle->_images.push_back(&MakeImage(view, std::string("Image") + std::to_string(i), {0, 0.5f}, {36, 36}, {14, 0},
                                          colors[i])
                                    ->gameObject());
   }
@@ -184,23 +185,23 @@ void BuildOverlay(GameObject& canvas) {
   message->color = Color(1.0f, 0.93f, 0.55f, 1);
   auto* ui = overlay->AddComponent<GameUI>();
 
-  engine::Text* end = MakeText(*overlay, "EndMessage", "", kTop, {800, 90}, {0, -92}, 64);
+  engine::Text* end = MakeText(*overlay, "EndMessage", "", kTop, {800, 90}, {0, -120}, 64);
   end->bold = true;
   end->color = Color(1.0f, 0.93f, 0.55f, 1);
   ui->_endMessage = end;
   ui->_replayText = MakeText(*overlay, "Replay", "", kTop, {600, 30}, {0, -84}, 20);
 
-  Button(*overlay, "PauseButton", "Pause", kTopLeft, {130, 52}, {75, -36}, &GameUI::GameStop);
-  Button(*overlay, "LobbyButton", "Leave", kTopLeft, {130, 52}, {215, -36}, &GameUI::BackToLobby);
+  Button(*overlay, "PauseButton", "Pause", kTopLeft, {130, 52}, {14, -14}, &GameUI::GameStop);
+  Button(*overlay, "LobbyButton", "Leave", kTopLeft, {130, 52}, {154, -14}, &GameUI::BackToLobby);
   BuildSpeedControl(*overlay, *ui);
   BuildViewButton(*overlay);
 
   engine::Text* hint = MakeText(*overlay, "Hint",
                                 "Drag: pan   Wheel: zoom   Right-drag: turn   PgUp/PgDn: tilt   WASD: move   "
                                 "Space: pause   1-4: speed",
-                                kBottomLeft, {860, 28}, {440, 22}, 16, engine::TextAnchor::MiddleLeft);
+                                kBottomLeft, {900, 28}, {16, 10}, 16, engine::TextAnchor::MiddleLeft);
   hint->color = Color(0.95f, 0.95f, 0.9f, 0.75f);
-  engine::Text* debug = MakeText(*overlay, "Diagnostics", "", kBottomLeft, {860, 28}, {440, 50}, 16,
+  engine::Text* debug = MakeText(*overlay, "Diagnostics", "", kBottomLeft, {900, 28}, {16, 40}, 16,
                                  engine::TextAnchor::MiddleLeft);
   debug->gameObject().SetActive(false);
   ui->_debugText = debug;
@@ -217,13 +218,13 @@ void BuildWinPopup(GameObject& root) {
   title->bold = true;
   title->color = Color(1.0f, 0.93f, 0.55f, 1);
 
-  GameObject* reward = MakeRect(root, "RewardInfo", kTopLeft, {360, 46}, {210, -100});
-  MakeText(*reward, "Label", "Gems earned", {0, 0.5f}, {170, 46}, {85, 0}, 22, engine::TextAnchor::MiddleLeft);
-  engine::Text* gem = MakeText(*reward, "Gem", "0", {0, 0.5f}, {180, 46}, {270, 0}, 28, engine::TextAnchor::MiddleLeft);
+  GameObject* reward = MakeRect(root, "RewardInfo", kTopLeft, {400, 46}, {40, -90});
+  MakeText(*reward, "Label", "Gems earned", {0, 0.5f}, {160, 46}, {0, 0}, 22, engine::TextAnchor::MiddleLeft);
+  engine::Text* gem = MakeText(*reward, "Gem", "0", {0, 0.5f}, {230, 46}, {165, 0}, 28, engine::TextAnchor::MiddleLeft);
   gem->bold = true;
   gem->color = Color(0.55f, 0.95f, 1.0f, 1);
 
-  GameObject* ad = MakeRect(root, "AdInfo", kTopRight, {330, 50}, {-195, -100});
+  GameObject* ad = MakeRect(root, "AdInfo", kTopRight, {340, 50}, {-40, -88});
   engine::Button* video = Button(*ad, "AdMovieButton", "Watch a video for more gems", kCenter, {330, 48}, {0, 0},
                                  &GameUI::ViewAdMovie);
   video->transform().Find("Text")->gameObject().SetName("Gem");
@@ -269,6 +270,8 @@ void BuildGameScene(engine::Scene&) {
   opener->popupTemplate = kWinPopupTemplate;
   opener->delay = 1.5f;
   auto* manager = managerObject->AddComponent<GameManager>();
+  static SoundService sound;
+  manager->soundManager = &sound;
   const GameSceneLaunch& launch = NextGameLaunch();
   manager->replay = launch.replay;
   manager->onMatchEnd = launch.onMatchEnd;

@@ -1,0 +1,362 @@
+// The battle scene run headless from its start to the result popup: the
+// same battle as the command line's, gems paid once, the level unlock, pause
+// and speed on the time scale only, replays checked against their record,
+// and a scene without armies.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+
+#include "content/scenes/game_scene.h"
+#include "engine/engine.h"
+#include "engine/game_object.h"
+#include "engine/resources.h"
+#include "engine/settings.h"
+#include "engine/time.h"
+#include "engine/ui.h"
+#include "game/game_logic.h"
+#include "game/stat.h"
+#include "game/state_hash.h"
+#include "match/battle_file.h"
+#include "match/game_manager.h"
+#include "match/game_ui.h"
+#include "match/gem_table.h"
+#include "match/headless_match.h"
+#include "match/match_info.h"
+#include "messaging/desktop_host.h"
+#include "progress/game_data.h"
+#include "progress/initializer.h"
+#include "scene_harness.h"
+#include "setup/army_text.h"
+#include "setup/stage_file.h"
+
+namespace {
+
+using game::SIDE;
+using game::UID;
+
+constexpr const char* kPopup = "Canvas/WinPopup(Clone)";
+
+std::vector<UnitInfo> ArmyFile(const std::string& name) {
+  const std::string path = std::string(BS_SOURCE_DIR) + "/data/armies/" + name;
+  std::ifstream in(path);
+  std::stringstream text;
+  text << in.rdbuf();
+  std::vector<std::string> problems;
+  std::vector<UnitInfo> out;
+  for (const stage::ArmyUnit& u : stage::ParseArmy(path, text.str(), true, problems)) {
+    out.emplace_back(u.uid, d2::Vector(u.x, u.y));
+  }
+  EXPECT_TRUE(problems.empty()) << problems.front();
+  return out;
+}
+
+std::vector<UnitInfo> LevelArmy(int level, game::NATION& nation) {
+  const auto asset = engine::Resources::LoadBytes("Data/Stage/" + std::to_string(level));
+  EXPECT_NE(asset, nullptr);
+  const stage::StageData data = stage::LoadStage(asset->bytes);
+  nation = static_cast<game::NATION>(data.nation);
+  std::vector<UnitInfo> out;
+  for (const stage::UnitInfo& u : data.unitInfos) out.emplace_back(static_cast<UID>(u.uid), d2::Vector(u.x, u.y));
+  return out;
+}
+
+std::vector<UnitInfo> Units(UID uid, int count, int y) {
+  std::vector<UnitInfo> out;
+  for (int i = 0; i < count; ++i) out.emplace_back(uid, d2::Vector(-1000 + 400 * i, y));
+  return out;
+}
+
+void SetMatch(GAME_MODE mode, const std::vector<UnitInfo>& down, game::NATION downNation,
+              const std::vector<UnitInfo>& up, game::NATION upNation) {
+  MatchInfo::Down().Init(PLAYER_MODE::AI, PlayerInfo::AI_DB_ID, "DOWN", PlayerInfo::DUMMY_ELO, downNation, down);
+  MatchInfo::Up().Init(PLAYER_MODE::AI, PlayerInfo::AI_DB_ID, "UP", PlayerInfo::DUMMY_ELO, upNation, up);
+  MatchInfo::Setting(mode, SIDE::DOWN);
+}
+
+struct Reference {
+  HeadlessResult result;
+  uint64_t hash = 0;
+};
+
+Reference RunReference() {
+  bool ok = false;
+  Reference ref;
+  ref.result = RunHeadlessMatch(MatchInfo::_gameMode == GAME_MODE::CUSTOM ? GAME_MODE::CUSTOM : GAME_MODE::LEVEL,
+                                MatchInfo::Down(), MatchInfo::Up(), nullptr, MatchServices{}, HeadlessOptions{}, ok);
+  EXPECT_TRUE(ok);
+  ref.hash = game::StateHash();
+  return ref;
+}
+
+// A harness whose frames are long enough for the driver's five steps, with
+// the tables loaded as a set-up scene would have.
+struct BattleHarness {
+  SceneHarness h{HarnessOptions{.frameSeconds = 0.2}};
+  BattleHarness() {
+    EXPECT_TRUE(Initializer::TryInit());
+    content::NextGameLaunch() = {};
+  }
+  ~BattleHarness() {
+    content::NextGameLaunch() = {};
+    engine::Time::SetTimeScale(1);
+  }
+  GameManager& Start() {
+    h.Load("Game");
+    GameManager* manager = GameManager::Instance();
+    EXPECT_NE(manager, nullptr);
+    return *manager;
+  }
+  bool RunToEnd(GameManager& manager, int maxFrames = 2000) {
+    return h.platform().RunUntil([&] { return manager.outcome().has_value(); }, maxFrames);
+  }
+  // Past the interstitial and the opener's delay.
+  void OpenPopup() { h.RunFor(DesktopHost::kInterstitialSeconds + 2.0); }
+};
+
+TEST(GameScene, LevelBattleEndsAsTheHeadlessRun) {
+  BattleHarness b;
+  game::NATION upNation{};
+  const std::vector<UnitInfo> down = ArmyFile("usa_mixed.txt");
+  const std::vector<UnitInfo> up = LevelArmy(5, upNation);
+  SetMatch(GAME_MODE::LEVEL, down, game::NATION::USA, up, upNation);
+  const Reference ref = RunReference();
+  ASSERT_TRUE(ref.result.finished);
+
+  engine::Settings::SetInt(GameData::CurrentLevel, 5);
+  engine::Settings::SetInt(GameData::LastLevel, 5);
+  GameManager& manager = b.Start();
+  ASSERT_TRUE(b.RunToEnd(manager));
+  const MatchOutcome& o = *manager.outcome();
+  EXPECT_EQ(o.winSide, ref.result.winSide);
+  EXPECT_EQ(o.frame, ref.result.frame);
+  EXPECT_EQ(o.hash, ref.hash);
+  EXPECT_EQ(o.seed, ref.result.seed);
+
+  b.OpenPopup();
+  ASSERT_NE(b.h.Find(kPopup), nullptr);
+  const int32_t gems = GemTable::GetLevelWin(o.winSide, 5);
+  EXPECT_EQ(b.h.Text(std::string(kPopup) + "/RewardInfo/Gem"), std::to_string(gems));
+  EXPECT_EQ(b.h.Text(std::string(kPopup) + "/Title"), o.winSide == SIDE::DOWN ? "胜利" : o.winSide == SIDE::UP ? "失败" : "DRAW");
+  EXPECT_EQ(b.h.SettingInt(GameData::Gem), gems);
+  b.h.RunFor(5);
+  EXPECT_EQ(b.h.SettingInt(GameData::Gem), gems) << "the popup pays once";
+
+  // The statistics count every unit of both armies (and the riflemen that
+  // leave destroyed half-tracks) and every loss.
+  const BattleStats& stats = manager.stats();
+  EXPECT_GE(stats.Total(SIDE::DOWN).deployed, static_cast<int32_t>(down.size()));
+  EXPECT_EQ(stats.Total(SIDE::UP).deployed, static_cast<int32_t>(up.size()));
+  EXPECT_EQ(stats.Get(SIDE::DOWN, UID::U_Rifle).deployed,
+            static_cast<int32_t>(std::count_if(down.begin(), down.end(), [](const UnitInfo& u) {
+              return u.uid == UID::U_Rifle;
+            })) + stats.Get(SIDE::DOWN, UID::U_HalfTrack).lost * 4);
+  EXPECT_EQ(stats.Total(SIDE::DOWN).deployed - stats.Total(SIDE::DOWN).lost, ref.result.downCount);
+  EXPECT_EQ(stats.Total(SIDE::UP).deployed - stats.Total(SIDE::UP).lost, ref.result.upCount);
+  EXPECT_GT(stats.Total(SIDE::UP).damage, 0);
+  EXPECT_LE(stats.Total(SIDE::UP).kills, stats.Total(SIDE::DOWN).lost);
+}
+
+TEST(GameScene, EverySpeedFightsTheSameBattle) {
+  uint64_t hash = 0;
+  int32_t frame = 0;
+  for (float speed : {1.0f, 0.5f, 4.0f}) {
+    BattleHarness b;
+    SetMatch(GAME_MODE::CUSTOM, ArmyFile("usa_armor.txt"), game::NATION::USA, ArmyFile("ger_infantry.txt"),
+             game::NATION::GER);
+    engine::Time::SetTimeScale(speed);
+    GameManager& manager = b.Start();
+    ASSERT_TRUE(b.RunToEnd(manager, 20000)) << speed;
+    if (hash == 0) {
+      hash = manager.outcome()->hash;
+      frame = manager.outcome()->frame;
+    }
+    EXPECT_EQ(manager.outcome()->hash, hash) << speed;
+    EXPECT_EQ(manager.outcome()->frame, frame) << speed;
+  }
+}
+
+// A win over a lone rifleman, or a loss against a tank platoon.
+void SetQuickMatch(bool win) {
+  if (win) {
+    SetMatch(GAME_MODE::LEVEL, Units(UID::U_Sherman, 3, -800), game::NATION::USA, Units(UID::G_Rifle, 1, -800),
+             game::NATION::GER);
+  } else {
+    SetMatch(GAME_MODE::LEVEL, Units(UID::U_Rifle, 1, -800), game::NATION::USA, Units(UID::G_Tiger, 3, -800),
+             game::NATION::GER);
+  }
+}
+
+TEST(GameScene, OnlyAWinOfTheNewestLevelUnlocksTheNext) {
+  const struct {
+    bool win;
+    int current;
+    int last;
+    int lastAfter;
+  } rows[] = {
+      {true, 3, 3, 4},
+      {true, 2, 3, 3},
+      {false, 3, 3, 3},
+      {true, 40, 40, 40},
+  };
+  for (const auto& r : rows) {
+    BattleHarness b;
+    SetQuickMatch(r.win);
+    engine::Settings::SetInt(GameData::CurrentLevel, r.current);
+    engine::Settings::SetInt(GameData::LastLevel, r.last);
+    GameManager& manager = b.Start();
+    ASSERT_TRUE(b.RunToEnd(manager));
+    EXPECT_EQ(manager.WinSide(), r.win ? SIDE::DOWN : SIDE::UP);
+    EXPECT_EQ(b.h.SettingInt(GameData::LastLevel), r.lastAfter) << r.current << "/" << r.last;
+    EXPECT_EQ(b.h.SettingInt(GameData::CurrentLevel), r.current);
+  }
+}
+
+TEST(GameScene, LeavingAWonLevelMovesTheCurrentLevelOn) {
+  for (const char* button : {"Home", "Next", "Lobby"}) {
+    BattleHarness b;
+    SetQuickMatch(true);
+    engine::Settings::SetInt(GameData::CurrentLevel, 7);
+    engine::Settings::SetInt(GameData::LastLevel, 7);
+    GameManager& manager = b.Start();
+    ASSERT_TRUE(b.RunToEnd(manager));
+    b.OpenPopup();
+    b.h.TapWidget(std::string(kPopup) + "/Buttons/" + button);
+    b.h.Frames(2);
+    EXPECT_EQ(b.h.SettingInt(GameData::CurrentLevel), std::string(button) == "Lobby" ? 7 : 8) << button;
+    EXPECT_EQ(b.h.activeScene(), std::string(button) == "Home" ? "Home" : "Lobby") << button;
+  }
+}
+
+class CountingTask final : public IGameTask {
+ public:
+  explicit CountingTask(int& runs) : _runs(runs) {}
+  void Do() override { ++_runs; }
+
+ private:
+  int& _runs;
+};
+
+TEST(GameScene, PauseStopsStepsWhileAQueuedTaskStillRuns) {
+  BattleHarness b;
+  SetQuickMatch(true);
+  GameManager& manager = b.Start();
+  b.h.Frames(3);
+  GameUI* ui = GameUI::Instance();
+  ASSERT_NE(ui, nullptr);
+  ui->GameStop();
+  b.h.RunFor(DesktopHost::kInterstitialSeconds + 0.5);
+  const int64_t steps = manager.stepCount();
+  int runs = 0;
+  manager.PostGameTask(std::make_unique<CountingTask>(runs));
+  b.h.Frame();
+  EXPECT_EQ(runs, 1);
+  b.h.Frames(10);
+  EXPECT_EQ(manager.stepCount(), steps);
+  EXPECT_NE(b.h.Find("Canvas/Overlay/Paused"), nullptr);
+  EXPECT_EQ(b.h.Text("Canvas/Overlay/Speed/Label"), "Paused");
+  b.h.TapWidget("Canvas/Overlay/Paused/Continue");
+  b.h.Frames(2);
+  EXPECT_GT(manager.stepCount(), steps);
+  EXPECT_EQ(b.h.Find("Canvas/Overlay/Paused"), nullptr);
+  EXPECT_EQ(b.h.Text("Canvas/Overlay/Speed/Label"), "1x");
+}
+
+TEST(GameScene, SpeedButtonsAndKeysSetTheTimeScale) {
+  BattleHarness b;
+  SetQuickMatch(true);
+  b.Start();
+  b.h.TapWidget("Canvas/Overlay/Speed/Quad");
+  b.h.Frame();
+  EXPECT_EQ(engine::Time::timeScale(), 4.0f);
+  EXPECT_EQ(b.h.Text("Canvas/Overlay/Speed/Label"), "4x");
+  b.h.platform().input().Key(engine::Key::Num1);
+  b.h.platform().RunScript(1);
+  EXPECT_EQ(engine::Time::timeScale(), 0.5f);
+  b.h.platform().input().Key(engine::Key::Space);
+  b.h.platform().RunScript(1);
+  EXPECT_EQ(engine::Time::timeScale(), 0.0f);
+  b.h.platform().input().Key(engine::Key::Plus);
+  b.h.platform().RunScript(1);
+  EXPECT_EQ(engine::Time::timeScale(), 0.5f);
+}
+
+TEST(GameScene, EmptyArmiesEndInADrawRightAfterTheCountdown) {
+  BattleHarness b;
+  SetMatch(GAME_MODE::LEVEL, {}, game::NATION::NONE, {}, game::NATION::NONE);
+  GameManager& manager = b.Start();
+  ASSERT_TRUE(b.RunToEnd(manager, 100));
+  EXPECT_EQ(manager.outcome()->frame, 1);
+  EXPECT_EQ(manager.WinSide(), SIDE::NONE);
+  EXPECT_EQ(b.h.Text("Canvas/Overlay/EndMessage"), "DRAW");
+  b.OpenPopup();
+  EXPECT_EQ(b.h.Text(std::string(kPopup) + "/RewardInfo/Gem"), std::to_string(GemTable::LOSE_GEM));
+  EXPECT_EQ(b.h.Text("Canvas/Overlay/Scores/DownScore"), "0");
+}
+
+TEST(GameScene, CustomBattlePopupPaysNothing) {
+  BattleHarness b;
+  SetQuickMatch(true);
+  MatchInfo::_gameMode = GAME_MODE::CUSTOM;
+  GameManager& manager = b.Start();
+  ASSERT_TRUE(b.RunToEnd(manager));
+  EXPECT_EQ(b.h.Text("Canvas/Overlay/EndMessage"), "左边胜利");
+  b.OpenPopup();
+  EXPECT_EQ(b.h.Find(std::string(kPopup) + "/RewardInfo"), nullptr);
+  EXPECT_EQ(b.h.Find(std::string(kPopup) + "/AdInfo"), nullptr);
+  EXPECT_EQ(b.h.SettingInt(GameData::Gem), 0);
+}
+
+BattleRecord RecordBattle() {
+  SetMatch(GAME_MODE::LEVEL, ArmyFile("usa_armor.txt"), game::NATION::USA, ArmyFile("ger_infantry.txt"),
+           game::NATION::GER);
+  BattleRecorder recorder;
+  recorder.Begin(GameManager::BuildVersion(), GAME_MODE::LEVEL, 1, MatchInfo::Down(), MatchInfo::Up());
+  HeadlessOptions options;
+  options.afterFrame = [&](int32_t frame) { recorder.AfterFrame(frame); };
+  bool ok = false;
+  const HeadlessResult r =
+      RunHeadlessMatch(GAME_MODE::LEVEL, MatchInfo::Down(), MatchInfo::Up(), nullptr, MatchServices{}, options, ok);
+  recorder.End(r.frame, r.winSide);
+  return recorder.record();
+}
+
+TEST(GameScene, ReplayShowsWhetherItKeptToItsRecord) {
+  for (bool tamper : {false, true}) {
+    BattleHarness b;
+    auto record = std::make_shared<BattleRecord>(RecordBattle());
+    ASSERT_GE(record->hashes.size(), 1u);
+    if (tamper) record->hashes[0] ^= 1;
+    FillPlayers(*record, MatchInfo::Down(), MatchInfo::Up());
+    MatchInfo::Setting(GAME_MODE::REPLAY, SIDE::DOWN);
+    content::NextGameLaunch().replay = record;
+    GameManager& manager = b.Start();
+    ASSERT_TRUE(b.RunToEnd(manager));
+    EXPECT_EQ(manager.outcome()->frame, record->endFrame);
+    EXPECT_EQ(b.h.Text("Canvas/Overlay/Replay"), tamper ? "Replay: out of sync at frame 100" : "Replay: in sync");
+    EXPECT_EQ(b.h.Text("Canvas/Overlay/EndMessage"), record->winner == SIDE::DOWN ? "DOWN WIN" : "UP WIN");
+  }
+}
+
+TEST(GameScene, SavesTheFinishedBattleAsABattleFile) {
+  BattleHarness b;
+  SetQuickMatch(true);
+  content::NextGameLaunch().battleFolder = (b.h.settingsPath() + ".battles");
+  GameManager& manager = b.Start();
+  ASSERT_TRUE(b.RunToEnd(manager));
+  b.OpenPopup();
+  b.h.TapWidget(std::string(kPopup) + "/Buttons/Save");
+  b.h.Frame();
+  ASSERT_FALSE(manager.savedBattle.empty());
+  EXPECT_EQ(b.h.Text(std::string(kPopup) + "/SaveStatus"), "Saved " + manager.savedBattle);
+  std::ifstream in(manager.savedBattle);
+  std::stringstream text;
+  text << in.rdbuf();
+  const BattleRecord saved = ParseBattle(manager.savedBattle, text.str(), GameManager::BuildVersion());
+  EXPECT_EQ(saved.endFrame, manager.outcome()->frame);
+  EXPECT_EQ(saved.endHash, manager.outcome()->hash);
+  EXPECT_TRUE(ReplayBattle(saved, nullptr).inSync);
+}
+
+}  // namespace
