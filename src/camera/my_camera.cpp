@@ -86,9 +86,15 @@ float MyCamera::GetRatioByHeight() const {
   return std::fabs(cam->localPosition().z) * RATIO_BY_HEIGHT / static_cast<float>(std::max(1, c->pixelHeight()));
 }
 
-bool MyCamera::IsOverUI() const {
+bool MyCamera::IsOverUI() {
   if (!_checkOverUI || engine::Input::touchCount() == 0) return false;
-  return engine::EventSystem::IsPointerOverGameObject(engine::Input::GetTouch(0).fingerId);
+  // A finger that went down on an interface element stays with it until it
+  // lifts, even once it has been dragged off the element.
+  const engine::Touch& touch = engine::Input::GetTouch(0);
+  if (touch.phase == engine::TouchPhase::Began) {
+    _uiFinger = engine::EventSystem::IsPointerOverGameObject(touch.fingerId) ? touch.fingerId : -1;
+  }
+  return _uiFinger == touch.fingerId || engine::EventSystem::IsPointerOverGameObject(touch.fingerId);
 }
 
 bool MyCamera::CheckLeft(const glm::vec2& vec, const glm::vec2& rhs) { return vec.y * rhs.x - vec.x * rhs.y > 0; }
@@ -143,6 +149,7 @@ void MyCamera::UpdateTouch() {
   using engine::Input;
   const int n = Input::touchCount();
   if (n == 0) {
+    _uiFinger = -1;
     _oldTouchPositions[0].reset();
     _oldTouchPositions[1].reset();
   } else if (n == 1) {
@@ -164,7 +171,10 @@ void MyCamera::UpdateTouch() {
       const float d = glm::length(v);
       const float z = cameraTransform()->localPosition().z +
                       (d - _oldTouchDistance) * GetRatioByHeight() * ZOOM_MULTIFIER;
-      if (MIN_ZOOM <= std::fabs(z) && std::fabs(z) <= MAX_ZOOM) Zoom(z);
+      // One huge step could also carry the camera through the pivot to the
+      // other side, where |z| is in range again; the zoom keeps its side.
+      const bool sameSide = (z < 0) == (cameraTransform()->localPosition().z < 0);
+      if (MIN_ZOOM <= std::fabs(z) && std::fabs(z) <= MAX_ZOOM && sameSide) Zoom(z);
       const float s = CheckLeft(v, _oldTouchVector) ? 1.0f : -1.0f;
       transform().RotateAround(transform().position(), glm::vec3(0, 1, 0),
                                s * AngleBetween(v, _oldTouchVector) * ROTATE_MULTIFIER);

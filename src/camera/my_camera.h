@@ -58,7 +58,9 @@ class MyCamera : public engine::ComponentOf<MyCamera> {
   float TILT_RATIO = 0;
 
   float GetRatioByHeight() const;
-  bool IsOverUI() const;
+  // Whether touch 0 is over an interface element, or went down on one
+  // (with _checkOverUI on).
+  bool IsOverUI();
   static bool CheckLeft(const glm::vec2& vec, const glm::vec2& rhs);
   void CheckPosition();
   void Set(float posX, float posZ, float rotY, float tilt, float zoom);
@@ -93,4 +95,5 @@ class MyCamera : public engine::ComponentOf<MyCamera> {
   glm::vec2 _velocity2{0};
   glm::vec2 _lastMouse{0};
   bool _mouseKnown = false;
+  int _uiFinger = -1;  // the finger that went down on the interface
 };

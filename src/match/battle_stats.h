@@ -10,7 +10,9 @@
 // target and its Damage object (OnExplode); the target's next hit is credited
 // to that kind. Shell and grenade splashes report no target, so a hit with no
 // projectile waiting is credited to the last shell of the opposing side that
-// burst. Kills go to the kind of a unit's last hit. Units that are not
+// burst. Kills go to the kind of a unit's last hit. Hand grenades carry the
+// grenade's own Damage object, so they are credited to the grenade kinds
+// (U_Grenade, G_Grenade), not to the soldier that threw them. Units that are not
 // fighting units (projectiles, shells) are not listed.
 //
 // The recording views are made once and recycled after OnDestroyUnit, as
