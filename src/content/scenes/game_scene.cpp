@@ -262,7 +262,6 @@ void BuildGameScene(engine::Scene&) {
   BuildCameraRig();
 
   GameObject* canvas = MakeCanvas("Canvas", Color(0, 0, 0, 0));
-  canvas->transform().Find("Background")->gameObject().SetActive(false);
   BuildOverlay(*canvas);
 
   GameObject* managerObject = GameObject::Create("GameManager");
