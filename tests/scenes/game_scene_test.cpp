@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "army_text.h"
 #include "content/scenes/game_scene.h"
 #include "engine/engine.h"
 #include "engine/game_object.h"
@@ -28,7 +29,6 @@
 #include "progress/game_data.h"
 #include "progress/initializer.h"
 #include "scene_harness.h"
-#include "setup/army_text.h"
 #include "setup/stage_file.h"
 
 namespace {
@@ -43,9 +43,9 @@ std::vector<UnitInfo> ArmyFile(const std::string& name) {
   std::ifstream in(path);
   std::stringstream text;
   text << in.rdbuf();
-  std::vector<std::string> problems;
+  cli::ProblemList problems;
   std::vector<UnitInfo> out;
-  for (const stage::ArmyUnit& u : stage::ParseArmy(path, text.str(), true, problems)) {
+  for (const cli::ArmyUnit& u : cli::ParseArmy(path, text.str(), true, problems)) {
     out.emplace_back(u.uid, d2::Vector(u.x, u.y));
   }
   EXPECT_TRUE(problems.empty()) << problems.front();
