@@ -2,9 +2,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
+#include <iterator>
 #include <limits>
+#include <memory>
+#include <string>
 #include <vector>
 
+#include "engine/assets.h"
 #include "platform/sdl/mixer.h"
 
 namespace platform {
@@ -82,6 +87,77 @@ TEST(MixBus, BrokenSamplesBecomeSilenceNotNoise) {
   std::vector<std::int16_t> pcm(in.size());
   Mixer::ToS16(in, pcm);
   EXPECT_EQ(pcm, (std::vector<std::int16_t>{0, 32767, -32767, 32767, -32767}));
+}
+
+}  // namespace
+}  // namespace platform
+
+namespace platform {
+namespace {
+
+std::shared_ptr<engine::AudioClip> ShippedClip(const std::string& name) {
+  std::ifstream in(std::string(BS_ASSET_DIR) + "/Sounds/" + name + ".wav", std::ios::binary);
+  const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  return engine::DecodeWav(bytes, name);
+}
+
+struct Start {
+  const char* clip;
+  float volume;  // as the sound table plays it
+  double at;     // seconds
+  bool loop;
+};
+
+// Mixes the starts for seconds and answers the limiter's lowest gain.
+float LowestGain(const std::vector<Start>& starts, double seconds) {
+  const int rate = 48000;
+  const Mixer mixer(rate, 2);
+  std::vector<std::shared_ptr<engine::AudioClip>> clips;
+  std::vector<Voice> voices;
+  for (const Start& s : starts) {
+    clips.push_back(ShippedClip(s.clip));
+    EXPECT_NE(clips.back(), nullptr) << s.clip;
+    if (!clips.back()) return 0;
+    Voice v;
+    const auto& c = *clips.back();
+    v.clip = {c.samples.data(), static_cast<int>(c.frames()), c.channels, c.frequency};
+    v.volume = s.volume;
+    v.loop = s.loop;
+    voices.push_back(v);
+  }
+  float lowest = 1;
+  std::vector<float> out(2 * rate / 100);  // 10 ms blocks
+  for (int block = 0; block < seconds * 100; ++block) {
+    for (size_t i = 0; i < starts.size(); ++i) {
+      if (!voices[i].playing && voices[i].position == 0 && block >= starts[i].at * 100) voices[i].playing = true;
+    }
+    mixer.Mix(voices, out);
+    lowest = std::min(lowest, mixer.LimiterGain());
+  }
+  return lowest;
+}
+
+// What a player hears most of a battle: the ambience, both engines, and a
+// shot, a burst and a blast or two at a time. The clips' levels leave room
+// for that, so the limiter stays out of it; only a pile-up of many blasts
+// at once is held back by it.
+TEST(MixBus, ShippedClipsLeaveHeadroomForAnOrdinaryMoment) {
+  const std::vector<Start> ordinary = {
+      {"WarAmbience", 0.5f, 0, true},       {"TankMove", 0.2f, 0, true},       {"TruckMove", 0.2f, 0, true},
+      {"Rifle", 0.6f, 0.1, false},          {"MG42", 0.5f, 0.15, false},       {"TankShoot", 0.6f, 0.3, false},
+      {"ExplosionBig", 0.6f, 0.5, false},   {"Thompson", 0.4f, 0.6, false},    {"FireExplosion2", 0.6f, 0.9, false},
+      {"Sniper", 0.6f, 1.2, false},         {"Rocket", 1.0f, 1.4, false},      {"MortarFire", 1.0f, 1.7, false},
+  };
+  EXPECT_EQ(LowestGain(ordinary, 3), 1.0f);
+
+  std::vector<Start> pileUp = ordinary;
+  for (double at : {0.5, 0.52, 0.54, 0.56, 0.58}) {
+    pileUp.push_back({"ExplosionBig", 0.6f, at, false});
+    pileUp.push_back({"TankShoot", 0.6f, at, false});
+  }
+  const float gain = LowestGain(pileUp, 3);
+  EXPECT_LT(gain, 1.0f);
+  EXPECT_GT(gain, 0.3f) << "a pile-up is turned down, not crushed";
 }
 
 }  // namespace
