@@ -52,6 +52,8 @@ TEST(HomeScene, ButtonsOpenTheScreens) {
   for (const Row& r : rows) {
     SceneHarness h;
     h.Load("Home");
+    // The home screen loads the texts too; start each screen from none.
+    ASSERT_TRUE(Lang::Init("English", "Key\tEnglish\n"));
     h.TapWidget(r.button);
     h.Frame();
     EXPECT_EQ(h.activeScene(), r.scene) << r.button;

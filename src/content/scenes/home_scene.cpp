@@ -1,6 +1,7 @@
 // The home screen: the gem balance with its video button, the three screens
 // of the game, and the service buttons.
 #include "content/scenes/scenes.h"
+#include "content/scenes/setup_scene.h"
 #include "content/scenes/widgets.h"
 #include "engine/game_object.h"
 #include "engine/ui.h"
@@ -9,8 +10,22 @@
 #include "progress/init.h"
 #include "progress/level_text.h"
 #include "progress/scene_loader.h"
+#include "setup/ui_text.h"
 
 namespace content {
+namespace {
+
+// The text widget of a label or of a button's "Text" shows key's text of the
+// language table.
+void Localize(engine::GameObject& object, const std::string& key) {
+  engine::GameObject* target = &object;
+  if (object.GetComponent<engine::Text>() == nullptr) {
+    if (engine::Transform* label = object.transform().Find("Text")) target = &label->gameObject();
+  }
+  target->AddComponent<setup::LocalizedText>()->key = key;
+}
+
+}  // namespace
 
 void BuildHomeScene(engine::Scene&) {
   MakeCamera(engine::Color(0.12f, 0.13f, 0.10f, 1));
@@ -20,29 +35,41 @@ void BuildHomeScene(engine::Scene&) {
   canvas->GetComponent<CanvasFit>()->portraitReference = {1040, 1850};
 
   engine::GameObject* scripts = engine::GameObject::Create("HomeScripts");
+  // The language table, for the labels below.
+  scripts->AddComponent<SetupScene>();
   SceneLoader* loader = scripts->AddComponent<SceneLoader>();
   ADStart* service = scripts->AddComponent<ADStart>();
 
-  MakeText(*canvas, "Title", "Battle Simulator", kTop, {900, 90}, {0, -60}, 64)->bold = true;
-  MakeText(*canvas, "Subtitle", "Second World War", kTop, {900, 40}, {0, -150}, 26);
+  engine::Text* title = MakeText(*canvas, "Title", "Battle Simulator", kTop, {900, 90}, {0, -60}, 64);
+  title->bold = true;
+  Localize(title->gameObject(), "Battle Simulator");
+  Localize(MakeText(*canvas, "Subtitle", "Second World War", kTop, {900, 40}, {0, -150}, 26)->gameObject(),
+           "Second World War");
 
   engine::GameObject& gem =
-      MakeImage(*canvas, "Gem", kTopRight, {260, 60}, {-20, -20}, engine::Color(0.1f, 0.1f, 0.1f, 0.8f))
+      MakeImage(*canvas, "Gem", kTopRight, {300, 60}, {-20, -20}, engine::Color(0.1f, 0.1f, 0.1f, 0.8f))
           ->gameObject();
-  engine::Text* amount = MakeText(gem, "Text", "0", {0.4f, 0.5f}, {170, 50}, {0, 0}, 28);
+  Localize(MakeText(gem, "Caption", "Gems", {0, 0.5f}, {90, 50}, {10, 0}, 20, engine::TextAnchor::MiddleLeft)
+               ->gameObject(),
+           "Gems");
+  engine::Text* amount = MakeText(gem, "Text", "0", {0.5f, 0.5f}, {130, 50}, {10, 0}, 28);
+  amount->color = engine::Color(0.55f, 0.85f, 1.0f, 1);
   scripts->AddComponent<Init>()->AmountGem = amount;
   ShopPopupOpener* shop = gem.AddComponent<ShopPopupOpener>();
   shop->AmountGem = amount;
   MakeButton(gem, "Add", "+", {1.0f, 0.5f}, {56, 56}, {-30, 0}, shop, [shop] { shop->OpenPopup(); });
 
   engine::GameObject* menu = MakeRect(*canvas, "Menu", kCenter, {420, 320}, {0, -20});
-  MakeButton(*menu, "Level", "Campaign", kTop, {400, 80}, {0, 0}, loader,
-             [loader] { loader->AsyncLoadLevel(); });
+  Localize(MakeButton(*menu, "Level", "Campaign", kTop, {400, 80}, {0, 0}, loader,
+                      [loader] { loader->AsyncLoadLevel(); })->gameObject(),
+           "Campaign");
   MakeText(*menu, "LevelText", "", kTop, {400, 28}, {0, -84}, 20)->gameObject().AddComponent<LevelText>();
-  MakeButton(*menu, "Custom", "Custom battle", kTop, {400, 80}, {0, -130}, loader,
-             [loader] { loader->AsyncLoadCustom(); });
-  MakeButton(*menu, "Stat", "Unit catalogue", kTop, {400, 80}, {0, -240}, loader,
-             [loader] { loader->LoadStat(); });
+  Localize(MakeButton(*menu, "Custom", "Custom battle", kTop, {400, 80}, {0, -130}, loader,
+                      [loader] { loader->AsyncLoadCustom(); })->gameObject(),
+           "Custom battle");
+  Localize(MakeButton(*menu, "Stat", "Unit catalogue", kTop, {400, 80}, {0, -240}, loader,
+                      [loader] { loader->LoadStat(); })->gameObject(),
+           "Unit catalogue");
 
   engine::GameObject* bar = MakeRect(*canvas, "Service", kBottom, {1000, 70}, {0, 55});
   const struct {
@@ -58,8 +85,9 @@ void BuildHomeScene(engine::Scene&) {
   float x = -375;
   for (const auto& b : buttons) {
     const auto press = b.press;
-    MakeButton(*bar, b.name, b.label, kCenter, {220, 60}, {x, 0}, service,
-               [service, press] { (service->*press)(); });
+    Localize(MakeButton(*bar, b.name, b.label, kCenter, {220, 60}, {x, 0}, service,
+                        [service, press] { (service->*press)(); })->gameObject(),
+             b.label);
     x += 250;
   }
 }
