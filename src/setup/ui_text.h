@@ -16,6 +16,14 @@ namespace setup {
 
 // Shows the language table's text of key on the Text of its object, before
 // the first frame (after the scene's start-up has loaded the table).
+// Loads the language table in the device language when it is created, for a
+// screen that needs its texts but none of the other start-up tables (the home
+// screen). A table without that language's column logs the start-up's error.
+class LanguageLoader : public engine::ComponentOf<LanguageLoader> {
+ protected:
+  void Awake() override;
+};
+
 class LocalizedText : public engine::ComponentOf<LocalizedText> {
  public:
   std::string key;

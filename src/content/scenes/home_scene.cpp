@@ -1,7 +1,6 @@
 // The home screen: the gem balance with its video button, the three screens
 // of the game, and the service buttons.
 #include "content/scenes/scenes.h"
-#include "content/scenes/setup_scene.h"
 #include "content/scenes/widgets.h"
 #include "engine/game_object.h"
 #include "engine/ui.h"
@@ -36,7 +35,7 @@ void BuildHomeScene(engine::Scene&) {
 
   engine::GameObject* scripts = engine::GameObject::Create("HomeScripts");
   // The language table, for the labels below.
-  scripts->AddComponent<SetupScene>();
+  scripts->AddComponent<setup::LanguageLoader>();
   SceneLoader* loader = scripts->AddComponent<SceneLoader>();
   ADStart* service = scripts->AddComponent<ADStart>();
 
