@@ -19,19 +19,22 @@ struct Built {
 // StuG III: a low casemate on a tank hull, the long gun in a rounded
 // mantlet, skirts along the sides.
 Built StugIII(const Paint& p) {
-  TrackedHull h{1.7f, 2.4f, 0.45f, 0.32f, 6, 0.72f, 0.35f, 0.2f, true, true};
+  TrackedHull h{1.7f, 2.4f, 0.45f, 0.32f, 6, 0.66f, 0.35f, 0.2f, true, true};
   MeshBuilder b;
   AddTrackedHull(b, h, p);
-  AddSlopedBlock(b, {0, h.hullTop + 0.18f, 0.05f}, {1.3f, 0.36f, 1.35f}, 1.0f, 1.0f, -0.12f, p.hull);
-  b.SetTransform({0, h.hullTop + 0.2f, 0.72f}, glm::quat(1, 0, 0, 0), {0.4f, 0.3f, 0.3f});
+  // The casemate nearly as wide as the hull and barely higher than a man's
+  // waist: the low, flat outline of an assault gun.
+  AddSlopedBlock(b, {0, h.hullTop + 0.16f, 0.05f}, {1.62f, 0.32f, 1.55f}, 1.3f, 1.15f, -0.12f, p.hull);
+  b.AddBox({0, h.hullTop + 0.33f, -0.25f}, {0.9f, 0.02f, 0.5f}, p.hullLight);
+  b.SetTransform({0, h.hullTop + 0.17f, 0.8f}, glm::quat(1, 0, 0, 0), {0.42f, 0.3f, 0.3f});
   b.AddSphere({0, 0, 0}, 0.5f, 3, 8, p.hullDark);
   b.ResetTransform();
-  const glm::vec3 muzzle{0, h.hullTop + 0.2f, 2.2f};
-  AddBarrel(b, {0, h.hullTop + 0.2f, 0.8f}, muzzle, 0.045f, Shade(p.hullDark, 0.9f), 0.1f);
+  const glm::vec3 muzzle{0, h.hullTop + 0.17f, 2.15f};
+  AddBarrel(b, {0, h.hullTop + 0.17f, 0.85f}, muzzle, 0.045f, Shade(p.hullDark, 0.9f), 0.1f);
   for (const float side : {-1.0f, 1.0f}) {
-    AddInsigniaSide(b, p.nation, {side * (h.width * 0.5f + 0.04f), 0.42f, -0.3f}, 0.28f, side);
+    AddInsigniaSide(b, p.nation, {side * (h.width * 0.5f + 0.04f), 0.3f, -0.3f}, 0.3f, side);
   }
-  AddInsigniaTop(b, p.nation, {0, h.hullTop + 0.01f, -0.9f}, 0.32f);
+  AddInsigniaTop(b, p.nation, {0, h.hullTop + 0.33f, 0.3f}, 0.42f);
   return {b.Build("StugIII"), muzzle, h.width, h.length};
 }
 

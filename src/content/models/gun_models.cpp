@@ -10,14 +10,17 @@ namespace {
 
 using game::UID;
 
+// Where the set-up mortar stands: ahead and to the right of its man.
+constexpr glm::vec3 kMortarAt{0.14f, 0, 0.3f};
+
 // A mortar tube on its bipod, pointing up and forward from the baseplate
 // at the origin; returns the mouth.
 std::shared_ptr<const engine::Mesh> MortarTube(const Paint& paint, glm::vec3& mouth) {
   MeshBuilder b;
   const glm::vec3 base{0, 0.03f, 0};
-  mouth = {0, 0.62f, 0.38f};
-  b.AddCylinderBetween(base, mouth, 0.045f, 8, Shade(paint.hullDark, 0.8f));
-  b.AddCylinderBetween(mouth - glm::normalize(mouth - base) * 0.04f, mouth, 0.055f, 8, Shade(paint.hullDark, 0.6f));
+  mouth = {0, 0.7f, 0.4f};
+  b.AddCylinderBetween(base, mouth, 0.06f, 8, Shade(paint.hullDark, 0.8f));
+  b.AddCylinderBetween(mouth - glm::normalize(mouth - base) * 0.05f, mouth, 0.072f, 8, Shade(paint.hullDark, 0.6f));
   const glm::vec3 collar = base + (mouth - base) * 0.62f;
   b.AddCylinderBetween(collar, {0.16f, 0.0f, collar.z + 0.12f}, 0.014f, 4, colors::kSteel);
   b.AddCylinderBetween(collar, {-0.16f, 0.0f, collar.z + 0.12f}, 0.014f, 4, colors::kSteel);
@@ -25,7 +28,7 @@ std::shared_ptr<const engine::Mesh> MortarTube(const Paint& paint, glm::vec3& mo
 }
 
 std::shared_ptr<const engine::Mesh> Baseplate(const Paint& paint) {
-  return MeshBuilder().AddCylinder({0, 0.015f, 0}, 0.16f, 0.03f, 8, Shade(paint.hullDark, 0.7f)).Build("Baseplate");
+  return MeshBuilder().AddCylinder({0, 0.02f, 0}, 0.2f, 0.04f, 8, Shade(paint.hullDark, 0.7f)).Build("Baseplate");
 }
 
 }  // namespace
@@ -36,11 +39,11 @@ ModelParts BuildMortarModel(engine::GameObject& root, UID uid) {
   FigureLook look;
   look.nation = game::NationOf(uid);
   const Figure figure = BuildFigure(root, "ToonSoldier", look);
-  figure.root->transform().SetLocalPosition({0, 0, -0.2f});
+  figure.root->transform().SetLocalPosition({-0.1f, 0, -0.22f});
   parts.objs.push_back(figure.root);
 
   // Set up: the tube on its plate ahead of the kneeling man.
-  parts.mortarStop = Part(root, "MortarStop", nullptr, {0.05f, 0, 0.18f});
+  parts.mortarStop = Part(root, "MortarStop", nullptr, kMortarAt);
   Part(*parts.mortarStop, "Baseplate", Baseplate(paint));
   glm::vec3 mouth;
   auto tube = MortarTube(paint, mouth);
@@ -48,7 +51,7 @@ ModelParts BuildMortarModel(engine::GameObject& root, UID uid) {
   parts.objs.push_back(parts.mortarStop);
   parts.recoilInvoker = parts.mortarStop;
   parts.recoilTarget = stopTube;
-  parts.firePoint = Part(root, "FirePoint", nullptr, glm::vec3(0.05f, 0, 0.18f) + mouth);
+  parts.firePoint = Part(root, "FirePoint", nullptr, kMortarAt + mouth);
 
   // Carried: tube and plate slung across the back.
   parts.mortarMove = Part(*figure.spine, "MortarMove", nullptr, {0, 0.2f, -0.16f}, {-90, 0, 35});

@@ -9,6 +9,7 @@
 #include "content/models/model_kit.h"
 #include "content/models/unit_models.h"
 #include "content/scenes/widgets.h"
+#include "engine/animator.h"
 #include "engine/camera.h"
 #include "engine/component.h"
 #include "engine/game_object.h"
@@ -163,6 +164,32 @@ void BuildBattleRows(const std::vector<Entry>& entries) {
   }
 }
 
+// A rifleman, an MG team and a mortar man in every animation state, in a
+// row in front of the nations: the middle of each looping state, the end of
+// each one-shot.
+void BuildStateRow() {
+  const char* states[] = {"combat_idle", "guard_run", "combat_shoot", "combat_throw", "death1", "death2", "death3"};
+  float x = -17;
+  for (const game::UID uid : {game::UID::U_Rifle, game::UID::G_MG, game::UID::U_Mortar}) {
+    const Entry e{game::ToString(uid), game::NationOf(uid), uid};
+    for (const char* state : states) {
+      GameObject* copy = GameObject::Instantiate(*SourceOf(e));
+      copy->SetActive(true);
+      copy->transform().SetPosition({x, 0, -4.6f});
+      copy->transform().SetEulerAngles({0, 150, 0});
+      for (const auto& c : copy->components()) {
+        if (!dynamic_cast<engine::Renderer*>(c.get())) c->SetEnabled(false);
+      }
+      if (auto* animator = copy->GetComponentInChildren<engine::Animator>(true)) {
+        const bool once = std::string(state).rfind("death", 0) == 0 || std::string(state) == "combat_throw";
+        animator->Play(state, 0, once ? (std::string(state) == "combat_throw" ? 0.45f : 1.0f) : 0.3f);
+      }
+      x += 1.2f;
+    }
+    x += 1.0f;
+  }
+}
+
 void BuildLineup(engine::Scene&) {
   const std::vector<Entry> entries = Entries();
   GameObject* canvasObj = GameObject::Create("Canvas");
@@ -172,6 +199,7 @@ void BuildLineup(engine::Scene&) {
   canvasObj->AddComponent<engine::RectTransform>()->Stretch();
   BuildCloseUps(*canvasObj, entries);
   BuildBattleRows(entries);
+  BuildStateRow();
 }
 
 }  // namespace

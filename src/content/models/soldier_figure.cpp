@@ -507,8 +507,8 @@ struct FigureMeshes {
 
 FigureMeshes MakeFigureMeshes(const FigureLook& look) {
   const Paint& paint = PaintOf(look.nation);
-  const Color tunic = look.camouflage ? (look.nation == game::NATION::GER ? Color(0.42f, 0.46f, 0.30f)
-                                                                          : Color(0.36f, 0.42f, 0.26f))
+  const Color tunic = look.camouflage ? (look.nation == game::NATION::GER ? Color(0.40f, 0.44f, 0.24f)
+                                                                          : Color(0.26f, 0.34f, 0.17f))
                                       : paint.uniform;
   FigureMeshes m;
   m.hips = MeshBuilder()
@@ -518,11 +518,16 @@ FigureMeshes MakeFigureMeshes(const FigureLook& look) {
   MeshBuilder torso;
   AddSlopedBlock(torso, {0, 0.2f, 0}, {0.30f, 0.40f, 0.19f}, 0.38f, 0.21f, 0, tunic);
   if (look.camouflage) {
-    const Color blot = Shade(tunic, 0.6f);
-    torso.AddBox({0.08f, 0.28f, 0.1f}, {0.1f, 0.09f, 0.02f}, blot)
-        .AddBox({-0.09f, 0.12f, 0.1f}, {0.09f, 0.1f, 0.02f}, blot)
-        .AddBox({0.04f, 0.1f, -0.1f}, {0.14f, 0.08f, 0.02f}, blot)
-        .AddBox({-0.06f, 0.3f, -0.1f}, {0.1f, 0.08f, 0.02f}, Shade(tunic, 1.3f));
+    // Blotches of brown and dark green over the smock, front and back.
+    const Color brown(0.36f, 0.27f, 0.16f), dark = Shade(tunic, 0.55f);
+    for (const float z : {0.1f, -0.1f}) {
+      torso.AddBox({0.08f, 0.28f, z}, {0.12f, 0.1f, 0.02f}, brown)
+          .AddBox({-0.09f, 0.12f, z}, {0.11f, 0.11f, 0.02f}, dark)
+          .AddBox({0.06f, 0.08f, z}, {0.12f, 0.08f, 0.02f}, dark)
+          .AddBox({-0.07f, 0.32f, z}, {0.1f, 0.08f, 0.02f}, brown);
+    }
+    // A hood lying over the shoulders.
+    torso.AddBox({0, 0.4f, -0.08f}, {0.3f, 0.08f, 0.12f}, dark);
   }
   // Webbing straps over the chest, a belt, and a pack on the back.
   torso.AddBox({0.08f, 0.22f, 0.1f}, {0.04f, 0.38f, 0.02f}, paint.gear)

@@ -27,6 +27,9 @@ Weapon MakeWeapon(Arm arm, NATION nation) {
   const Color dark = Shade(colors::kSteel, 0.6f);
   const Color wood = colors::kWood;
   MeshBuilder b;
+  // Thicker than life, so that a weapon still reads at battle distance;
+  // lengths stay true.
+  b.SetTransform(glm::vec3(0), glm::quat(1, 0, 0, 0), {1.4f, 1.4f, 1.05f});
   Weapon w;
   switch (arm) {
     case Arm::Rifle:
@@ -214,7 +217,7 @@ ModelParts BuildSoldierModel(engine::GameObject& root, UID uid) {
     FigureLook second = kind.look;
     second.pack = true;
     const Figure helper = BuildFigure(root, "Assistant", second);
-    helper.root->transform().SetLocalPosition({-0.06f, 0, -0.42f});
+    helper.root->transform().SetLocalPosition({-0.1f, 0, -0.5f});
     Part(*helper.spine, "Weapon", AmmoCans());
     prefixes.push_back("Assistant/");
     parts.objs.push_back(helper.root);

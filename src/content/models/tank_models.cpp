@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 
 #include "content/models/model_families.h"
@@ -148,9 +149,10 @@ std::shared_ptr<const engine::Mesh> HullMesh(const TankSpec& s, const Paint& pai
   } else {
     for (const float side : {-1.0f, 1.0f}) {
       const float x = side * (s.hull.width * 0.5f + (s.hull.skirts ? 0.04f : 0.0f));
-      AddInsigniaSide(b, paint.nation, {x, (top + s.hull.trackHeight) * 0.5f + 0.05f, 0.1f}, 0.3f, side);
+      AddInsigniaSide(b, paint.nation, {x, (top + s.hull.trackHeight) * 0.5f + 0.05f, 0.1f},
+                      std::min(0.42f, (top - s.hull.trackHeight) * 0.95f), side);
     }
-    AddInsigniaTop(b, paint.nation, {0, top + 0.035f, markZ}, 0.36f);
+    AddInsigniaTop(b, paint.nation, {0, top + 0.035f, markZ}, 0.5f);
   }
   return b.Build("Hull");
 }
@@ -224,9 +226,10 @@ std::shared_ptr<const engine::Mesh> TurretMesh(const TankSpec& s, const Paint& p
       AddInsigniaSide(b, paint.nation, {side * w * (s.shape == TurretShape::Cast ? 0.5f : 0.47f), h * 0.45f, 0},
                       0.26f, side);
     }
-  } else if (!s.turretSkirts) {
+  } else {
+    const float x = s.turretSkirts ? w * 0.5f + 0.115f : w * 0.47f;
     for (const float side : {-1.0f, 1.0f}) {
-      AddInsigniaSide(b, paint.nation, {side * w * 0.47f, h * 0.5f, -0.1f}, 0.22f, side);
+      AddInsigniaSide(b, paint.nation, {side * x, h * 0.5f, -0.1f}, std::min(0.34f, h * 0.8f), side);
     }
   }
   if (s.rack) {
