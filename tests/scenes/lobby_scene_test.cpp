@@ -11,6 +11,7 @@
 #include "engine/input.h"
 #include "engine/settings.h"
 #include "engine/ui.h"
+#include "match/game_manager.h"
 #include "match/match_info.h"
 #include "messaging/desktop_host.h"
 #include "messaging/notification_center.h"
@@ -509,6 +510,53 @@ TEST(LobbyScene, StageThatFailsItsCheckSaysSoAndOffersTheWayHome) {
     l.h.Frame();
     EXPECT_EQ(l.h.activeScene(), "Home") << what;
   }
+}
+
+TEST(PlayLoop, HomeThroughAWonFirstLevelBackHome) {
+  HarnessOptions options;
+  options.frameSeconds = 0.2;  // long enough for the battle's five steps a frame
+  Lobby l(options);
+  l.h.Load("Home");
+  EXPECT_EQ(l.h.Text("Canvas/Gem/Text"), "0");
+  l.h.TapWidget("Canvas/Menu/Level");
+  l.h.Frames(2);
+  ASSERT_EQ(l.h.activeScene(), "Lobby");
+  ASSERT_TRUE(l.manager().ready());
+
+  // Four machine guns and a line of riflemen against six riflemen: 300 of 400.
+  l.Choose(game::UID::U_MG);
+  for (float x : {-6.0f, -2.0f, 2.0f, 6.0f}) l.TapField({x, 0, -12});
+  l.Choose(game::UID::U_Rifle);
+  for (float x : {-8.0f, -4.0f, 0.0f, 4.0f, 8.0f}) l.TapField({x, 0, -16});
+  ASSERT_EQ(l.manager().GetMyUnitCount(), 9);
+  EXPECT_EQ(l.Money(), "100");
+  l.h.TapWidget("Canvas/BottomRight/Battle");
+  l.h.Frame();
+  ASSERT_EQ(l.h.activeScene(), "Game");
+
+  GameManager* game = GameManager::Instance();
+  ASSERT_NE(game, nullptr);
+  ASSERT_TRUE(l.h.platform().RunUntil([&] { return game->outcome().has_value(); }, 3000));
+  EXPECT_EQ(game->WinSide(), game::SIDE::DOWN);
+  EXPECT_EQ(l.h.SettingInt(GameData::LastLevel), 2);
+  l.h.RunFor(DesktopHost::kInterstitialSeconds + 2.0);
+  const std::string popup = "Canvas/WinPopup(Clone)/Buttons/Home";
+  ASSERT_NE(l.h.Find(popup), nullptr) << l.h.log().Dump();
+  l.h.TapWidget(popup);
+  l.h.Frames(2);
+  ASSERT_EQ(l.h.activeScene(), "Home");
+  EXPECT_GT(GameData::GetGem(), 0);
+  EXPECT_EQ(l.h.Text("Canvas/Gem/Text"), GameData::GetGemStr());
+  EXPECT_EQ(l.h.SettingInt(GameData::LastLevel), 2);
+  EXPECT_EQ(l.h.SettingInt(GameData::CurrentLevel), 2);
+  EXPECT_EQ(l.h.Text("Canvas/Menu/LevelText"), "Level: 2");
+
+  // The next visit plays level 2, unlocked.
+  l.h.TapWidget("Canvas/Menu/Level");
+  l.h.Frames(2);
+  ASSERT_EQ(l.h.activeScene(), "Lobby");
+  EXPECT_EQ(l.h.Text("Canvas/TopLeft/LevelControl/Level"), "Level: 2");
+  EXPECT_EQ(l.h.Find("Canvas/Center/Lock"), nullptr);
 }
 
 }  // namespace
