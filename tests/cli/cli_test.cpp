@@ -758,4 +758,52 @@ TEST_F(CliTest, HelpAndVersion) {
   EXPECT_EQ(r.status, 2);
 }
 
+// A battle recorded with --record replays in sync; a changed hash is out
+// of sync at its frame (exit 1); a broken stream or another version is one
+// line and exit 2.
+TEST_F(CliTest, RecordedBattlesReplayAndBrokenOnesAreRefused) {
+  const std::string file = (dir / "battle.txt").string();
+  const CliRun battle = Cli({"battle", "--army", Sample("data/armies/usa_armor.txt"), "--up-army",
+                             Sample("data/armies/ger_infantry.txt"), "--record", file, "--json"});
+  ASSERT_EQ(battle.status, 0) << battle.err;
+  const CliRun same = Cli({"replay", file, "--json"});
+  EXPECT_EQ(same.status, 0) << same.err;
+  EXPECT_EQ(Field(same.out, "sync"), "true");
+  EXPECT_EQ(Field(same.out, "hash"), Field(battle.out, "hash"));
+  EXPECT_EQ(Field(same.out, "frame"), Field(battle.out, "frame"));
+
+  const std::string text = cli::ReadText(file);
+  const size_t at = text.find("hash 200 ");
+  ASSERT_NE(at, std::string::npos);
+  std::string changed = text;
+  changed[at + 9] = changed[at + 9] == '0' ? '1' : '0';
+  const CliRun off = Cli({"replay", Write("changed.txt", changed)});
+  EXPECT_EQ(off.status, 1);
+  EXPECT_EQ(off.out, (dir / "changed.txt").string() + ": out of sync at frame 200\n");
+
+  std::string gap = text;
+  gap.erase(at, gap.find('\n', at) + 1 - at);
+  std::string version = text;
+  version.replace(version.find("version "), version.find('\n', version.find("version ")) - version.find("version "),
+                  "version 0.0.0-old");
+  const struct {
+    std::string name;
+    std::string text;
+    std::string error;
+  } rows[] = {
+      {"gap.txt", gap, "broken hash stream: expected the hash of frame 200, found '300'"},
+      {"version.txt", version, "battle file of game version '0.0.0-old'"},
+      {"empty.txt", "", "not a battle file"},
+  };
+  for (const auto& r : rows) {
+    const CliRun bad = Cli({"replay", Write(r.name, r.text)});
+    EXPECT_EQ(bad.status, 2) << r.name;
+    EXPECT_EQ(Lines(bad.err).size(), 1u) << bad.err;
+    EXPECT_NE(bad.err.find(r.error), std::string::npos) << bad.err;
+    EXPECT_TRUE(bad.out.empty()) << bad.out;
+  }
+  EXPECT_EQ(Cli({"replay"}).status, 2);
+  EXPECT_EQ(Cli({"replay", (dir / "missing.txt").string()}).status, 2);
+}
+
 }  // namespace

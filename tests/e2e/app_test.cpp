@@ -9,8 +9,17 @@
 #include <string>
 #include <vector>
 
+#include <fstream>
+#include <iterator>
+
 #include "app_options.h"
+#include "army_text.h"
+#include "game/stat.h"
+#include "game/state_hash.h"
+#include "match/headless_match.h"
+#include "match/match_result.h"
 #include "platform/sdl/image_io.h"
+#include "setup/stage_file.h"
 
 namespace app {
 namespace {
@@ -69,6 +78,9 @@ TEST(AppOptions, RefusesBadInputWithAOneLineReason) {
       {{"--size", "10x10"}, "--size needs WIDTHxHEIGHT, each from 64 to 16384, not '10x10'"},
       {{"--help=yes"}, "--help takes no value"},
       {{"--headless", "--screenshot", "a.png"}, "--screenshot needs a window; it cannot go with --headless"},
+      {{"--result", "r.json"}, "--result goes with --battle or --replay"},
+      {{"--battle", "--army", "a.txt", "--level", "2", "--replay", "b.txt"}, "--battle and --replay cannot go together"},
+      {{"--replay", "b.txt", "--scene", "Home"}, "--replay cannot go with --scene or --lineup"},
   };
   for (const Row& row : rows) {
     Options o;
@@ -200,6 +212,75 @@ TEST_F(GameBinaryTest, AScreenshotThatCannotBeWrittenFails) {
   EXPECT_NE(ReadAll(Path("out.txt")).find("battlesim: screenshot not written: cannot write /nonexistent-dir/x.png"),
             std::string::npos)
       << ReadAll(Path("out.txt"));
+}
+
+// The command line's result of the same battle, computed in this process.
+std::string ExpectedResult(const std::string& armyFile, int level) {
+  std::ifstream table(BS_ASSET_DIR "/Data/balance.bytes", std::ios::binary);
+  const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(table)), std::istreambuf_iterator<char>());
+  EXPECT_TRUE(game::Stat::LoadData(bytes));
+  std::ifstream army(armyFile);
+  const std::string text((std::istreambuf_iterator<char>(army)), std::istreambuf_iterator<char>());
+  cli::ProblemList problems;
+  PlayerInfo down;
+  PlayerInfo up;
+  std::vector<UnitInfo> units;
+  for (const cli::ArmyUnit& u : cli::ParseArmy(armyFile, text, true, problems)) {
+    units.emplace_back(u.uid, d2::Vector(u.x, u.y));
+  }
+  down.Init(PLAYER_MODE::AI, -1, "DOWN", 1000, game::NATION::USA, units);
+  std::ifstream stageFile(std::string(BS_ASSET_DIR) + "/Data/Stage/" + std::to_string(level) + ".bytes",
+                          std::ios::binary);
+  const std::vector<uint8_t> stageBytes((std::istreambuf_iterator<char>(stageFile)), std::istreambuf_iterator<char>());
+  const stage::StageData data = stage::LoadStage(stageBytes);
+  units.clear();
+  for (const stage::UnitInfo& u : data.unitInfos) units.emplace_back(static_cast<game::UID>(u.uid), d2::Vector(u.x, u.y));
+  up.Init(PLAYER_MODE::AI, -1, "UP", 1000, static_cast<game::NATION>(data.nation), units);
+  bool ok = false;
+  const HeadlessResult r = RunHeadlessMatch(GAME_MODE::LEVEL, down, up, nullptr, MatchServices{}, {}, ok);
+  return MatchResultJson(r.finished, r.winSide, r.frame, r.seed, game::StateHash()) + "\n";
+}
+
+TEST_F(GameBinaryTest, AStraightBattleWritesTheCommandLinesResult) {
+  const std::string army = std::string(BS_SOURCE_DIR) + "/data/armies/usa_mixed.txt";
+  const std::string expected = ExpectedResult(army, 2);
+  ASSERT_EQ(RunGame({"--headless", "--battle", "--army", army, "--level", "2", "--result", Path("headless.json")},
+                    Offscreen(), {}, Path("out.txt")),
+            0)
+      << ReadAll(Path("out.txt"));
+  EXPECT_EQ(ReadAll(Path("headless.json")), expected);
+  // In the window, at eight times the speed: the same battle.
+  ASSERT_EQ(RunGame({"--battle", "--army", army, "--level", "2", "--speed", "8", "--size", "160x120", "--frames",
+                     "200", "--result", Path("window.json")},
+                    Offscreen(), {}, Path("out.txt")),
+            0)
+      << ReadAll(Path("out.txt"));
+  EXPECT_EQ(ReadAll(Path("window.json")), expected);
+}
+
+TEST_F(GameBinaryTest, BadBattleFilesAndArmiesAreOneLineErrors) {
+  const std::string army = std::string(BS_SOURCE_DIR) + "/data/armies/usa_mixed.txt";
+  std::ofstream(Path("old.txt")) << "battlesim-battle 1\nversion 0.0.0-old\nmode LEVEL\nend 0 NONE 0000000000000000\n";
+  std::ofstream(Path("army.txt")) << "U_Rifle 0 500\n";
+  const struct {
+    std::vector<std::string> args;
+    std::string text;
+  } rows[] = {
+      {{"--headless", "--replay", Path("old.txt")},
+       "battlesim: " + Path("old.txt") + ": battle file of game version '0.0.0-old', this is version " BS_VERSION
+       "; it cannot be replayed\n"},
+      {{"--headless", "--battle", "--army", Path("army.txt"), "--level", "1"},
+       "battlesim: " + Path("army.txt") +
+           ":1: position (0, 500) is outside the bottom half of the field (x -2600..2600, y -4000..0)\n"},
+      {{"--headless", "--battle", "--army", army, "--level", "999"}, "battlesim: level 999: no stage Data/Stage/999\n"},
+  };
+  for (const auto& row : rows) {
+    EXPECT_EQ(RunGame(row.args, Offscreen(), {}, Path("out.txt")), 2);
+    // The last line; the start-up before it may report missing resources.
+    const std::string out = ReadAll(Path("out.txt"));
+    const size_t start = out.rfind('\n', out.size() >= 2 ? out.size() - 2 : 0);
+    EXPECT_EQ(start == std::string::npos ? out : out.substr(start + 1), row.text);
+  }
 }
 
 }  // namespace
