@@ -6,6 +6,9 @@
 #include <climits>
 #include <fstream>
 #include <iterator>
+#include <vector>
+
+#include "fileio/safe_file.h"
 
 namespace platform {
 
@@ -49,8 +52,25 @@ bool SavePng(const std::string& path, const Image& image, std::string& error) {
     error = "no image to write";
     return false;
   }
-  if (!stbi_write_png(path.c_str(), image.width, image.height, 4, image.rgba.data(), image.width * 4)) {
-    error = "cannot write " + path;
+  // Encoded in memory, then written so that a failed write keeps the
+  // previous file (fileio::WriteFileSafely).
+  std::vector<std::uint8_t> png;
+  const auto append = [](void* context, void* data, int size) {
+    auto* bytes = static_cast<std::vector<std::uint8_t>*>(context);
+    const auto* first = static_cast<const std::uint8_t*>(data);
+    bytes->insert(bytes->end(), first, first + size);
+  };
+  if (!stbi_write_png_to_func(append, &png, image.width, image.height, 4, image.rgba.data(), image.width * 4)) {
+    error = "cannot write " + path + ": the image cannot be encoded";
+    return false;
+  }
+  try {
+    fileio::WriteFileSafely(path, png);
+  } catch (const fileio::FileError& e) {
+    // "PATH: cannot write: REASON" as "cannot write PATH: REASON".
+    const std::string what = e.what();
+    const size_t at = what.find(": cannot write: ");
+    error = "cannot write " + path + ": " + (at == std::string::npos ? what : what.substr(at + 16));
     return false;
   }
   return true;
