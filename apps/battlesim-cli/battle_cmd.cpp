@@ -15,7 +15,6 @@
 #include "army_text.h"
 #include "cli_io.h"
 #include "commands.h"
-#include "core/check.h"
 #include "fileio/safe_file.h"
 #include "game/base_unit.h"
 #include "game/game_logic.h"
@@ -361,7 +360,9 @@ int BattleCommand(const Context& ctx, const std::vector<std::string>& args) {
   bool ok = false;
   const HeadlessResult r = RunHeadlessMatch(MatchInfo::_gameMode, MatchInfo::Down(), MatchInfo::Up(),
                                             traceFactory.get(), services, run, ok);
-  D2_REQUIRE(ok, "level and custom modes always have rules");
+  // Level and custom modes always have rules, and the table passed the same
+  // domains the driver checks; a refusal here is still not a result.
+  if (!ok) throw InputError(BalancePath(ctx) + ": the match driver refused to start the battle");
   if (reported) std::fputc('\n', stderr);
   const std::string hash = HashText(game::StateHash());
   const char* winner = WinnerName(r);

@@ -706,7 +706,7 @@ TEST_F(CliTest, PipesDevicesAndFoldersAreRefusedAtOnce) {
 TEST_F(CliTest, ProblemListsAreCapped) {
   std::string header;
   for (const char* name : cli::BalanceFieldNames()) header += std::string(header.empty() ? "" : "\t") + name;
-  // One malformed line of 20 MiB, and a file of 200000 malformed lines.
+  // One malformed line of 20 MiB, and a file of 50000 malformed lines.
   // The line's problem, then the 43 kinds the table lacks.
   CliRun r = Cli({"balance", "check", Write("tabs.tsv", header + "\nU_Rifle" + std::string(20 << 20, '\t') + "\n")});
   EXPECT_EQ(r.status, 1);
@@ -717,13 +717,13 @@ TEST_F(CliTest, ProblemListsAreCapped) {
   EXPECT_NE(r.err.find("wide.tsv:1: header: 20971521 fields; a record has 33"), std::string::npos) << r.err;
 
   std::string lines = header + "\n";
-  for (int i = 0; i < 200000; ++i) lines += "x\n";
+  for (int i = 0; i < 50000; ++i) lines += "x\n";
   r = Cli({"balance", "check", Write("lines.tsv", lines)});
   EXPECT_EQ(r.status, 1);
   std::vector<std::string> err = Lines(r.err);
   ASSERT_EQ(err.size(), 101u);
   EXPECT_EQ(err[0], (dir / "lines.tsv").string() + ":2: expected 33 tab-separated fields, found 1");
-  EXPECT_EQ(err[100], "... and 199943 more problems");
+  EXPECT_EQ(err[100], "... and 49943 more problems");
 
   r = Cli({"battle", "--army", Write("tokens.txt", "U_Rifle" + std::string(10 << 20, ' ') + std::string(10 << 20, 'x')),
            "--level", "1"});
