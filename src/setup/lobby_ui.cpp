@@ -18,6 +18,7 @@
 #include "setup/popup_message.h"
 #include "setup/ui_text.h"
 #include "setup/unit_button.h"
+#include "view/res.h"
 #include "view/uid_extensions.h"
 #include "view/view_constant.h"
 
@@ -67,6 +68,26 @@ void LobbyUI::Start() {
   if (engine::GameObject* line = Part("Center/PopupMessage")) _popupMessage = line->GetComponent<PopupMessage>();
   SetLockUI();
   ShowStageError();
+  ShowEnemy();
+}
+
+void LobbyUI::ShowEnemy() {
+  const LobbyManager* manager = LobbyManager::Instance();
+  if (manager == nullptr || !manager->ready()) {
+    if (engine::Image* flag = _enemyFlag.Get()) flag->transform().parent()->gameObject().SetActive(false);
+    return;
+  }
+  if (engine::Image* flag = _enemyFlag.Get()) {
+    const std::string name = game::ToString(manager->_oppNation) + "_UP";
+    if (Res::_etcSprites.count(name) > 0 && Res::_etcSprites.at(name) != nullptr) {
+      flag->sprite = Res::GetSprite(name);
+      flag->color = engine::Color::White();
+      flag->preserveAspect = true;
+    }
+  }
+  if (engine::Text* text = _enemyText.Get()) {
+    text->text = std::to_string(manager->GetOpponentUnitInfos().size()) + " " + setup::Tr("units");
+  }
 }
 
 void LobbyUI::ShowStageError() {

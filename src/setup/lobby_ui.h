@@ -53,6 +53,9 @@ class LobbyUI : public engine::ComponentOf<LobbyUI, SceneSingleton<LobbyUI>> {
   engine::WeakRef<engine::Text> _stageErrorText;
   engine::WeakRef<engine::Button> _undoBtn;
   engine::WeakRef<engine::Button> _loadPresetBtn;
+  // The opponent's flag and size, beside the top half.
+  engine::WeakRef<engine::Image> _enemyFlag;
+  engine::WeakRef<engine::Text> _enemyText;
   // Tab buttons of the tiers S, V and E, highlighted when shown.
   std::vector<engine::WeakRef<engine::Image>> _tabs;
 
@@ -96,6 +99,7 @@ class LobbyUI : public engine::ComponentOf<LobbyUI, SceneSingleton<LobbyUI>> {
   engine::GameObject* Part(const std::string& path) const;
   void HandleKeys();
   void ShowStageError();
+  void ShowEnemy();
 
   game::TIER shownTier_ = game::TIER::S;
 };

@@ -114,6 +114,7 @@ TEST(LobbyScene, StartsOnTheUsSoldiersWithTheStagesArmyAndCap) {
   EXPECT_EQ(l.h.Find("Canvas/StageError"), nullptr);
   // The opponent stands mirrored in the top half: six riflemen of level 1.
   EXPECT_EQ(l.manager().GetOpponentUnitInfos().size(), 6u);
+  EXPECT_EQ(l.h.Text("Canvas/Enemy/Units"), "6 units");
   // No card chosen: a tap on the field places nothing.
   l.TapField({0, 0, -10});
   EXPECT_EQ(l.manager().GetMyUnitCount(), 0);
@@ -499,6 +500,7 @@ TEST(LobbyScene, StageThatFailsItsCheckSaysSoAndOffersTheWayHome) {
     EXPECT_NE(l.h.Text("Canvas/StageError/Text").find("Level cannot be loaded (1)"), std::string::npos)
         << l.h.Text("Canvas/StageError/Text");
     EXPECT_EQ(l.h.Find("Canvas/Center/Lock"), nullptr);
+    EXPECT_EQ(l.h.Find("Canvas/Enemy"), nullptr);
     l.ui().Select(game::UID::U_Rifle);
     l.TapField({0, 0, -10});
     EXPECT_EQ(l.manager().GetMyUnitCount(), 0) << what;
