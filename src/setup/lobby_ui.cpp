@@ -141,6 +141,19 @@ void LobbyUI::HandleKeys() {
   const bool control = Input::GetKey(Key::LeftControl) || Input::GetKey(Key::RightControl);
   if (control && Input::GetKeyDown(Key::Z)) Undo();
   if (Input::GetKeyDown(Key::Return)) StartPvE();
+  // 1 to 7 choose the card in that slot, as a click on it would.
+  for (int no = 0; no < COUNT_PER_PAGE; ++no) {
+    if (!Input::GetKeyDown(static_cast<Key>(static_cast<int>(Key::Num1) + no))) continue;
+    engine::GameObject* slot = Part("BottomLeft/Bg/Unit" + std::to_string(no) + "/Button");
+    if (slot == nullptr || !slot->activeInHierarchy()) continue;
+    const engine::Button* button = slot->GetComponent<engine::Button>();
+    if (button != nullptr && button->interactable) {
+      if (const auto* card = slot->GetComponent<UnitButton>()) Select(card->_uid);
+    }
+  }
+  if (Input::GetKeyDown(Key::F1)) {
+    if (engine::GameObject* help = Part("HelpCanvas")) help->SetActive(true);
+  }
 }
 
 void LobbyUI::MakeCardList(const std::string& nationPrefix) {

@@ -424,6 +424,24 @@ TEST(LobbyScene, UnreadablePresetsPlaceNothing) {
   }
 }
 
+TEST(LobbyScene, NumberKeysChooseCardsAndF1OpensHelp) {
+  Lobby l;
+  l.Open();
+  l.Keys({engine::Key::Num2});
+  EXPECT_EQ(l.ui().Selected(), game::UID::U_SMG);
+  l.h.TapWidget("Canvas/BottomLeft/Tabs/Epic");
+  l.h.Frame();
+  l.Keys({engine::Key::Num7});  // an empty slot on the epic tab
+  EXPECT_EQ(l.ui().Selected(), game::UID::U_SMG);
+  l.Keys({engine::Key::Num1});  // 360, but only 400 in hand: still affordable
+  EXPECT_EQ(l.ui().Selected(), game::UID::U_FireFly);
+  l.Keys({engine::Key::F1});
+  EXPECT_NE(l.h.Find("Canvas/HelpCanvas"), nullptr);
+  l.Keys({engine::Key::Escape});
+  EXPECT_EQ(l.h.Find("Canvas/HelpCanvas"), nullptr);
+  EXPECT_EQ(l.h.activeScene(), "Lobby");
+}
+
 TEST(LobbyScene, EnterStartsAndEscapeGoesHome) {
   Lobby l;
   l.Open();
