@@ -23,6 +23,8 @@
 #include "balance_text.h"
 #include "cli_io.h"
 #include "fuzz_targets.h"
+#include "game/base_unit.h"
+#include "game/game_logic.h"
 #include "game/stat.h"
 #include "match/headless_match.h"
 #include "match/match_info.h"
@@ -109,6 +111,11 @@ int32_t ReadInt32(Input input, size_t at) {
   return static_cast<int32_t>(v);
 }
 
+[[noreturn]] void BrokenPromise(const char* promise) {
+  std::fprintf(stderr, "fuzz battle: broken promise: %s\n", promise);
+  std::abort();
+}
+
 uint8_t ReadByte(Input input, size_t at) { return at < input.size() ? input[at] : 0; }
 
 // What the battle loader does with a table before it runs a battle.
@@ -159,9 +166,14 @@ void Battle(Input input) {
   options.maxFrames = MAX_FRAMES;
   bool ok = false;
   const HeadlessResult result = RunHeadlessMatch(GAME_MODE::CUSTOM, down, up, nullptr, services, options, ok);
-  if (!ok || result.frame > MAX_FRAMES || result.upCount < 0 || result.downCount < 0) {
-    std::fprintf(stderr, "fuzz battle: broken promise: a battle over an accepted table ends in order\n");
-    std::abort();
+  if (!ok || result.frame > MAX_FRAMES) BrokenPromise("a battle over an accepted table runs to its end or the cap");
+  // The side lists hold fighting units only: a shell or projectile in them
+  // would count as a survivor and keep the battle from ending.
+  for (const game::SIDE side : {game::SIDE::UP, game::SIDE::DOWN}) {
+    for (const game::BaseUnit* unit : game::GameLogic::GetUnitList(side)) {
+      const game::Props* props = game::Stat::Get(unit->Uid());
+      if (!props || !props->_physics) BrokenPromise("only fighting units stand in the side lists");
+    }
   }
 }
 
