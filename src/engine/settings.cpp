@@ -252,7 +252,11 @@ bool SettingsStore::Prepare(std::string& message) {
       {&delete_, "DELETE FROM settings WHERE key = ?1"},
       {&deleteAll_, "DELETE FROM settings"},
   };
-  for (const auto& [stmt, sql] : statements) {
+  // Plain variables rather than a structured binding: clang 14 cannot
+  // capture a binding in a lambda.
+  for (const auto& statement : statements) {
+    sqlite3_stmt** stmt = statement.first;
+    const char* sql = statement.second;
     const int rc = RetryWhileBusy([&] { return sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, stmt, nullptr); });
     if (rc != SQLITE_OK) {
       message = sqlite3_errmsg(db_);
