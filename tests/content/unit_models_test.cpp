@@ -288,8 +288,10 @@ TEST_F(UnitModelsTest, MachineGunTeamAnimatesBothMen) {
   EXPECT_GT(Difference(a, Pose(helper)), 0.01f);
 }
 
-// The horizontal extent of what the model's parts draw, in the root's frame.
-engine::Bounds Footprint(const GameObject& root, const content::ModelParts& parts) {
+// The extent of what the model's parts draw, in the root's frame; with a
+// ceiling, only what is lower than that (the running gear a vehicle stands
+// on, without the guns that reach out above it).
+engine::Bounds Footprint(const GameObject& root, const content::ModelParts& parts, float ceiling = 1e9f) {
   engine::Bounds b{glm::vec3(1e9f), glm::vec3(-1e9f)};
   for (const GameObject* o : parts.objs) {
     std::vector<engine::MeshRenderer*> meshes;
@@ -297,6 +299,7 @@ engine::Bounds Footprint(const GameObject& root, const content::ModelParts& part
     for (const engine::MeshRenderer* m : meshes) {
       for (const glm::vec3& p : m->mesh->positions) {
         const glm::vec3 q = root.transform().InverseTransformPoint(m->transform().TransformPoint(p));
+        if (q.y > ceiling) continue;
         b.min = glm::min(b.min, q);
         b.max = glm::max(b.max, q);
       }
@@ -318,10 +321,15 @@ TEST_F(UnitModelsTest, FootprintFollowsTheBalanceWidth) {
     // Soldiers hold their arms and weapons out a little beyond the body.
     const float tolerance = FamilyOf(uid) == Family::Soldier || FamilyOf(uid) == Family::Mortar ? 0.3f : 0.12f;
     EXPECT_NEAR(across, width, width * tolerance);
-    // Vehicles are longer than wide, but not twice as long (guns and
-    // trails excepted, which reach out ahead and behind).
+    // Vehicles are longer than wide, but not by much: the simulation's body
+    // is a square, and vehicles queue nose to tail.
     if (FamilyOf(uid) == Family::Vehicle || FamilyOf(uid) == Family::Turret) {
-      EXPECT_GE(along, width);
+      const engine::Bounds ground = Footprint(*root, parts, 0.3f);
+      const float length = ground.max.z - ground.min.z;
+      EXPECT_GE(length, width);
+      EXPECT_LE(length, width * 1.45f);
+      EXPECT_NEAR((ground.max.z + ground.min.z) * 0.5f, 0.0f, width * 0.1f);
+      EXPECT_GT(along, length * 0.99f);
     }
     // Centred on the unit's position, where the simulation's square is.
     EXPECT_NEAR((b.max.x + b.min.x) * 0.5f, 0.0f, width * 0.15f);

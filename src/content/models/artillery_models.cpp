@@ -19,18 +19,18 @@ struct Built {
 // StuG III: a low casemate on a tank hull, the long gun in a rounded
 // mantlet, skirts along the sides.
 Built StugIII(const Paint& p) {
-  TrackedHull h{1.7f, 2.4f, 0.45f, 0.32f, 6, 0.66f, 0.35f, 0.2f, true, true};
+  TrackedHull h{1.7f, 2.2f, 0.45f, 0.32f, 6, 0.66f, 0.32f, 0.18f, true, true};
   MeshBuilder b;
   AddTrackedHull(b, h, p);
   // The casemate nearly as wide as the hull and barely higher than a man's
   // waist: the low, flat outline of an assault gun.
-  AddSlopedBlock(b, {0, h.hullTop + 0.16f, 0.05f}, {1.62f, 0.32f, 1.55f}, 1.3f, 1.15f, -0.12f, p.hull);
+  AddSlopedBlock(b, {0, h.hullTop + 0.16f, 0.05f}, {1.62f, 0.32f, 1.45f}, 1.3f, 1.05f, -0.12f, p.hull);
   b.AddBox({0, h.hullTop + 0.33f, -0.25f}, {0.9f, 0.02f, 0.5f}, p.hullLight);
-  b.SetTransform({0, h.hullTop + 0.17f, 0.8f}, glm::quat(1, 0, 0, 0), {0.42f, 0.3f, 0.3f});
+  b.SetTransform({0, h.hullTop + 0.17f, 0.76f}, glm::quat(1, 0, 0, 0), {0.42f, 0.3f, 0.3f});
   b.AddSphere({0, 0, 0}, 0.5f, 3, 8, p.hullDark);
   b.ResetTransform();
-  const glm::vec3 muzzle{0, h.hullTop + 0.17f, 2.15f};
-  AddBarrel(b, {0, h.hullTop + 0.17f, 0.85f}, muzzle, 0.045f, Shade(p.hullDark, 0.9f), 0.1f);
+  const glm::vec3 muzzle{0, h.hullTop + 0.17f, 2.05f};
+  AddBarrel(b, {0, h.hullTop + 0.17f, 0.8f}, muzzle, 0.045f, Shade(p.hullDark, 0.9f), 0.1f);
   for (const float side : {-1.0f, 1.0f}) {
     AddInsigniaSide(b, p.nation, {side * (h.width * 0.5f + 0.04f), 0.3f, -0.3f}, 0.3f, side);
   }
@@ -41,10 +41,10 @@ Built StugIII(const Paint& p) {
 // Sturmtiger: a Tiger hull under a tall sloped box, a huge short mortar and
 // the loading crane at the back.
 Built Sturmtiger(const Paint& p) {
-  TrackedHull h{2.0f, 2.9f, 0.55f, 0.44f, 8, 1.0f, 0.3f, 0.2f, false, true};
+  TrackedHull h{2.0f, 2.6f, 0.55f, 0.44f, 8, 1.0f, 0.28f, 0.18f, false, true};
   MeshBuilder b;
   AddTrackedHull(b, h, p);
-  AddSlopedBlock(b, {0, h.hullTop + 0.36f, 0.25f}, {1.7f, 0.72f, 1.9f}, 1.45f, 1.4f, -0.2f, p.hull);
+  AddSlopedBlock(b, {0, h.hullTop + 0.36f, 0.2f}, {1.7f, 0.72f, 1.8f}, 1.45f, 1.3f, -0.2f, p.hull);
   const float y = h.hullTop + 0.38f;
   b.AddCylinderBetween({0, y, 1.0f}, {0, y, 1.45f}, 0.2f, 12, p.hullDark);
   b.AddCylinderBetween({0, y, 1.42f}, {0, y, 1.47f}, 0.14f, 12, colors::kBlack);
@@ -125,29 +125,29 @@ ModelParts BuildArtilleryModel(engine::GameObject& root, UID uid) {
       break;
     case UID::U_Priest:
       built = OpenSelfPropelled(paint,
-                                {{1.7f, 2.4f, 0.55f, 0.36f, 6, 0.95f, 0.7f, 0.2f, false, true},
+                                {{1.7f, 2.2f, 0.55f, 0.36f, 6, 0.95f, 0.62f, 0.18f, false, true},
                                  0.45f, 1.5f, -0.3f, 1.25f, 0.3f, 0.8f, 0.07f, true, false, false},
                                 "Priest");
       crew = {{{-0.35f, 1.05f, -0.4f}, 0.0f}, {{0.3f, 1.05f, -0.75f}, 20.0f}};
       break;
     case UID::G_Wespe:
       built = OpenSelfPropelled(paint,
-                                {{1.5f, 2.2f, 0.42f, 0.3f, 5, 0.78f, 0.45f, 0.15f, false, true},
-                                 0.5f, 1.05f, -0.5f, 1.1f, -0.1f, 1.15f, 0.06f, false, false, false},
+                                {{1.5f, 1.95f, 0.42f, 0.3f, 5, 0.78f, 0.4f, 0.14f, false, true},
+                                 0.5f, 1.0f, -0.42f, 1.1f, -0.1f, 1.15f, 0.06f, false, false, false},
                                 "Wespe");
-      crew = {{{-0.3f, 0.9f, -0.6f}, 0.0f}, {{0.3f, 0.9f, -0.8f}, -15.0f}};
+      crew = {{{-0.3f, 0.9f, -0.5f}, 0.0f}, {{0.3f, 0.9f, -0.72f}, -15.0f}};
       break;
     case UID::U_GMC:
       built = OpenSelfPropelled(paint,
-                                {{1.8f, 2.7f, 0.5f, 0.38f, 6, 0.9f, 0.5f, 0.2f, false, true},
-                                 0.25f, 1.2f, -0.6f, 1.25f, -0.4f, 2.0f, 0.085f, false, true, false},
+                                {{1.8f, 2.35f, 0.5f, 0.38f, 6, 0.9f, 0.45f, 0.18f, false, true},
+                                 0.25f, 1.1f, -0.55f, 1.25f, -0.4f, 2.0f, 0.085f, false, true, false},
                                 "GMC");
-      crew = {{{-0.5f, 1.0f, -1.0f}, 10.0f}, {{0.5f, 1.0f, -1.05f}, -10.0f}};
+      crew = {{{-0.5f, 1.0f, -0.9f}, 10.0f}, {{0.5f, 1.0f, -0.95f}, -10.0f}};
       break;
     case UID::G_Sig33:
     default:
       built = OpenSelfPropelled(paint,
-                                {{1.5f, 2.1f, 0.42f, 0.3f, 5, 0.7f, 0.3f, 0.15f, false, true},
+                                {{1.5f, 1.9f, 0.42f, 0.3f, 5, 0.7f, 0.28f, 0.14f, false, true},
                                  0.95f, 1.0f, 0.0f, 1.15f, 0.1f, 0.75f, 0.11f, false, false, true},
                                 "Sig33");
       crew = {{{-0.22f, 1.05f, -0.3f}, 0.0f}};

@@ -18,7 +18,6 @@ engine::GameObject* AddTracer(engine::GameObject& root, float width, float time,
   engine::GameObject* tracer = Part(root, "Tracer");
   auto* trail = tracer->AddComponent<engine::TrailRenderer>();
   trail->material = engine::Material::ForShader("Particles/Additive", Color(1, 1, 1));
-  trail->material.blend = engine::BlendMode::Additive;
   trail->time = time;
   trail->minVertexDistance = 0.08f;
   trail->startWidth = width;

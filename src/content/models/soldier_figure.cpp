@@ -7,12 +7,12 @@
 #include <map>
 #include <utility>
 
+#include <glm/gtc/constants.hpp>
+#include <glm/gtc/quaternion.hpp>
+
 #include "engine/animator.h"
 #include "engine/game_object.h"
 #include "engine/math.h"
-
-#include <glm/gtc/constants.hpp>
-#include <glm/gtc/quaternion.hpp>
 
 namespace content::models {
 

@@ -167,7 +167,7 @@ SoldierKind KindOf(UID uid) {
   return k;
 }
 
-std::shared_ptr<const engine::Mesh> GrenadeMesh(NATION nation, bool inHand) {
+std::shared_ptr<const engine::Mesh> GrenadeMesh(NATION nation) {
   MeshBuilder b;
   if (nation == NATION::GER) {
     // Stick grenades: a wooden handle under a steel can.
@@ -176,22 +176,19 @@ std::shared_ptr<const engine::Mesh> GrenadeMesh(NATION nation, bool inHand) {
   } else {
     b.AddSphere({0, 0, 0}, 0.045f, 3, 6, Color(0.3f, 0.34f, 0.2f));
   }
-  if (!inHand) {
-    return b.Build("GrenadeBelt");
-  }
   return b.Build("Grenade");
 }
 
 // Grenades in a bag on the hip and one in the right hand.
 void AddGrenades(const Figure& figure, NATION nation) {
-  auto belt = GrenadeMesh(nation, false);
+  auto grenade = GrenadeMesh(nation);
   for (int i = 0; i < 3; ++i) {
     const float x = -0.12f + 0.08f * static_cast<float>(i);
-    Part(*figure.pelvis, "Grenade" + std::to_string(i), belt,
+    Part(*figure.pelvis, "Grenade" + std::to_string(i), grenade,
          nation == NATION::GER ? glm::vec3(x, 0.12f, 0.12f) : glm::vec3(x, 0.05f, 0.12f),
          nation == NATION::GER ? glm::vec3(0, 0, 20) : glm::vec3(0));
   }
-  Part(*figure.rightHand, "HandGrenade", GrenadeMesh(nation, true), {0, -0.27f, 0.03f});
+  Part(*figure.rightHand, "HandGrenade", grenade, {0, -0.27f, 0.03f});
 }
 
 // The ammunition cans of the MG team's second man.

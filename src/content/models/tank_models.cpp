@@ -37,7 +37,7 @@ TankSpec SpecOf(UID uid) {
   TankSpec s;
   switch (uid) {
     case UID::U_Wolverine:
-      s.hull = {1.7f, 2.45f, 0.5f, 0.34f, 6, 0.92f, 0.7f, 0.25f, false, false};
+      s.hull = {1.7f, 2.2f, 0.5f, 0.34f, 6, 0.92f, 0.6f, 0.22f, false, false};
       s.shape = TurretShape::Open;
       s.turretWidth = 1.05f;
       s.turretLength = 1.0f;
@@ -49,7 +49,7 @@ TankSpec SpecOf(UID uid) {
     case UID::U_Sherman:
     case UID::U_FireFly:
     case UID::U_Calliope:
-      s.hull = {1.7f, 2.4f, 0.55f, 0.36f, 6, 1.0f, 0.7f, 0.2f, false, true};
+      s.hull = {1.7f, 2.2f, 0.55f, 0.36f, 6, 1.0f, 0.62f, 0.18f, false, true};
       s.shape = TurretShape::Cast;
       s.turretWidth = 1.0f;
       s.turretLength = 1.05f;
@@ -62,7 +62,7 @@ TankSpec SpecOf(UID uid) {
       s.rack = uid == UID::U_Calliope;
       break;
     case UID::U_Pershing:
-      s.hull = {1.9f, 2.8f, 0.5f, 0.42f, 6, 0.95f, 0.6f, 0.2f, false, true};
+      s.hull = {1.9f, 2.45f, 0.5f, 0.42f, 6, 0.95f, 0.55f, 0.18f, false, true};
       s.shape = TurretShape::Sloped;
       s.turretWidth = 1.15f;
       s.turretLength = 1.3f;
@@ -74,7 +74,7 @@ TankSpec SpecOf(UID uid) {
       s.mantlet = 0.62f;
       break;
     case UID::G_PanzerIV:
-      s.hull = {1.7f, 2.45f, 0.45f, 0.32f, 8, 0.92f, 0.3f, 0.2f, true, true};
+      s.hull = {1.7f, 2.2f, 0.45f, 0.32f, 8, 0.92f, 0.28f, 0.18f, true, true};
       s.shape = TurretShape::Box;
       s.turretWidth = 0.95f;
       s.turretLength = 1.05f;
@@ -86,7 +86,7 @@ TankSpec SpecOf(UID uid) {
       s.turretSkirts = true;
       break;
     case UID::G_Panther:
-      s.hull = {1.9f, 2.9f, 0.55f, 0.4f, 8, 0.98f, 1.0f, 0.25f, false, true};
+      s.hull = {1.9f, 2.5f, 0.55f, 0.4f, 8, 0.98f, 0.85f, 0.22f, false, true};
       s.shape = TurretShape::Sloped;
       s.turretWidth = 1.0f;
       s.turretLength = 1.25f;
@@ -100,7 +100,7 @@ TankSpec SpecOf(UID uid) {
       break;
     case UID::G_Tiger:
     default:
-      s.hull = {2.0f, 2.9f, 0.55f, 0.44f, 8, 1.02f, 0.3f, 0.2f, false, true};
+      s.hull = {2.0f, 2.6f, 0.55f, 0.44f, 8, 1.02f, 0.28f, 0.18f, false, true};
       s.shape = TurretShape::Box;
       s.turretWidth = 1.3f;
       s.turretLength = 1.3f;

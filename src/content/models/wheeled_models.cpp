@@ -32,69 +32,69 @@ glm::vec3 AddPintleGun(MeshBuilder& b, const glm::vec3& p, float length, bool sh
 }
 
 ModelParts BuildJeep(engine::GameObject& root, const Paint& paint) {
-  const float w = 1.2f, l = 1.95f;
+  const float w = 1.2f, l = 1.65f;
   MeshBuilder b;
-  AddAxles(b, w, {0.62f, -0.6f}, 0.22f, 0.2f);
+  AddAxles(b, w, {0.52f, -0.5f}, 0.22f, 0.2f);
   // Tub, bonnet, mudguards, the folded windscreen and the spare wheel.
-  b.AddBox({0, 0.42f, -0.15f}, {w * 0.88f, 0.3f, 1.35f}, paint.hull);
-  AddSlopedBlock(b, {0, 0.5f, 0.68f}, {w * 0.78f, 0.26f, 0.6f}, w * 0.74f, 0.56f, -0.01f, paint.hull);
+  b.AddBox({0, 0.42f, -0.14f}, {w * 0.88f, 0.3f, 1.1f}, paint.hull);
+  AddSlopedBlock(b, {0, 0.5f, 0.57f}, {w * 0.78f, 0.26f, 0.5f}, w * 0.74f, 0.46f, -0.01f, paint.hull);
   for (const float side : {-1.0f, 1.0f}) {
-    b.AddBox({side * (w * 0.5f - 0.1f), 0.47f, 0.62f}, {0.22f, 0.04f, 0.5f}, paint.hullDark);
-    b.AddBox({side * (w * 0.5f - 0.1f), 0.47f, -0.6f}, {0.22f, 0.04f, 0.5f}, paint.hullDark);
+    b.AddBox({side * (w * 0.5f - 0.1f), 0.47f, 0.52f}, {0.22f, 0.04f, 0.46f}, paint.hullDark);
+    b.AddBox({side * (w * 0.5f - 0.1f), 0.47f, -0.5f}, {0.22f, 0.04f, 0.46f}, paint.hullDark);
   }
-  b.AddBox({0, 0.66f, 0.36f}, {w * 0.8f, 0.3f, 0.03f}, Shade(paint.hullDark, 0.8f));
-  b.AddBox({0, 0.63f, 0.36f}, {w * 0.7f, 0.2f, 0.035f}, Color(0.55f, 0.65f, 0.7f));
-  b.AddBox({0, 0.57f, -0.3f}, {w * 0.7f, 0.04f, 0.25f}, Shade(paint.hullDark, 0.7f));
-  b.AddCylinderBetween({0, 0.45f, -0.84f}, {0, 0.45f, -0.94f}, 0.19f, 10, colors::kRubber);
-  b.AddCylinderBetween({0, 0.42f, 0.99f}, {0, 0.42f, 0.97f}, 0.1f, 6, Shade(paint.hullDark, 0.7f));
-  AddInsigniaTop(b, paint.nation, {0, 0.64f, 0.7f}, 0.46f);
-  const glm::vec3 muzzle = AddPintleGun(b, {0.0f, 1.15f, -0.45f}, 0.75f, false, paint);
+  b.AddBox({0, 0.66f, 0.3f}, {w * 0.8f, 0.3f, 0.03f}, Shade(paint.hullDark, 0.8f));
+  b.AddBox({0, 0.63f, 0.3f}, {w * 0.7f, 0.2f, 0.035f}, Color(0.55f, 0.65f, 0.7f));
+  b.AddBox({0, 0.57f, -0.26f}, {w * 0.7f, 0.04f, 0.22f}, Shade(paint.hullDark, 0.7f));
+  b.AddCylinderBetween({0, 0.45f, -0.69f}, {0, 0.45f, -0.79f}, 0.19f, 10, colors::kRubber);
+  b.AddCylinderBetween({0, 0.42f, 0.83f}, {0, 0.42f, 0.81f}, 0.1f, 6, Shade(paint.hullDark, 0.7f));
+  AddInsigniaTop(b, paint.nation, {0, 0.64f, 0.58f}, 0.42f);
+  const glm::vec3 muzzle = AddPintleGun(b, {0.0f, 1.15f, -0.38f}, 0.75f, false, paint);
   VehicleFrame frame = MakeVehicleFrame(root, b.Build("Jeep"), w, l);
   AddHullFirePoint(frame, muzzle);
-  AddSeatedCrew(*frame.body, "Driver", paint.nation, {-0.25f, 0.55f, 0.08f});
-  AddSeatedCrew(*frame.body, "Gunner", paint.nation, {0.0f, 0.62f, -0.62f});
+  AddSeatedCrew(*frame.body, "Driver", paint.nation, {-0.25f, 0.55f, 0.05f});
+  AddSeatedCrew(*frame.body, "Gunner", paint.nation, {0.0f, 0.62f, -0.52f});
   return frame.parts;
 }
 
 // A half-track: wheels at the front, tracks at the back, an open
 // armoured body with the crew and a machine gun.
 ModelParts BuildHalfTrack(engine::GameObject& root, const Paint& paint, bool german) {
-  const float w = 1.6f, l = 2.55f;
+  const float w = 1.6f, l = 2.2f;
   MeshBuilder b;
   const float trackW = 0.3f;
   for (const float side : {-1.0f, 1.0f}) {
-    AddTrackRun(b, side * (w * 0.5f - trackW * 0.5f - 0.05f), -l * 0.5f, 0.1f, 0.46f, trackW, german ? 6 : 4,
+    AddTrackRun(b, side * (w * 0.5f - trackW * 0.5f - 0.05f), -l * 0.5f, 0.0f, 0.46f, trackW, german ? 5 : 4,
                 Shade(paint.hullDark, 0.9f));
   }
-  AddAxles(b, w - 0.12f, {l * 0.5f - 0.42f}, 0.25f, 0.2f);
+  AddAxles(b, w - 0.12f, {l * 0.5f - 0.34f}, 0.25f, 0.2f);
   const float top = 0.98f;
   if (german) {
     // The Hanomag's faceted hull: sloped sides narrowing to the top, a long
     // pointed bonnet.
-    AddSlopedBlock(b, {0, 0.72f, -0.35f}, {w * 0.86f, 0.56f, 1.7f}, w * 0.96f, 1.7f, 0, paint.hull);
-    AddSlopedBlock(b, {0, 0.62f, 0.75f}, {w * 0.6f, 0.36f, 0.9f}, w * 0.5f, 0.7f, -0.1f, paint.hull);
-    b.AddBox({0, top - 0.01f, -0.35f}, {w * 0.74f, 0.03f, 1.45f}, colors::kBlack);
+    AddSlopedBlock(b, {0, 0.72f, -0.32f}, {w * 0.86f, 0.56f, 1.5f}, w * 0.96f, 1.5f, 0, paint.hull);
+    AddSlopedBlock(b, {0, 0.62f, 0.66f}, {w * 0.6f, 0.36f, 0.8f}, w * 0.5f, 0.6f, -0.1f, paint.hull);
+    b.AddBox({0, top - 0.01f, -0.32f}, {w * 0.74f, 0.03f, 1.28f}, colors::kBlack);
   } else {
     // The M3: upright sides, flat bonnet, the roller bumper in front.
-    b.AddBox({0, 0.72f, -0.35f}, {w * 0.9f, 0.55f, 1.75f}, paint.hull);
-    b.AddBox({0, 0.62f, 0.78f}, {w * 0.62f, 0.36f, 0.8f}, paint.hull);
+    b.AddBox({0, 0.72f, -0.32f}, {w * 0.9f, 0.55f, 1.5f}, paint.hull);
+    b.AddBox({0, 0.62f, 0.66f}, {w * 0.62f, 0.36f, 0.7f}, paint.hull);
     b.AddCylinderBetween({-w * 0.35f, 0.34f, l * 0.5f - 0.02f}, {w * 0.35f, 0.34f, l * 0.5f - 0.02f}, 0.08f, 8,
                          paint.hullDark);
-    b.AddBox({0, top - 0.01f, -0.35f}, {w * 0.78f, 0.03f, 1.5f}, colors::kBlack);
+    b.AddBox({0, top - 0.01f, -0.32f}, {w * 0.78f, 0.03f, 1.3f}, colors::kBlack);
     for (const float side : {-1.0f, 1.0f}) {
-      b.AddBox({side * (w * 0.5f - 0.12f), 0.48f, l * 0.5f - 0.42f}, {0.26f, 0.04f, 0.55f}, paint.hullDark);
+      b.AddBox({side * (w * 0.5f - 0.12f), 0.48f, l * 0.5f - 0.34f}, {0.26f, 0.04f, 0.5f}, paint.hullDark);
     }
   }
   for (const float side : {-1.0f, 1.0f}) {
-    AddInsigniaSide(b, paint.nation, {side * (german ? w * 0.47f : w * 0.45f), 0.72f, -0.45f}, 0.32f, side);
+    AddInsigniaSide(b, paint.nation, {side * (german ? w * 0.47f : w * 0.45f), 0.72f, -0.4f}, 0.34f, side);
   }
-  AddInsigniaTop(b, paint.nation, {0, 0.81f, 0.8f}, 0.36f);
-  const glm::vec3 muzzle = AddPintleGun(b, {0, top + 0.3f, 0.42f}, 0.75f, german, paint);
+  AddInsigniaTop(b, paint.nation, {0, 0.81f, 0.7f}, 0.34f);
+  const glm::vec3 muzzle = AddPintleGun(b, {0, top + 0.3f, 0.36f}, 0.75f, german, paint);
   VehicleFrame frame = MakeVehicleFrame(root, b.Build(german ? "Hanomag" : "HalfTrack"), w, l);
   AddHullFirePoint(frame, muzzle);
-  AddSeatedCrew(*frame.body, "Gunner", paint.nation, {0, 0.88f, 0.1f});
-  AddSeatedCrew(*frame.body, "Rider1", paint.nation, {-0.35f, 0.88f, -0.5f});
-  AddSeatedCrew(*frame.body, "Rider2", paint.nation, {0.35f, 0.88f, -0.85f});
+  AddSeatedCrew(*frame.body, "Gunner", paint.nation, {0, 0.88f, 0.05f});
+  AddSeatedCrew(*frame.body, "Rider1", paint.nation, {-0.35f, 0.88f, -0.45f});
+  AddSeatedCrew(*frame.body, "Rider2", paint.nation, {0.35f, 0.88f, -0.75f});
   return frame.parts;
 }
 
@@ -104,11 +104,11 @@ ModelParts BuildHalfTrack(engine::GameObject& root, const Paint& paint, bool ger
 ModelParts BuildArmouredCar(engine::GameObject& root, UID uid, const Paint& paint) {
   MeshBuilder b;
   MeshBuilder t;
-  float w = 1.4f, l = 2.2f, deck = 0.85f;
+  float w = 1.4f, l = 1.9f, deck = 0.85f;
   glm::vec3 muzzle;
   const Color gun = Shade(paint.hullDark, 0.9f);
   if (uid == UID::U_GreyHound) {
-    AddAxles(b, w, {0.7f, 0.05f, -0.65f}, 0.26f, 0.22f);
+    AddAxles(b, w, {0.64f, 0.02f, -0.6f}, 0.25f, 0.22f);
     AddSlopedBlock(b, {0, 0.6f, 0}, {w * 0.82f, 0.5f, l}, w * 0.74f, l * 0.78f, -0.06f, paint.hull);
     for (const float side : {-1.0f, 1.0f}) {
       b.AddBox({side * (w * 0.5f - 0.11f), 0.58f, 0}, {0.24f, 0.04f, l * 0.86f}, paint.hullDark);
@@ -122,9 +122,9 @@ ModelParts BuildArmouredCar(engine::GameObject& root, UID uid, const Paint& pain
     AddBarrel(t, {0, 0.18f, 0.45f}, muzzle, 0.035f, gun);
   } else if (uid == UID::G_Sdkfz222) {
     w = 1.3f;
-    l = 2.0f;
+    l = 1.75f;
     deck = 0.9f;
-    AddAxles(b, w, {0.6f, -0.6f}, 0.26f, 0.22f);
+    AddAxles(b, w, {0.52f, -0.52f}, 0.26f, 0.22f);
     // The faceted hull: a lower and an upper wedge meeting at the sides.
     AddSlopedBlock(b, {0, 0.5f, 0}, {w * 0.7f, 0.26f, l * 0.9f}, w * 0.86f, l, 0, paint.hull);
     AddSlopedBlock(b, {0, 0.76f, 0}, {w * 0.86f, 0.26f, l}, w * 0.56f, l * 0.62f, -0.05f, paint.hull);
@@ -144,13 +144,13 @@ ModelParts BuildArmouredCar(engine::GameObject& root, UID uid, const Paint& pain
     AddBarrel(t, {0.05f, 0.2f, 0.2f}, muzzle, 0.025f, gun);
   } else {
     w = 1.5f;
-    l = 2.7f;
+    l = 2.1f;
     deck = 0.9f;
-    AddAxles(b, w, {0.95f, 0.33f, -0.33f, -0.95f}, 0.24f, 0.22f);
+    AddAxles(b, w, {0.76f, 0.25f, -0.25f, -0.76f}, 0.23f, 0.22f);
     AddSlopedBlock(b, {0, 0.52f, 0}, {w * 0.72f, 0.28f, l * 0.92f}, w * 0.88f, l, 0, paint.hull);
     AddSlopedBlock(b, {0, 0.78f, 0}, {w * 0.88f, 0.24f, l}, w * 0.62f, l * 0.7f, 0, paint.hull);
     for (const float side : {-1.0f, 1.0f}) AddInsigniaSide(b, paint.nation, {side * w * 0.43f, 0.58f, -0.5f}, 0.26f, side);
-    AddInsigniaTop(b, paint.nation, {0, deck + 0.01f, -0.9f}, 0.3f);
+    AddInsigniaTop(b, paint.nation, {0, deck + 0.01f, -0.72f}, 0.34f);
     AddSlopedBlock(t, {0, 0.17f, 0}, {0.86f, 0.34f, 0.9f}, 0.66f, 0.7f, -0.04f, paint.hull);
     t.AddBox({0, 0.18f, 0.47f}, {0.3f, 0.2f, 0.14f}, paint.hullDark);
     muzzle = {0, 0.18f, 1.3f};
