@@ -1,12 +1,14 @@
 // End-to-end tests of the battlesim-cli binary: exit codes, one-line errors,
 // the battle summary and trace, and the packed assets against their sources.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
+#include <csignal>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -642,16 +644,33 @@ TEST_F(CliTest, UnpackThenPackRefusesNamesItWouldChange) {
   EXPECT_FALSE(fs::exists(dir / "p.bytes"));
 }
 
-// Run with its standard output a pipe whose reader has gone: the status
-// (from the shell's "echo $?") and what it said.
-CliRun RunIntoClosedPipe(const std::string& commandLine, const fs::path& dir) {
-  const std::string status = (dir / "status").string();
+// Runs the tool with its standard output a pipe whose reading end is already
+// closed, so that every write meets EPIPE (and SIGPIPE, unless ignored).
+CliRun RunIntoClosedPipe(const std::vector<std::string>& args, const fs::path& dir) {
+  int fds[2];
+  EXPECT_EQ(pipe(fds), 0);
+  close(fds[0]);
   const std::string err = (dir / "stderr").string();
-  const std::string script = "(sleep 0.3; " + commandLine + " 2>" + Quote(err) + "; echo $? >" + Quote(status) +
-                             ") | true";
-  std::system(script.c_str());
+  const pid_t pid = fork();
+  if (pid == 0) {
+    dup2(fds[1], STDOUT_FILENO);
+    const int errFd = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    dup2(errFd, STDERR_FILENO);
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>(BS_CLI_PATH));
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    // The test runner may ignore SIGPIPE itself; the child starts from the
+    // default, as a shell would give it.
+    signal(SIGPIPE, SIG_DFL);
+    execv(BS_CLI_PATH, argv.data());
+    _exit(127);
+  }
+  close(fds[1]);
+  int raw = 0;
+  waitpid(pid, &raw, 0);
   CliRun r;
-  r.status = std::stoi(cli::ReadText(status));
+  r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
   r.err = cli::ReadText(err);
   return r;
 }
@@ -664,7 +683,7 @@ TEST_F(CliTest, AClosedStandardOutputEndsTheCommandWithExitTwo) {
   };
   for (const auto& args : commands) {
     SCOPED_TRACE(args[0]);
-    const CliRun r = RunIntoClosedPipe(CommandLine(args), dir);
+    const CliRun r = RunIntoClosedPipe(args, dir);
     EXPECT_EQ(r.status, 2) << "141 is death by SIGPIPE";
     EXPECT_EQ(Lines(r.err), std::vector<std::string>{"battlesim-cli: standard output: cannot write: Broken pipe"});
   }
