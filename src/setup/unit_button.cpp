@@ -38,8 +38,11 @@ void UnitButton::Set(game::UID uid) {
   _uid = uid;
   SetBorderColor(false);
   if (auto* image = GetComponent<engine::Image>()) {
+    if (!blank_) blank_ = image->color;
     image->sprite = Res::GetSprite(uid);
     image->preserveAspect = true;
+    // A picture shows in its own colours; without one the plain tile stays.
+    image->color = image->sprite ? engine::Color::White() : *blank_;
   }
   const game::Props* props = game::Stat::Get(uid);
   SetPrice(props != nullptr ? props->_coin : 0);

@@ -6,6 +6,8 @@
 //
 // Every frame the card follows the money left: a type the player cannot
 // afford is greyed and cannot be chosen; the chosen type has a green border.
+#include <optional>
+
 #include "engine/color.h"
 #include "engine/component.h"
 #include "engine/object.h"
@@ -41,4 +43,8 @@ class UnitButton : public engine::ComponentOf<UnitButton> {
  protected:
   void Awake() override;
   void Update() override;
+
+ private:
+  // The tile's colour as the scene made it, shown when a kind has no picture.
+  std::optional<engine::Color> blank_;
 };
