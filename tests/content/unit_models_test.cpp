@@ -30,7 +30,7 @@ Family FamilyOf(UID uid) {
   const int v = static_cast<int>(uid);
   if (v <= 14) return Family::Soldier;
   if (uid == UID::U_Mortar) return Family::Mortar;
-  if (uid == UID::G_Pak40) return Family::FieldGun;
+  if (uid == UID::G_Pak40 || uid == UID::G_Sig33) return Family::FieldGun;
   if (uid == UID::GunProjectile || uid == UID::CannonProjectile || uid == UID::RocketProjectile) {
     return Family::Projectile;
   }

@@ -66,14 +66,13 @@ struct OpenGun {
   float gunY, gunFrom, gunLength, gunRadius;
   bool pulpit;   // the Priest's machine-gun ring
   bool spade;    // the GMC's recoil spade at the back
-  bool tall;     // the sIG 33's high box shield
 };
 
 Built OpenSelfPropelled(const Paint& p, const OpenGun& g, const char* name) {
   MeshBuilder b;
   AddTrackedHull(b, g.hull, p);
   const float top = g.hull.hullTop;
-  const float w = g.hull.width * (g.tall ? 0.72f : 0.92f);
+  const float w = g.hull.width * 0.92f;
   const float wall = 0.05f;
   const float cy = top + g.wallHeight * 0.5f;
   // Four walls, the front one sloped back, and a dark floor.
@@ -126,31 +125,24 @@ ModelParts BuildArtilleryModel(engine::GameObject& root, UID uid) {
     case UID::U_Priest:
       built = OpenSelfPropelled(paint,
                                 {{1.7f, 2.2f, 0.55f, 0.36f, 6, 0.95f, 0.62f, 0.18f, false, true},
-                                 0.45f, 1.5f, -0.3f, 1.25f, 0.3f, 0.8f, 0.07f, true, false, false},
+                                 0.45f, 1.5f, -0.3f, 1.25f, 0.3f, 0.8f, 0.07f, true, false},
                                 "Priest");
       crew = {{{-0.35f, 1.05f, -0.4f}, 0.0f}, {{0.3f, 1.05f, -0.75f}, 20.0f}};
       break;
     case UID::G_Wespe:
       built = OpenSelfPropelled(paint,
                                 {{1.5f, 1.95f, 0.42f, 0.3f, 5, 0.78f, 0.4f, 0.14f, false, true},
-                                 0.5f, 1.0f, -0.42f, 1.1f, -0.1f, 1.15f, 0.06f, false, false, false},
+                                 0.5f, 1.0f, -0.42f, 1.1f, -0.1f, 1.15f, 0.06f, false, false},
                                 "Wespe");
       crew = {{{-0.3f, 0.9f, -0.5f}, 0.0f}, {{0.3f, 0.9f, -0.72f}, -15.0f}};
       break;
     case UID::U_GMC:
-      built = OpenSelfPropelled(paint,
-                                {{1.8f, 2.35f, 0.5f, 0.38f, 6, 0.9f, 0.45f, 0.18f, false, true},
-                                 0.25f, 1.1f, -0.55f, 1.25f, -0.4f, 2.0f, 0.085f, false, true, false},
-                                "GMC");
-      crew = {{{-0.5f, 1.0f, -0.9f}, 10.0f}, {{0.5f, 1.0f, -0.95f}, -10.0f}};
-      break;
-    case UID::G_Sig33:
     default:
       built = OpenSelfPropelled(paint,
-                                {{1.5f, 1.9f, 0.42f, 0.3f, 5, 0.7f, 0.28f, 0.14f, false, true},
-                                 0.95f, 1.0f, 0.0f, 1.15f, 0.1f, 0.75f, 0.11f, false, false, true},
-                                "Sig33");
-      crew = {{{-0.22f, 1.05f, -0.3f}, 0.0f}};
+                                {{1.8f, 2.35f, 0.5f, 0.38f, 6, 0.9f, 0.45f, 0.18f, false, true},
+                                 0.25f, 1.1f, -0.55f, 1.25f, -0.4f, 2.0f, 0.085f, false, true},
+                                "GMC");
+      crew = {{{-0.5f, 1.0f, -0.9f}, 10.0f}, {{0.5f, 1.0f, -0.95f}, -10.0f}};
       break;
   }
   VehicleFrame frame = MakeVehicleFrame(root, built.hull, built.width, built.length);

@@ -12,7 +12,8 @@ namespace content::models {
 ModelParts BuildSoldierModel(engine::GameObject& root, game::UID uid);
 // U_Mortar: the mortar man with his tube set up or carried.
 ModelParts BuildMortarModel(engine::GameObject& root, game::UID uid);
-// G_Pak40: towed anti-tank gun with its crew.
+// The towed guns with their crews: G_Pak40 (anti-tank) and G_Sig33 (heavy
+// infantry gun).
 ModelParts BuildFieldGunModel(engine::GameObject& root, game::UID uid);
 // Jeep, Greyhound, Sdkfz 222, Puma, and the two half-tracks.
 ModelParts BuildWheeledModel(engine::GameObject& root, game::UID uid);
@@ -20,7 +21,7 @@ ModelParts BuildWheeledModel(engine::GameObject& root, game::UID uid);
 // Pershing, Panzer IV, Panther, Tiger, and the Calliope's Sherman.
 ModelParts BuildTankModel(engine::GameObject& root, game::UID uid);
 // Self-propelled and casemate guns: StuG III, Sturmtiger, Priest, Wespe,
-// GMC, sIG 33.
+// GMC.
 ModelParts BuildArtilleryModel(engine::GameObject& root, game::UID uid);
 // Bullets, cannon shells, rockets, grenades and mortar and howitzer shells.
 ModelParts BuildProjectileModel(engine::GameObject& root, game::UID uid);

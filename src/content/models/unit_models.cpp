@@ -76,9 +76,9 @@ ModelParts BuildUnitModel(engine::GameObject& root, UID uid) {
     case UID::G_StrumTiger:
     case UID::G_Wespe:
     case UID::U_GMC:
-    case UID::G_Sig33:
       return BuildArtilleryModel(root, uid);
     case UID::G_Pak40:
+    case UID::G_Sig33:
       return BuildFieldGunModel(root, uid);
     case UID::U_Mortar:
       return BuildMortarModel(root, uid);
