@@ -142,6 +142,40 @@ TEST(LobbyScene, TapPlacesAndTapAgainRemoves) {
   EXPECT_FALSE(l.BattleEnabled());
 }
 
+TEST(LobbyScene, PlacementAreaIncludesItsBounds) {
+  struct Row {
+    glm::vec3 p;
+    bool placed;
+  };
+  const Row rows[] = {
+      {{26, 0, -20}, true},    {{-26, 0, -20}, true}, {{0, 0, -40}, true},  {{0, 0, 0}, true},
+      {{26.01f, 0, -20}, false}, {{-26.01f, 0, -20}, false}, {{0, 0, -40.01f}, false}, {{0, 0, 0.01f}, false},
+  };
+  for (const Row& r : rows) {
+    Lobby l;
+    l.Open();
+    l.ui().Select(game::UID::U_Rifle);
+    l.manager().AddUnit(r.p);
+    EXPECT_EQ(l.manager().GetMyUnitCount(), r.placed ? 1 : 0) << r.p.x << "," << r.p.z;
+  }
+}
+
+TEST(LobbyScene, OverlappingSquaresRemoveTheFirstPlaced) {
+  Lobby l;
+  l.Open();
+  l.ui().Select(game::UID::U_Sherman);  // 1.7 wide
+  l.manager().AddUnit({0, 0, -10});
+  l.ui().Select(game::UID::U_Rifle);
+  l.manager().AddUnit({1.0f, 0, -10});  // outside the tank's square at its centre, inside it at 0.8
+  ASSERT_EQ(l.manager().GetMyUnitCount(), 2);
+  l.manager().AddUnit({0.8f, 0, -10});  // in both squares: the tank goes
+  ASSERT_EQ(l.manager().GetMyUnitCount(), 1);
+  EXPECT_EQ(l.manager().GetMyUnitInfos()[0].uid, game::UID::U_Rifle);
+  l.ui().Select(game::UID::None);
+  l.manager().AddUnit({1.0f, 0, -10});  // nothing chosen: nothing removed either
+  EXPECT_EQ(l.manager().GetMyUnitCount(), 1);
+}
+
 TEST(LobbyScene, MoneyCapRefusesWhatIsNotAffordable) {
   Lobby l;
   l.Open();
@@ -496,6 +530,48 @@ std::string ShippedFile(const std::string& path) {
   std::stringstream bytes;
   bytes << in.rdbuf();
   return bytes.str();
+}
+
+TEST(LobbyScene, LargeCapsShowGroupedAndTheBonusAtThirtyPercent) {
+  TempDir assets;
+  assets.Write("Data/balance.bytes", ShippedFile("Data/balance.bytes"));
+  assets.Write("Data/lang.txt", ShippedFile("Data/lang.txt"));
+  assets.Write("Data/Stage/1.bytes", std::string("\x01\0\0\0\x02\0\0\0\xdc\x05\0\0\0\0\0\0", 16));
+  HarnessOptions options;
+  options.assetRoot = assets.str();
+  Lobby l(options);
+  l.Open();
+  ASSERT_TRUE(l.manager().ready()) << l.manager().loadError();
+  EXPECT_EQ(l.Money(), "1,500");
+  EXPECT_EQ(l.ui().AdMoney->text, "450");
+  EXPECT_EQ(l.h.Text("Canvas/Enemy/Units"), "0 units");
+  // 300 left: the priest (300) can be chosen with a yellow price; 20 less
+  // and it turns grey.
+  l.ui().Select(game::UID::U_Sherman);  // 280
+  for (float x : {-15.0f, -5.0f, 5.0f, 15.0f}) l.manager().AddUnit({x, 0, -10});
+  l.ui().Select(game::UID::U_Mortar);  // 80
+  l.manager().AddUnit({0, 0, -20});
+  ASSERT_EQ(l.manager().CurrentMoney(), 300);
+  l.h.TapWidget("Canvas/BottomLeft/Tabs/Armored");
+  l.h.Frame();
+  const int priest = l.CardOf(game::UID::U_Priest);
+  ASSERT_GE(priest, 0);
+  const std::string card = kCards + std::to_string(priest);
+  auto* button = l.h.Find(card + "/Button")->GetComponent<engine::Button>();
+  auto* price = l.h.Find(card + "/Image/Price")->GetComponent<engine::Text>();
+  EXPECT_TRUE(button->interactable);
+  EXPECT_EQ(price->text, "300");
+  EXPECT_EQ(price->color, UnitButton::PRICE_ENABLE);
+  l.ui().Select(game::UID::U_Rifle);
+  l.manager().AddUnit({0, 0, -30});
+  l.h.Frame();
+  EXPECT_FALSE(button->interactable);
+  EXPECT_EQ(price->color, UnitButton::PRICE_DISABLE);
+  // One coin reward: 20 more, the priest is back.
+  l.manager().SucceedAddCoin();
+  EXPECT_EQ(l.manager().MaxMoney(), 1520);
+  l.h.Frame();
+  EXPECT_TRUE(button->interactable);
 }
 
 TEST(LobbyScene, StageThatFailsItsCheckSaysSoAndOffersTheWayHome) {
