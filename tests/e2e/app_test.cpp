@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -164,6 +165,34 @@ TEST_F(GameBinaryTest, ScreenshotOfTheDemoSceneIsWritten) {
   int colours = 0;
   for (int n : seen) colours += n > 20 ? 1 : 0;
   EXPECT_GE(colours, 6);
+}
+
+TEST_F(GameBinaryTest, LineupSheetShowsEveryModelAndQuits) {
+  const std::string sheet = Path("lineup.png");
+  ASSERT_EQ(RunGame({"--lineup", sheet}, Offscreen(), {}, Path("out.txt")), 0) << ReadAll(Path("out.txt"));
+  platform::Image image;
+  std::string error;
+  ASSERT_TRUE(platform::LoadImageFile(sheet, image, error)) << error;
+  EXPECT_EQ(image.width, 1920);
+  EXPECT_EQ(image.height, 1080);
+  // Each close-up cell holds a drawn model: within the picture part of the
+  // first cell (U_Rifle) there are pixels of other colours than its plain
+  // background at its corner.
+  const auto at = [&](int x, int y) {
+    const std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(image.width) + x) * 4;
+    return std::array<int, 3>{image.rgba[i], image.rgba[i + 1], image.rgba[i + 2]};
+  };
+  const std::array<int, 3> background = at(12, 12);
+  int drawn = 0;
+  for (int y = 20; y < 150; y += 2) {
+    for (int x = 40; x < 200; x += 2) {
+      const std::array<int, 3> c = at(x, y);
+      if (std::abs(c[0] - background[0]) + std::abs(c[1] - background[1]) + std::abs(c[2] - background[2]) > 40) ++drawn;
+    }
+  }
+  EXPECT_GT(drawn, 100);
+  EXPECT_EQ(RunGame({"--headless", "--lineup", sheet}, Offscreen(), {}, Path("out.txt")), 2);
+  EXPECT_NE(ReadAll(Path("out.txt")).find("--lineup draws with the window"), std::string::npos);
 }
 
 TEST_F(GameBinaryTest, TheHomeScreenOpensFirst) {
