@@ -9,6 +9,7 @@
 
 #include "content/scenes/battlefield.h"
 #include "content/scenes/scenes.h"
+#include "content/scenes/setup_widgets.h"
 #include "content/scenes/widgets.h"
 #include "engine/application.h"
 #include "engine/camera.h"
@@ -37,8 +38,6 @@ namespace {
 using engine::Color;
 using engine::GameObject;
 
-const Color kPanel{0.08f, 0.09f, 0.07f, 0.82f};
-const Color kDark{0.05f, 0.05f, 0.04f, 0.92f};
 const Color kBattle{0.70f, 0.22f, 0.12f, 1};
 const Color kGold{1, 237.0f / 255, 0, 1};
 
@@ -46,33 +45,6 @@ const Color kGold{1, 237.0f / 255, 0, 1};
 // field between them.
 constexpr float kTopBar = 96;
 constexpr float kBottomStrip = 222;
-
-constexpr float kCardWidth = 110;
-constexpr float kCardHeight = 156;
-constexpr float kCardPitch = 116;
-
-engine::Text* Label(GameObject& parent, const std::string& name, const std::string& key, const glm::vec2& anchor,
-                    const glm::vec2& size, const glm::vec2& offset, float fontSize,
-                    engine::TextAnchor alignment = engine::TextAnchor::MiddleCenter) {
-  engine::Text* text = MakeText(parent, name, key, anchor, size, offset, fontSize, alignment);
-  text->gameObject().AddComponent<setup::LocalizedText>()->key = key;
-  return text;
-}
-
-engine::Button* KeyButton(GameObject& parent, const std::string& name, const std::string& key,
-                          const glm::vec2& anchor, const glm::vec2& size, const glm::vec2& offset,
-                          const engine::Object* owner, std::function<void()> onClick) {
-  engine::Button* button = MakeButton(parent, name, key, anchor, size, offset, owner, std::move(onClick));
-  if (engine::Transform* label = button->transform().Find("Text")) {
-    label->gameObject().AddComponent<setup::LocalizedText>()->key = key;
-  }
-  return button;
-}
-
-GameObject* Panel(GameObject& parent, const std::string& name, const glm::vec2& anchor, const glm::vec2& size,
-                  const glm::vec2& offset, const Color& color = kPanel) {
-  return &MakeImage(parent, name, anchor, size, offset, color)->gameObject();
-}
 
 // Places the screen's groups for the window's shape. Wide windows keep the
 // 1280 by 720 layout; upright ones (a phone held upright) get a 900 units
@@ -210,26 +182,6 @@ void BuildTopBar(GameObject& canvas, LobbyUI& ui, LobbyManager& manager) {
   help->onClick.AddListener(helpButton, [helpButton] { helpButton->OnClick(); });
 }
 
-void BuildCard(GameObject& strip, int no) {
-  GameObject* card = Panel(strip, "Unit" + std::to_string(no), kTopLeft, {kCardWidth, kCardHeight},
-                           {8 + kCardPitch * static_cast<float>(no), -8}, Color(107.0f / 255, 107.0f / 255, 107.0f / 255, 1));
-  engine::Image* picture = MakeImage(*card, "Button", kTop, {kCardWidth - 10, 96}, {0, -5}, Color(0.22f, 0.24f, 0.19f, 1));
-  engine::Button* button = picture->gameObject().AddComponent<engine::Button>();
-  UnitButton* unit = picture->gameObject().AddComponent<UnitButton>();
-  unit->no = no;
-  button->onClick.AddListener(unit, [unit] { unit->OnClick(); });
-  engine::Text* name = MakeText(*card, "Name", "", kBottom, {kCardWidth - 4, 28}, {0, 27}, 15);
-  name->wrap = false;
-  GameObject* plate = Panel(*card, "Image", kBottom, {kCardWidth - 10, 24}, {0, 4}, Color(0.12f, 0.12f, 0.10f, 1));
-  plate->GetComponent<engine::Image>()->raycastTarget = false;
-  engine::Text* price = MakeText(*plate, "Price", "0", kCenter, {kCardWidth - 10, 24}, {0, 0}, 20);
-  price->bold = true;
-  price->color = UnitButton::PRICE_ENABLE;
-  GameObject* lock = Panel(*card, "Lock", kCenter, {kCardWidth, kCardHeight}, {0, 0}, Color(0, 0, 0, 0.6f));
-  lock->GetComponent<engine::Image>()->raycastTarget = false;
-  lock->SetActive(false);
-}
-
 void BuildBottom(GameObject& canvas, LobbyUI& ui) {
   GameObject* bottomLeft = MakeRect(canvas, "BottomLeft", kBottomLeft, {1062, kCardHeight + 16}, {10, 10});
 
@@ -272,7 +224,12 @@ void BuildBottom(GameObject& canvas, LobbyUI& ui) {
 
   GameObject* strip = Panel(*bottomLeft, "Bg", kBottomLeft, {8 + kCardPitch * LobbyUI::COUNT_PER_PAGE, kCardHeight + 16},
                             {242, 0});
-  for (int no = 0; no < LobbyUI::COUNT_PER_PAGE; ++no) BuildCard(*strip, no);
+  for (int no = 0; no < LobbyUI::COUNT_PER_PAGE; ++no) {
+    engine::Button* button = BuildUnitCard(*strip, "Unit" + std::to_string(no), {8 + kCardPitch * static_cast<float>(no), -8});
+    UnitButton* unit = button->gameObject().AddComponent<UnitButton>();
+    unit->no = no;
+    button->onClick.AddListener(unit, [unit] { unit->OnClick(); });
+  }
   engine::Image* hint = MakeImage(*bottomLeft, "Hint", kTopLeft, {8 + kCardPitch * LobbyUI::COUNT_PER_PAGE, 30},
                                   {242, 32}, Color(0, 0, 0, 0.45f));
   hint->raycastTarget = false;
