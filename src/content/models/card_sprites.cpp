@@ -8,6 +8,7 @@
 #include "engine/portrait.h"
 #include "engine/resources.h"
 #include "game/enums.h"
+#include "game/stat.h"
 #include "view/str.h"
 #include "view/uid_extensions.h"
 
@@ -101,12 +102,18 @@ void RegisterCardSprites() {
     const auto uid = static_cast<game::UID>(value);
     if (!UIDExtensions::Check(uid)) continue;
     const std::string name = game::ToString(uid);
-    engine::Resources::AddSpriteBuilder("Textures/Units/" + name, [name]() -> std::shared_ptr<const engine::Sprite> {
+    const game::NATION nation = game::NationOf(uid);
+    engine::Resources::AddSpriteBuilder("Textures/Units/" + name, [name, nation]() -> std::shared_ptr<const engine::Sprite> {
+      // The shape of the cards' picture (about 100 by 96), on a ground of
+      // the nation's colour.
       engine::PortraitSettings settings;
-      settings.width = 160;
-      settings.height = 120;
+      settings.width = 200;
+      settings.height = 192;
       settings.pitch = 28;
       settings.yaw = 215;
+      settings.margin = 1.06f;
+      settings.background = nation == game::NATION::GER ? engine::Color(0.25f, 0.28f, 0.31f, 1)
+                                                         : engine::Color(0.27f, 0.30f, 0.21f, 1);
       const engine::Portrait* portrait = engine::Portrait::Create("Prefabs/" + name, settings);
       return portrait ? portrait->sprite() : nullptr;
     });

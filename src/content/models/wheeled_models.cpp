@@ -159,7 +159,10 @@ ModelParts BuildArmouredCar(engine::GameObject& root, UID uid, const Paint& pain
   VehicleFrame frame = MakeVehicleFrame(root, b.Build(game::ToString(uid)), w, l);
   AddTurret(frame, t.Build("Turret"), {0, deck, uid == UID::G_Puma ? 0.1f : 0.0f}, muzzle);
   if (uid == UID::U_GreyHound || uid == UID::G_Sdkfz222) {
-    AddSeatedCrew(*frame.parts.turret, "Commander", paint.nation, {-0.12f, -0.12f, -0.12f});
+    // Standing in the open turret, but on the hull at the ring's centre: he
+    // stays in his place as the turret turns round him, and stays behind
+    // when the turret is blown off.
+    AddSeatedCrew(*frame.body, "Commander", paint.nation, {0, deck - 0.12f, -0.05f});
   }
   return frame.parts;
 }
