@@ -98,7 +98,8 @@ void LobbyUI::ShowStageError() {
   if (engine::Text* text = _stageErrorText.Get()) {
     const int level = GameData::GetCurrentLevel();
     text->text = setup::Tr("Level cannot be loaded") + " (" + std::to_string(level) + ")\n" +
-                 (manager != nullptr ? manager->loadError() : std::string());
+                 (manager != nullptr ? manager->loadError() : std::string()) + "\n" +
+                 setup::Tr("Choose another level with the arrows, or go home.");
   }
   if (engine::GameObject* lock = _lock.Get()) lock->SetActive(false);
 }
