@@ -1,0 +1,161 @@
+// Frame time of a 400-unit battle in the battle scene, drawn by the real
+// window backend offscreen through Mesa's llvmpipe at 1280x720: the scene,
+// the driver's simulation steps, the views and the overlay, as a player
+// watches it at normal speed (one rendered frame of 1/60 s of game time).
+//
+//   SDL_VIDEODRIVER=offscreen build/release/bench/battle/battle_frame_bench
+//
+// BM_BattleFrame/1 is the running battle; BM_BattleFrame/0 the same scene
+// paused (time scale 0: no simulation step, everything else as before), so
+// the difference is the simulation's share. Counters per frame: draw calls,
+// meshes drawn, heap allocations (a replaced operator new counts them) and
+// simulation steps.
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <memory>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "content/scenes/scenes.h"
+#include "engine/engine.h"
+#include "engine/scene.h"
+#include "engine/time.h"
+#include "game/game_logic.h"
+#include "match/game_manager.h"
+#include "match/match_info.h"
+#include "platform/sdl/engine_window.h"
+#include "platform/sdl/font_finder.h"
+#include "platform/sdl/gl_render_backend.h"
+#include "platform/sdl/gl_renderer.h"
+#include "platform/sdl/sdl_window.h"
+#include "progress/initializer.h"
+
+namespace {
+std::atomic<long long> g_allocations{0};
+}
+
+// The replacements pair malloc with free; GCC cannot see that they match.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void* operator new(std::size_t size) {
+  g_allocations.fetch_add(1, std::memory_order_relaxed);
+  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
+  throw std::bad_alloc();
+}
+void* operator new[](std::size_t size) { return operator new(size); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+
+namespace {
+
+using game::UID;
+
+constexpr int kWidth = 1280;
+constexpr int kHeight = 720;
+constexpr int kPerSide = 200;
+// Frames run before timing: the countdown (3 s) and the march until the
+// fronts meet.
+constexpr int kWarmUpFrames = 600;
+
+// Rows of a side: mostly infantry, machine guns and anti-tank teams, a few
+// tanks and mortars behind them. Positions as the match settings store them.
+std::vector<UnitInfo> Army(bool usa) {
+  const UID front[] = {usa ? UID::U_Rifle : UID::G_Rifle, usa ? UID::U_MG : UID::G_MG,
+                       usa ? UID::U_Rifle : UID::G_StG44, usa ? UID::U_AT : UID::G_AT};
+  const UID back[] = {usa ? UID::U_Sherman : UID::G_PanzerIV, usa ? UID::U_Mortar : UID::G_Sig33};
+  std::vector<UnitInfo> units;
+  for (int i = 0; i < kPerSide; ++i) {
+    const int row = i / 25;
+    const int col = i % 25;
+    const UID uid = row < 6 ? front[(row + col) % 4] : back[col % 2];
+    units.emplace_back(uid, d2::Vector(-2400 + col * 200, -1500 - row * 280));
+  }
+  return units;
+}
+
+struct Rig {
+  std::unique_ptr<platform::SdlWindow> window;
+  std::unique_ptr<platform::GlRenderer> renderer;
+  std::unique_ptr<platform::SdlEngineWindow> engineWindow;
+  std::unique_ptr<platform::GlRenderBackend> backend;
+  std::unique_ptr<engine::Engine> engine;
+
+  bool Open(std::string& error) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    platform::WindowOptions options;
+    options.width = kWidth;
+    options.height = kHeight;
+    options.vsync = false;
+    platform::WindowStatus status;
+    window = platform::SdlWindow::Open(options, status, error);
+    if (!window) return false;
+    renderer = platform::GlRenderer::Create(error);
+    if (!renderer) return false;
+    for (const std::string& f : platform::FindSystemFonts()) renderer->Fonts().AddFontFile(f, error);
+    engineWindow = std::make_unique<platform::SdlEngineWindow>(*window);
+    backend = std::make_unique<platform::GlRenderBackend>(*renderer, window.get());
+    engine::EngineConfig config;
+    config.assetRoot = BS_ASSET_DIR;
+    config.settingsPath = ":memory:";
+    engine = std::make_unique<engine::Engine>(config);
+    engine->SetPlatform({engineWindow.get(), backend.get(), nullptr, nullptr});
+    content::RegisterScenes();
+    if (!Initializer::TryInit()) {
+      error = "the game's tables did not load";
+      return false;
+    }
+    MatchInfo::Down().Init(PLAYER_MODE::AI, -1, "DOWN", 1000, game::NATION::USA, Army(true));
+    MatchInfo::Up().Init(PLAYER_MODE::AI, -1, "UP", 1000, game::NATION::GER, Army(false));
+    MatchInfo::Setting(GAME_MODE::CUSTOM, game::SIDE::DOWN);
+    engine::Time::SetTimeScale(1);
+    engine::SceneManager::LoadScene("Game");
+    for (int i = 0; i < kWarmUpFrames; ++i) engine->Frame(1.0 / 60.0);
+    renderer->Finish();
+    return true;
+  }
+  ~Rig() {
+    engine.reset();
+    backend.reset();
+    engineWindow.reset();
+    renderer.reset();
+    window.reset();
+  }
+};
+
+void BM_BattleFrame(benchmark::State& state) {
+  Rig rig;
+  std::string error;
+  if (!rig.Open(error)) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
+  GameManager* manager = GameManager::Instance();
+  engine::Time::SetTimeScale(static_cast<float>(state.range(0)));
+  rig.engine->Frame(1.0 / 60.0);
+  const long long allocationsBefore = g_allocations.load();
+  const int64_t stepsBefore = manager ? manager->stepCount() : 0;
+  int64_t frames = 0;
+  for (auto _ : state) {
+    rig.engine->Frame(1.0 / 60.0);
+    rig.renderer->Finish();
+    ++frames;
+  }
+  const platform::RenderStats& s = rig.backend->LastStats();
+  state.counters["draw_calls"] = s.drawCalls;
+  state.counters["meshes"] = s.meshInstances;
+  state.counters["allocs_per_frame"] = static_cast<double>(g_allocations.load() - allocationsBefore) / frames;
+  state.counters["steps_per_frame"] =
+      manager ? static_cast<double>(manager->stepCount() - stepsBefore) / static_cast<double>(frames) : 0;
+  state.counters["fighting"] =
+      game::GameLogic::GetUnitCount(game::SIDE::UP) + game::GameLogic::GetUnitCount(game::SIDE::DOWN);
+  state.counters["sim_frame"] = static_cast<double>(game::GameLogic::Frame());
+}
+
+BENCHMARK(BM_BattleFrame)->Arg(1)->Arg(0)->Iterations(300)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
