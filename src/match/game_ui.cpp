@@ -233,7 +233,11 @@ void GameUI::ViewAdMovie() {
 
 void GameUI::ShowNoAdsAlertPopup() {
   engine::Debug::LogError("No AD!!");
-  if (engine::GameObject* popup = _noAdPopup.Get()) popup->SetActive(true);
+  if (engine::GameObject* popup = _noAdPopup.Get()) {
+    // Above the result popup, which opened after it was built.
+    popup->transform().SetAsLastSibling();
+    popup->SetActive(true);
+  }
 }
 
 void GameUI::On_AdsManager_Ads_WatchFinished(Notification* notification) {

@@ -25,7 +25,10 @@
 #include "match/gem_table.h"
 #include "match/headless_match.h"
 #include "match/match_info.h"
+#include "messaging/ads.h"
 #include "messaging/desktop_host.h"
+#include "messaging/notification.h"
+#include "messaging/notification_center.h"
 #include "progress/game_data.h"
 #include "progress/initializer.h"
 #include "scene_harness.h"
@@ -357,6 +360,46 @@ TEST(GameScene, SavesTheFinishedBattleAsABattleFile) {
   EXPECT_EQ(saved.endFrame, manager.outcome()->frame);
   EXPECT_EQ(saved.endHash, manager.outcome()->hash);
   EXPECT_TRUE(ReplayBattle(saved, nullptr).inSync);
+}
+
+TEST(GameScene, TheRewardVideoPaysOnceAndMarksTheButtonDone) {
+  BattleHarness b;
+  SetQuickMatch(true);
+  engine::Settings::SetInt(GameData::CurrentLevel, 1);
+  engine::Settings::SetInt(GameData::LastLevel, 1);
+  GameManager& manager = b.Start();
+  ASSERT_TRUE(b.RunToEnd(manager));
+  b.OpenPopup();
+  EXPECT_EQ(b.h.SettingInt(GameData::Gem), 20);
+
+  // Without an ads platform the button only says that no video is there.
+  b.h.TapWidget(std::string(kPopup) + "/AdInfo/AdMovieButton");
+  b.h.Frame();
+  EXPECT_TRUE(b.h.log().Has("No AD!!"));
+  EXPECT_NE(b.h.Find("Canvas/NoAdPopup"), nullptr);
+  b.h.TapWidget("Canvas/NoAdPopup/Close");
+  b.h.Frame();
+  EXPECT_EQ(b.h.Find("Canvas/NoAdPopup"), nullptr);
+
+  NotificationCenter* center = NotificationCenter::Instance();
+  ASSERT_NE(center, nullptr);
+  const NotificationUserInfo skipped{{"result", static_cast<int32_t>(EAdsResult::Skipped)}, {"zoneId", std::string(AdZone::WinReward)}};
+  const NotificationUserInfo lobby{{"result", static_cast<int32_t>(EAdsResult::Finished)}, {"zoneId", std::string(AdZone::LobbyAd)}};
+  const NotificationUserInfo watched{{"result", static_cast<int32_t>(EAdsResult::Finished)}, {"zoneId", std::string(AdZone::WinReward)}};
+  center->SendNotification(Message::AdsManager_Ads_WatchFinished, skipped);
+  center->SendNotification(Message::AdsManager_Ads_WatchFinished, lobby);
+  EXPECT_EQ(b.h.SettingInt(GameData::Gem), 20);
+  center->SendNotification(Message::AdsManager_Ads_WatchFinished, watched);
+  b.h.Frame();
+  EXPECT_EQ(b.h.SettingInt(GameData::Gem), 140);
+  EXPECT_EQ(b.h.Text(std::string(kPopup) + "/RewardInfo/Gem"), "20 + 120");
+  EXPECT_EQ(b.h.Text(std::string(kPopup) + "/AdInfo/AdMovieButton/Gem"), "Done");
+  EXPECT_FALSE(b.h.Find(std::string(kPopup) + "/AdInfo/AdMovieButton")->GetComponent<engine::Button>()->interactable);
+  ASSERT_NE(GameUI::Instance(), nullptr);
+  EXPECT_TRUE(GameUI::Instance()->AdMovie());
+  b.h.log().Clear();
+  GameUI::Instance()->ViewAdMovie();
+  EXPECT_FALSE(b.h.log().Has("No AD!!"));
 }
 
 }  // namespace

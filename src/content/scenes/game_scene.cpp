@@ -167,8 +167,9 @@ void BuildPausedPanel(GameObject& overlay, GameUI& ui) {
   ui._pausedPanel = &panel;
 }
 
-void BuildNoAdPopup(GameObject& overlay, GameUI& ui) {
-  GameObject& popup = MakeImage(overlay, "NoAdPopup", kCenter, {460, 180}, {0, 0}, kPanelStrong)->gameObject();
+// On the canvas itself, so that it can be raised above the result popup.
+void BuildNoAdPopup(GameObject& canvas, GameUI& ui) {
+  GameObject& popup = MakeImage(canvas, "NoAdPopup", kCenter, {460, 180}, {0, 0}, kPanelStrong)->gameObject();
   auto* noAd = popup.AddComponent<NoAdPopup>();
   MakeText(popup, "Text", "No video is available right now.", kTop, {440, 60}, {0, -20}, 24);
   MakeButton(popup, "Close", "Close", kBottom, {180, 52}, {0, 22}, noAd, [noAd] { noAd->Close(); });
@@ -207,7 +208,7 @@ void BuildOverlay(GameObject& canvas) {
   ui->_debugText = debug;
 
   BuildPausedPanel(*overlay, *ui);
-  BuildNoAdPopup(*overlay, *ui);
+  BuildNoAdPopup(canvas, *ui);
 }
 
 void BuildWinPopup(GameObject& root) {
