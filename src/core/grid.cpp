@@ -53,15 +53,16 @@ thread_local CellArray t_cells;
 
 namespace {
 
-CellBox BoxOf(const Unit* unit) {
-  return {unit->_aabb._minX, unit->_aabb._minY, unit->_aabb._maxX, unit->_aabb._maxY};
+void Grow(CellBox& bounds, int32_t minX, int32_t minY, int32_t maxX, int32_t maxY) {
+  bounds._minX = std::min(bounds._minX, minX);
+  bounds._minY = std::min(bounds._minY, minY);
+  bounds._maxX = std::max(bounds._maxX, maxX);
+  bounds._maxY = std::max(bounds._maxY, maxY);
 }
 
-void Grow(CellBox& bounds, const CellBox& box) {
-  bounds._minX = std::min(bounds._minX, box._minX);
-  bounds._minY = std::min(bounds._minY, box._minY);
-  bounds._maxX = std::max(bounds._maxX, box._maxX);
-  bounds._maxY = std::max(bounds._maxY, box._maxY);
+template <typename T>
+void EraseAt(std::vector<T>& v, size_t i) {
+  v.erase(v.begin() + static_cast<std::ptrdiff_t>(i));
 }
 
 }  // namespace
@@ -69,34 +70,51 @@ void Grow(CellBox& bounds, const CellBox& box) {
 void Cell::Add(Unit* unit) {
   unit->_cellSlot = static_cast<int32_t>(_units.size());
   _units.push_back(unit);
-  _boxes.push_back(BoxOf(unit));
-  Grow(_bounds, _boxes.back());
+  const AABB& b = unit->_aabb;
+  _minX.push_back(b._minX);
+  _minY.push_back(b._minY);
+  _maxX.push_back(b._maxX);
+  _maxY.push_back(b._maxY);
+  _ids.push_back(unit->_id);
+  Grow(_bounds, b._minX, b._minY, b._maxX, b._maxY);
 }
 
 void Cell::Remove(const Unit* unit) {
   size_t i = static_cast<size_t>(unit->_cellSlot);
-  if (unit->_cellSlot < 0 || i >= _units.size() || _units[i]->_id != unit->_id) {
-    for (i = 0; i < _units.size() && _units[i]->_id != unit->_id; ++i) {
+  if (unit->_cellSlot < 0 || i >= _units.size() || _ids[i] != unit->_id) {
+    for (i = 0; i < _units.size() && _ids[i] != unit->_id; ++i) {
     }
     if (i == _units.size()) return;
   }
-  _units.erase(_units.begin() + static_cast<std::ptrdiff_t>(i));
-  _boxes.erase(_boxes.begin() + static_cast<std::ptrdiff_t>(i));
+  EraseAt(_units, i);
+  EraseAt(_minX, i);
+  EraseAt(_minY, i);
+  EraseAt(_maxX, i);
+  EraseAt(_maxY, i);
+  EraseAt(_ids, i);
   for (size_t k = i; k < _units.size(); ++k) _units[k]->_cellSlot = static_cast<int32_t>(k);
   _bounds = kNoBounds;
-  for (const CellBox& box : _boxes) Grow(_bounds, box);
+  for (size_t k = 0; k < _units.size(); ++k) Grow(_bounds, _minX[k], _minY[k], _maxX[k], _maxY[k]);
 }
 
 void Cell::Clear() {
   _units.clear();
-  _boxes.clear();
+  _minX.clear();
+  _minY.clear();
+  _maxX.clear();
+  _maxY.clear();
+  _ids.clear();
   _bounds = kNoBounds;
 }
 
 void Cell::UpdateBox(const Unit* unit) {
-  CellBox& box = _boxes[static_cast<size_t>(unit->_cellSlot)];
-  box = BoxOf(unit);
-  Grow(_bounds, box);
+  const size_t i = static_cast<size_t>(unit->_cellSlot);
+  const AABB& b = unit->_aabb;
+  _minX[i] = b._minX;
+  _minY[i] = b._minY;
+  _maxX[i] = b._maxX;
+  _maxY[i] = b._maxY;
+  Grow(_bounds, b._minX, b._minY, b._maxX, b._maxY);
 }
 
 Cell* Grid::CellAt(int x, int y) {

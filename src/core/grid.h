@@ -16,9 +16,7 @@ namespace d2 {
 
 class Unit;
 
-// A member's box as the cell keeps it: a packed copy of the body's AABB
-// bounds, so that contact tests scan one array instead of visiting every
-// body.
+// Box bounds as a cell keeps them.
 struct CellBox {
   int32_t _minX;
   int32_t _minY;
@@ -32,8 +30,14 @@ class Cell {
 
   int _x = 0;  // column 0..25
   int _y = 0;  // row 0..39
-  std::vector<Unit*> _units;     // insertion order
-  std::vector<CellBox> _boxes;   // each member's box, in the same order
+  std::vector<Unit*> _units;  // insertion order
+  // Packed copies of each member's box bounds, in the same order, so that
+  // contact tests scan four arrays instead of visiting every body.
+  std::vector<int32_t> _minX;
+  std::vector<int32_t> _minY;
+  std::vector<int32_t> _maxX;
+  std::vector<int32_t> _maxY;
+  std::vector<int32_t> _ids;
   // A box holding every member's box: exact after each removal, grown by
   // each addition and box change in between; inverted (no box can touch
   // it) when the cell is empty. A contact test passes over a cell whose

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstdint>
+#include <cstring>
 
 #include "physics.h"
 
@@ -19,23 +20,85 @@ bool MayTouch(const AABB& b, const CellBox& bounds) {
   return b._maxX >= bounds._minX && b._minX <= bounds._maxX && b._maxY >= bounds._minY && b._minY <= bounds._maxY;
 }
 
-// Hit mask of boxes[0, n) against b, n <= kBlock: bit j set when box j
-// overlaps (Strict: boxes that only touch do not) or collides (touching
-// counts) with b, as AABB::CheckOverlap and AABB::CheckCollision decide.
+// Four lanes of 32-bit integers: the compilers' generic vectors, SSE2 on
+// x86-64 and NEON on ARM. Comparisons give -1 in lanes where they hold.
+using Lanes = int32_t __attribute__((vector_size(16)));
+
+Lanes Load(const int32_t* p) {
+  Lanes v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
+
+Lanes Splat(int32_t v) { return Lanes{v, v, v, v}; }
+
+// Hit mask of the boxes [i, i + n) of a cell against b, n <= kBlock: bit j
+// set when box i + j overlaps (Strict: boxes that only touch do not) or
+// collides (touching counts) with b, exactly as AABB::CheckOverlap and
+// AABB::CheckCollision decide. Four boxes are tested at once; most groups
+// of four have no hit and cost one test of the combined lanes.
 template <bool Strict>
-uint64_t HitMask(const AABB& b, const CellBox* boxes, size_t n) {
+uint64_t HitMask(const AABB& b, const Cell& cell, size_t i, size_t n) {
+  const int32_t* minX = cell._minX.data() + i;
+  const int32_t* minY = cell._minY.data() + i;
+  const int32_t* maxX = cell._maxX.data() + i;
+  const int32_t* maxY = cell._maxY.data() + i;
+  const Lanes bMinX = Splat(b._minX);
+  const Lanes bMinY = Splat(b._minY);
+  const Lanes bMaxX = Splat(b._maxX);
+  const Lanes bMaxY = Splat(b._maxY);
   uint64_t mask = 0;
-  for (size_t j = 0; j < n; ++j) {
-    const CellBox& o = boxes[j];
+  size_t j = 0;
+  for (; j + 4 <= n; j += 4) {
+    Lanes hit;
+    if constexpr (Strict) {
+      hit = (bMaxX > Load(minX + j)) & (bMinX < Load(maxX + j)) & (bMaxY > Load(minY + j)) & (bMinY < Load(maxY + j));
+    } else {
+      hit = (bMaxX >= Load(minX + j)) & (bMinX <= Load(maxX + j)) & (bMaxY >= Load(minY + j)) &
+            (bMinY <= Load(maxY + j));
+    }
+    if ((hit[0] | hit[1] | hit[2] | hit[3]) == 0) continue;
+    const uint64_t bits = static_cast<uint64_t>(hit[0] & 1) | static_cast<uint64_t>(hit[1] & 1) << 1 |
+                          static_cast<uint64_t>(hit[2] & 1) << 2 | static_cast<uint64_t>(hit[3] & 1) << 3;
+    mask |= bits << j;
+  }
+  for (; j < n; ++j) {
     bool hit;
     if constexpr (Strict) {
-      hit = (b._maxX > o._minX) & (b._minX < o._maxX) & (b._maxY > o._minY) & (b._minY < o._maxY);
+      hit = (b._maxX > minX[j]) & (b._minX < maxX[j]) & (b._maxY > minY[j]) & (b._minY < maxY[j]);
     } else {
-      hit = (b._maxX >= o._minX) & (b._minX <= o._maxX) & (b._maxY >= o._minY) & (b._minY <= o._maxY);
+      hit = (b._maxX >= minX[j]) & (b._minX <= maxX[j]) & (b._maxY >= minY[j]) & (b._minY <= maxY[j]);
     }
     mask |= static_cast<uint64_t>(hit) << j;
   }
   return mask;
+}
+
+}  // namespace
+
+namespace {
+
+// The body whose contacts are being resolved by ProcessCollision: its
+// position has moved on from its box, which stays as it was until its
+// PostMove. Every other body in a cell stands at the centre of its box.
+thread_local const Unit* t_mover = nullptr;
+
+// A contact seen from the cell: the other body's position and half sizes,
+// read from the cell's packed boxes (or from the mover itself).
+struct Contact {
+  Unit* unit;
+  int x;
+  int y;
+  int halfWidth;
+  int halfHeight;
+};
+
+inline __attribute__((always_inline)) Contact ContactAt(const Cell& cell, size_t k) {
+  Unit* u = cell._units[k];
+  if (u == t_mover) return {u, u->_pos._x, u->_pos._y, u->_width / 2, u->_height / 2};
+  const int hw = (cell._maxX[k] - cell._minX[k]) / 2;
+  const int hh = (cell._maxY[k] - cell._minY[k]) / 2;
+  return {u, cell._minX[k] + hw, cell._minY[k] + hh, hw, hh};
 }
 
 }  // namespace
@@ -49,15 +112,13 @@ template <bool Strict, typename Visit>
 void Unit::ForEachContact(Visit&& visit) const {
   for (Cell* cell : Grid::Around(_pos)) {
     if (!MayTouch(_aabb, cell->_bounds)) continue;
-    const CellBox* boxes = cell->_boxes.data();
-    Unit* const* units = cell->_units.data();
-    const size_t n = cell->_boxes.size();
+    const size_t n = cell->_units.size();
     for (size_t base = 0; base < n; base += kBlock) {
-      uint64_t mask = HitMask<Strict>(_aabb, boxes + base, std::min(kBlock, n - base));
+      uint64_t mask = HitMask<Strict>(_aabb, *cell, base, std::min(kBlock, n - base));
       while (mask != 0) {
-        Unit* u = units[base + static_cast<size_t>(std::countr_zero(mask))];
+        const size_t k = base + static_cast<size_t>(std::countr_zero(mask));
         mask &= mask - 1;
-        if (u->_id != _id) visit(u);
+        if (cell->_ids[k] != _id) visit(ContactAt(*cell, k));
       }
     }
   }
@@ -160,58 +221,62 @@ void Unit::Move(const Vector& rhs) {
 
 void Unit::ProcessCollision() {
   // The box still stands where it was before this move.
+  const Unit* outer = t_mover;
+  t_mover = this;
   const int f = DIRECTION::GetRotationToFlag(_rotation);
   _collided.clear();
   _moved.clear();
-  ForEachContact<false>([this, f](Unit* u) {
-      if (_weight >= u->_weight) {
-        _moved.push_back(u);
-        return;
-      }
-      // A heavier body blocks: undo the penetration, never pull towards it.
-      const int dx = _pos._x - u->_pos._x;
-      const int dy = _pos._y - u->_pos._y;
-      const int hw = _width / 2 + u->_width / 2;
-      const int hh = _height / 2 + u->_height / 2;
-      if (Math::Abs(dy) > Math::Abs(dx)) {
-        if (dy >= 1) {
-          _pos._y = std::max(u->_pos._y + hh, _pos._y);
-          if (f & DIRECTION::DOWN) _collided.push_back(u);
-        } else {
-          _pos._y = std::min(u->_pos._y - hh, _pos._y);
-          if (f & DIRECTION::UP) _collided.push_back(u);
-        }
+  ForEachContact<false>([this, f](const Contact& c) {
+    Unit* u = c.unit;
+    if (_weight >= u->_weight) {
+      _moved.push_back(u);
+      return;
+    }
+    // A heavier body blocks: undo the penetration, never pull towards it.
+    const int dx = _pos._x - c.x;
+    const int dy = _pos._y - c.y;
+    const int hw = _width / 2 + c.halfWidth;
+    const int hh = _height / 2 + c.halfHeight;
+    if (Math::Abs(dy) > Math::Abs(dx)) {
+      if (dy >= 1) {
+        _pos._y = std::max(c.y + hh, _pos._y);
+        if (f & DIRECTION::DOWN) _collided.push_back(u);
       } else {
-        if (dx >= 1) {
-          _pos._x = std::max(u->_pos._x + hw, _pos._x);
-          if (f & DIRECTION::LEFT) _collided.push_back(u);
-        } else {
-          _pos._x = std::min(u->_pos._x - hw, _pos._x);
-          if (f & DIRECTION::RIGHT) _collided.push_back(u);
-        }
+        _pos._y = std::min(c.y - hh, _pos._y);
+        if (f & DIRECTION::UP) _collided.push_back(u);
       }
+    } else {
+      if (dx >= 1) {
+        _pos._x = std::max(c.x + hw, _pos._x);
+        if (f & DIRECTION::LEFT) _collided.push_back(u);
+      } else {
+        _pos._x = std::min(c.x - hw, _pos._x);
+        if (f & DIRECTION::RIGHT) _collided.push_back(u);
+      }
+    }
   });
   for (Unit* u : _moved) {
     u->ProcessOverlap();
     u->PostMove();
   }
+  t_mover = outer;
 }
 
 void Unit::ProcessOverlap() {
   // The own box is not refreshed inside the loop: every test uses the box as
   // it was on entry, while the position follows each push.
-  ForEachContact<true>([this](Unit* u) {
-      const int dx = _pos._x - u->_pos._x;
-      const int dy = _pos._y - u->_pos._y;
-      const int hw = _width / 2 + u->_width / 2;
-      const int hh = _height / 2 + u->_height / 2;
-      if (Math::Abs(dy) > Math::Abs(dx)) {
-        _pos._y = dy >= 1 ? u->_pos._y + hh : u->_pos._y - hh;
-        _pos._x += dx > 0 ? SLIDE : -SLIDE;
-      } else {
-        _pos._x = dx >= 1 ? u->_pos._x + hw : u->_pos._x - hw;
-        _pos._y += dy > 0 ? SLIDE : -SLIDE;
-      }
+  ForEachContact<true>([this](const Contact& c) {
+    const int dx = _pos._x - c.x;
+    const int dy = _pos._y - c.y;
+    const int hw = _width / 2 + c.halfWidth;
+    const int hh = _height / 2 + c.halfHeight;
+    if (Math::Abs(dy) > Math::Abs(dx)) {
+      _pos._y = dy >= 1 ? c.y + hh : c.y - hh;
+      _pos._x += dx > 0 ? SLIDE : -SLIDE;
+    } else {
+      _pos._x = dx >= 1 ? c.x + hw : c.x - hw;
+      _pos._y += dy > 0 ? SLIDE : -SLIDE;
+    }
   });
 }
 

@@ -61,7 +61,7 @@ void UnitsBySide::Add(BaseUnit* unit) {
   _units[side].push_back(unit);
   _positions[side].x.push_back(unit->_pos._x);
   _positions[side].y.push_back(unit->_pos._y);
-  _nearest[side].Append(unit->_sideIndex, unit->_pos._x, unit->_pos._y);
+  if (_nearest[side].Live()) _nearest[side].Append(unit->_sideIndex, unit->_pos._x, unit->_pos._y);
 }
 
 const std::vector<BaseUnit*>& UnitsBySide::GetUnitList(SIDE side) const {
@@ -93,14 +93,20 @@ void UnitsBySide::OnMessage(MESSAGE_TYPE messageType, std::span<const int32_t> o
   list.resize(kept);
   pos.x.resize(kept);
   pos.y.resize(kept);
-  _nearest[static_cast<size_t>(side)].Rebuild(pos.x.data(), pos.y.data(), kept);
+  NearestIndex& index = _nearest[static_cast<size_t>(side)];
+  if (kept < kIndexedListSize) {
+    index.Clear();
+  } else if (index.Live()) {
+    index.Rebuild(pos.x.data(), pos.y.data(), kept);
+  }
 }
 
 void UnitsBySide::UpdatePosition(const BaseUnit& unit) {
   Positions& pos = _positions[static_cast<size_t>(unit._side)];
   pos.x[static_cast<size_t>(unit._sideIndex)] = unit._pos._x;
   pos.y[static_cast<size_t>(unit._sideIndex)] = unit._pos._y;
-  _nearest[static_cast<size_t>(unit._side)].Move(unit._sideIndex, unit._pos._x, unit._pos._y);
+  NearestIndex& index = _nearest[static_cast<size_t>(unit._side)];
+  if (index.Live()) index.Move(unit._sideIndex, unit._pos._x, unit._pos._y);
 }
 
 BaseUnit* UnitsBySide::FindNearest(SIDE side, const d2::Vector& pos) const {
@@ -108,16 +114,19 @@ BaseUnit* UnitsBySide::FindNearest(SIDE side, const d2::Vector& pos) const {
   const size_t s = static_cast<size_t>(side);
   const auto& list = _units[s];
   if (list.empty()) return nullptr;
-#ifndef NDEBUG
   const Positions& p = _positions[s];
+#ifndef NDEBUG
   for (size_t i = 0; i < list.size(); ++i) {
     D2_REQUIRE(p.x[i] == list[i]->_pos._x && p.y[i] == list[i]->_pos._y, "side list positions out of step");
   }
 #endif
   // Short lists are scanned: for them a scan costs less than a walk of
   // the mostly empty buckets around the query.
-  if (list.size() < kIndexedListSize || !_nearest[s].Usable(pos._x, pos._y)) return list[ScanNearest(s, pos)];
-  const int32_t found = _nearest[s].Find(pos._x, pos._y);
+  if (list.size() < kIndexedListSize) return list[ScanNearest(s, pos)];
+  NearestIndex& index = _nearest[s];
+  if (!index.Live()) index.Rebuild(p.x.data(), p.y.data(), list.size());
+  if (!index.Usable(pos._x, pos._y)) return list[ScanNearest(s, pos)];
+  const int32_t found = index.Find(pos._x, pos._y);
   D2_REQUIRE(found >= 0 && static_cast<size_t>(found) == ScanNearest(s, pos),
              "bucketed nearest search disagrees with the scan");
   return list[static_cast<size_t>(found)];

@@ -79,7 +79,8 @@ class UnitsBySide final : public IReceiver {
     std::vector<int32_t> y;
   };
   std::array<Positions, SIDE_COUNT> _positions;
-  std::array<NearestIndex, SIDE_COUNT> _nearest;
+  // Built on the first search of a long list, then kept while it stays long.
+  mutable std::array<NearestIndex, SIDE_COUNT> _nearest;
 
   // The plain scan over the packed positions: list index of the nearest.
   size_t ScanNearest(size_t side, const d2::Vector& pos) const;

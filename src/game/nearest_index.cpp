@@ -29,11 +29,11 @@ int32_t NearestIndex::Row(int32_t y) {
   return static_cast<int32_t>(std::clamp<int64_t>(r, 0, kRows - 1));
 }
 
-void NearestIndex::Clear(size_t capacity) {
+void NearestIndex::Clear() {
   for (auto& bucket : _buckets) bucket.clear();
   _where.clear();
-  _where.reserve(capacity);
   _outside = 0;
+  _live = false;
 }
 
 void NearestIndex::Insert(int32_t index, int32_t x, int32_t y) {
@@ -78,6 +78,7 @@ void NearestIndex::Rebuild(const int32_t* xs, const int32_t* ys, size_t n) {
   for (auto& bucket : _buckets) bucket.clear();
   _where.resize(n);
   _outside = 0;
+  _live = true;
   for (size_t i = 0; i < n; ++i) Insert(static_cast<int32_t>(i), xs[i], ys[i]);
 }
 

@@ -11,7 +11,8 @@
 // that range the index answers "not usable" and the caller scans.
 //
 // Side-list indices move down when a unit leaves the list, so the index is
-// rebuilt then; a position change moves one entry.
+// rebuilt then; a position change moves one entry. An index is kept up to
+// date only while it is live: from a Rebuild until the next Clear.
 
 #include <cstddef>
 #include <cstdint>
@@ -23,13 +24,15 @@ class NearestIndex {
  public:
   static constexpr int32_t kSafe = 16000;
 
-  // Empties the index and sizes it for lists of up to capacity units.
-  void Clear(size_t capacity = 0);
+  // Empties the index and stops keeping it.
+  void Clear();
+  bool Live() const { return _live; }
   // The unit at list index `index` (the next one: index == Size()) stands at (x, y).
   void Append(int32_t index, int32_t x, int32_t y);
   // The unit at list index `index` moved to (x, y).
   void Move(int32_t index, int32_t x, int32_t y);
-  // Replaces the contents with the positions of a whole list.
+  // Replaces the contents with the positions of a whole list and keeps it
+  // from now on.
   void Rebuild(const int32_t* xs, const int32_t* ys, size_t n);
   // Whether Find answers for the current positions and this query point.
   bool Usable(int32_t x, int32_t y) const;
@@ -63,6 +66,7 @@ class NearestIndex {
   std::vector<Entry> _buckets[kColumns * kRows];
   std::vector<Where> _where;  // by list index
   int32_t _outside = 0;       // units with a coordinate beyond +-kSafe
+  bool _live = false;
 };
 
 }  // namespace game
