@@ -1,10 +1,12 @@
 #include "content/scenes/scenes.h"
 
+#include "content/templates/unit_templates.h"
 #include "engine/scene.h"
 
 namespace content {
 
 void RegisterScenes() {
+  RegisterTemplates();
   engine::SceneManager::AddScene("Home", BuildHomeScene);
   engine::SceneManager::AddScene("Lobby", BuildLobbyScene);
   engine::SceneManager::AddScene("Custom", BuildCustomScene);

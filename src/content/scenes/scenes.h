@@ -1,6 +1,7 @@
 #pragma once
 // The game's scenes, registered by name with the engine's scene manager:
-// "Home" (the first scene), "Lobby", "Custom", "Stat" and "Game".
+// "Home" (the first scene), "Lobby", "Custom", "Stat" and "Game". Registering
+// them also registers the templates the scenes show (RegisterTemplates).
 
 namespace engine {
 class Scene;
