@@ -8,8 +8,14 @@
 // BM_BattleFrame times one engine frame with its simulation step once the
 // battle is under way (counters: units alive, draw-list mesh instances and
 // particles). BM_AllocationsPerFrame counts heap allocations (a replaced
-// operator new) over 100 frames after 150 frames of warm-up, in which the
-// pools grow to what the battle uses at once.
+// operator new) per frame of a battle fought a second time in the same
+// scene: the first fight grows every pool (views, effects, craters, sound
+// objects) to what the battle uses at once, all copies go back to the pool,
+// and the same deployment is fought again, counted from the end of its
+// intro. What it still counts is what the presentation makes per event by
+// design (ragdolls are plain copies) and what other layers allocate; the
+// "sim allocs/frame" counter is the same second fight without views or
+// engine frames, the simulation's own share.
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -89,11 +95,15 @@ struct Battle {
   platform::HeadlessPlatform headless{1280, 720, kStep};
   std::unique_ptr<engine::Engine> engine;
   PooledViewFactory factory;
+  MyPool* pool = nullptr;
   PlayerInfo down, up;
   std::unique_ptr<MatchDriver> driver;
   bool ok = false;
+  // Without views: the simulation alone, no engine frames.
+  bool views = true;
+  game::NullUnitViewFactory nullFactory;
 
-  Battle() {
+  explicit Battle(bool withViews = true) : views(withViews) {
     engine::EngineConfig config;
     config.assetRoot = BS_ASSET_DIR;
     config.settingsPath = ":memory:";
@@ -104,7 +114,7 @@ struct Battle {
     content::RegisterTemplates();
     Res::_loaded = false;
     Res::Load();
-    engine::GameObject::Create("MyPool")->AddComponent<MyPool>();
+    pool = engine::GameObject::Create("MyPool")->AddComponent<MyPool>();
     engine::GameObject* rig = engine::GameObject::Create("CameraRig");
     rig->transform().SetPosition({0, 45, -30});
     rig->transform().SetEulerAngles({58, 0, 0});
@@ -115,8 +125,22 @@ struct Battle {
     down.Init(PLAYER_MODE::AI, PlayerInfo::AI_DB_ID, "DOWN", PlayerInfo::DUMMY_ELO, game::NATION::USA, Army(true));
     up.Init(PLAYER_MODE::AI, PlayerInfo::AI_DB_ID, "UP", PlayerInfo::DUMMY_ELO, game::NATION::GER, Army(false));
     MatchInfo::Setting(GAME_MODE::CUSTOM, game::SIDE::DOWN, 1);
+    Restart();
+  }
+
+  // Every pooled copy back to the pool, and a new match of the same armies.
+  void Restart() {
+    for (auto& [key, copies] : pool->_pool) {
+      for (auto& copy : copies) {
+        if (engine::GameObject* object = copy.Get()) {
+          object->transform().SetParent(nullptr);
+          pool->Release(object);
+        }
+      }
+    }
     driver = std::make_unique<MatchDriver>(MatchServices{});
-    ok = driver->Setup(GAME_MODE::CUSTOM, down, up, &factory);
+    ok = views ? driver->Setup(GAME_MODE::CUSTOM, down, up, &factory)
+               : driver->Setup(GAME_MODE::CUSTOM, down, up, &nullFactory);
   }
   ~Battle() {
     driver.reset();
@@ -126,7 +150,7 @@ struct Battle {
   void Frame() {
     driver->RunTask();
     driver->Step();
-    engine->Frame(kStep);
+    if (views) engine->Frame(kStep);
   }
   int Alive() const {
     return game::GameLogic::GetUnitCount(game::SIDE::UP) + game::GameLogic::GetUnitCount(game::SIDE::DOWN);
@@ -154,23 +178,34 @@ void BM_BattleFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_BattleFrame)->Iterations(300)->Unit(benchmark::kMillisecond);
 
+constexpr int kCountedFrames = 400;
+
+// Allocations per frame of the second fight of the same deployment.
+double SecondFightAllocations(Battle& battle) {
+  for (int i = 0; i < 75 + kCountedFrames; ++i) battle.Frame();
+  battle.Restart();
+  for (int i = 0; i < 75; ++i) battle.Frame();
+  const long long before = g_allocations.load();
+  for (int i = 0; i < kCountedFrames; ++i) battle.Frame();
+  return static_cast<double>(g_allocations.load() - before) / kCountedFrames;
+}
+
 void BM_AllocationsPerFrame(benchmark::State& state) {
-  long long allocations = 0;
-  long long frames = 0;
   for (auto _ : state) {
+    double simOnly = 0;
+    {
+      Battle bare(false);
+      if (bare.ok) simOnly = SecondFightAllocations(bare);
+    }
     Battle battle;
     if (!battle.ok) {
       state.SkipWithError("no battle (balance table or templates missing)");
       return;
     }
-    for (int i = 0; i < 75 + 150; ++i) battle.Frame();
-    const long long before = g_allocations.load();
-    for (int i = 0; i < 100; ++i) battle.Frame();
-    allocations += g_allocations.load() - before;
-    frames += 100;
+    state.counters["allocs/frame"] = SecondFightAllocations(battle);
+    state.counters["sim allocs/frame"] = simOnly;
     state.counters["units"] = battle.Alive();
   }
-  state.counters["allocs/frame"] = frames > 0 ? static_cast<double>(allocations) / static_cast<double>(frames) : 0;
 }
 BENCHMARK(BM_AllocationsPerFrame)->Iterations(1)->Unit(benchmark::kMillisecond);
 

@@ -5,6 +5,16 @@
 
 namespace {
 
+// The name without the "(Clone)" suffixes that copies of copies pile up;
+// false when "(Clone)" also stands elsewhere in it.
+bool StripCloneSuffixes(std::string_view& name) {
+  static constexpr std::string_view kClone = "(Clone)";
+  while (name.size() >= kClone.size() && name.substr(name.size() - kClone.size()) == kClone) {
+    name.remove_suffix(kClone.size());
+  }
+  return name.find(kClone) == std::string_view::npos;
+}
+
 std::string WithoutClone(std::string name) {
   static constexpr std::string_view kClone = "(Clone)";
   for (std::size_t at = name.find(kClone); at != std::string::npos; at = name.find(kClone, at)) {
@@ -89,7 +99,10 @@ engine::GameObject* MyPool::GetPooledObject(const engine::GameObject* original) 
 void MyPool::Release(engine::GameObject* object) {
   if (object == nullptr) return;
   object->SetActive(false);
-  if (_debugName.count(WithoutClone(object->name())) == 0) {
+  std::string_view name = object->name();
+  const bool pooled = StripCloneSuffixes(name) ? _debugName.find(name) != _debugName.end()
+                                               : _debugName.count(WithoutClone(object->name())) != 0;
+  if (!pooled) {
     engine::Debug::LogError(">>>>> not pooled object: " + object->name());
   }
 }

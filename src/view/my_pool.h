@@ -14,6 +14,7 @@
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -24,8 +25,13 @@ class MyPool : public engine::ComponentOf<MyPool> {
  public:
   // Template instance id -> every copy of it, in creation order.
   std::unordered_map<int32_t, std::vector<engine::WeakRef<engine::GameObject>>> _pool;
+  // Looks texts up without making a key text (releases happen every frame).
+  struct TextHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+  };
   // Template name -> its instance id; checks releases.
-  std::unordered_map<std::string, int32_t> _debugName;
+  std::unordered_map<std::string, int32_t, TextHash, std::equal_to<>> _debugName;
 
   // The pool of the current scene; null when the scene has none.
   static MyPool* Instance();
