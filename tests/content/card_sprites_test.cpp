@@ -6,10 +6,13 @@
 
 #include "content/models/unit_models.h"
 #include "engine/assets.h"
+#include "engine/engine.h"
+#include "engine/log.h"
 #include "engine/game_object.h"
 #include "engine/resources.h"
 #include "engine/scene.h"
 #include "game/enums.h"
+#include "platform/headless/headless.h"
 #include "scene_harness.h"
 #include "view/res.h"
 #include "view/uid_extensions.h"
@@ -33,13 +36,17 @@ TEST(CardSprites, EveryDeployableKindAndOnlyThoseHasACard) {
 }
 
 TEST(CardSprites, CardIsDrawnFromTheKindsTemplate) {
-  SceneHarness harness;
+  // A bare engine: the scenes' registration would bring every unit template.
+  engine::LogCapture log;
+  platform::HeadlessPlatform headless;
+  engine::Engine e(engine::EngineConfig{BS_ASSET_DIR, ":memory:"});
+  headless.Attach(e);
   content::RegisterCardSprites();
   engine::SceneManager::AddScene("Cards", [](engine::Scene&) {});
-  harness.Load("Cards");
+  engine::SceneManager::LoadScene("Cards");
+  headless.Frame();
   // Without its template a card cannot be drawn, and is not remembered as
   // missing.
-  harness.log().Clear();
   EXPECT_EQ(engine::Resources::LoadSprite("Textures/Units/U_Sherman"), nullptr);
   engine::Templates::AddBuilder("Prefabs/U_Sherman",
                                 [](engine::GameObject& root) { content::BuildUnitModel(root, game::UID::U_Sherman); });
@@ -47,7 +54,7 @@ TEST(CardSprites, CardIsDrawnFromTheKindsTemplate) {
   ASSERT_NE(sprite, nullptr);
   EXPECT_NE(sprite->renderTexture, nullptr);
   EXPECT_EQ(engine::Resources::LoadSprite("Textures/Units/U_Sherman"), sprite);
-  harness.Frames(2);
+  headless.Frames(2);
 }
 
 TEST(CardSprites, FlagsShowTheNationFramedBySide) {
