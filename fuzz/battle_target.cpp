@@ -8,12 +8,19 @@
 //                sample armies, modulo their count)
 //   then patches of 6 bytes each, at most MAX_PATCHES:
 //     record     index into the shipped table, modulo its size
-//     field      0..26 an integer field, set to value;
+//     field      modulo 33: 0..26 an integer field, set to value;
 //                27..32 a text field (uid, type, attackType, deploy,
 //                arm2uid, tier), set to that field of the record numbered
-//                value (modulo the table size), so that names stay names
+//                value (modulo the table size), so that names stay names.
+//                With the top bit set an integer field takes a value of
+//                its domain instead (game::FieldDomains): by the value's
+//                low two bits its least (0), its greatest (1), or one in
+//                between picked by the rest; a flag takes the value's
+//                lowest bit. Values a battle can take are found at once
+//                that way, the domain's edges above all.
 //     value      little-endian int32
 // Missing bytes read as zero.
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstdlib>
@@ -22,9 +29,11 @@
 #include "army_text.h"
 #include "balance_text.h"
 #include "cli_io.h"
+#include "commands.h"
 #include "fuzz_targets.h"
 #include "game/base_unit.h"
 #include "game/game_logic.h"
+#include "game/props_check.h"
 #include "game/stat.h"
 #include "match/headless_match.h"
 #include "match/match_info.h"
@@ -45,22 +54,39 @@ constexpr size_t PATCH_SIZE = 6;
 // shipped table; a table that makes a battle drag on stops here.
 constexpr int32_t MAX_FRAMES = 25 * 60 * 4;
 
-constexpr std::array<int32_t Stat::*, 27> INT_FIELDS = {
-    &Stat::width,          &Stat::hp,
-    &Stat::damage,         &Stat::speed,
-    &Stat::rotateSpeed,    &Stat::minRange,
-    &Stat::maxRange,       &Stat::attackCoolFrame,
-    &Stat::attackStartFrame, &Stat::multiFireCoolFrame,
-    &Stat::multiFireSize,  &Stat::destroyDelayFrame,
-    &Stat::radius,         &Stat::coin,
-    &Stat::weight,         &Stat::firePosX,
-    &Stat::firePosY,       &Stat::firePosHeight,
-    &Stat::muzzleVelocity, &Stat::scatter,
-    &Stat::accuracy,       &Stat::turret,
-    &Stat::physics,        &Stat::arm2count,
-    &Stat::criticalRatio,  &Stat::criticalDamage,
-    &Stat::gem,
+struct IntField {
+  const char* name;
+  int32_t Stat::*member;
 };
+constexpr std::array<IntField, 27> INT_FIELDS = {{
+    {"width", &Stat::width},
+    {"hp", &Stat::hp},
+    {"damage", &Stat::damage},
+    {"speed", &Stat::speed},
+    {"rotateSpeed", &Stat::rotateSpeed},
+    {"minRange", &Stat::minRange},
+    {"maxRange", &Stat::maxRange},
+    {"attackCoolFrame", &Stat::attackCoolFrame},
+    {"attackStartFrame", &Stat::attackStartFrame},
+    {"multiFireCoolFrame", &Stat::multiFireCoolFrame},
+    {"multiFireSize", &Stat::multiFireSize},
+    {"destroyDelayFrame", &Stat::destroyDelayFrame},
+    {"radius", &Stat::radius},
+    {"coin", &Stat::coin},
+    {"weight", &Stat::weight},
+    {"firePosX", &Stat::firePosX},
+    {"firePosY", &Stat::firePosY},
+    {"firePosHeight", &Stat::firePosHeight},
+    {"muzzleVelocity", &Stat::muzzleVelocity},
+    {"scatter", &Stat::scatter},
+    {"accuracy", &Stat::accuracy},
+    {"turret", &Stat::turret},
+    {"physics", &Stat::physics},
+    {"arm2count", &Stat::arm2count},
+    {"criticalRatio", &Stat::criticalRatio},
+    {"criticalDamage", &Stat::criticalDamage},
+    {"gem", &Stat::gem},
+}};
 constexpr std::array<std::string Stat::*, 6> TEXT_FIELDS = {
     &Stat::uid, &Stat::type, &Stat::attackType, &Stat::deploy, &Stat::arm2uid, &Stat::tier,
 };
@@ -118,14 +144,32 @@ int32_t ReadInt32(Input input, size_t at) {
 
 uint8_t ReadByte(Input input, size_t at) { return at < input.size() ? input[at] : 0; }
 
-// What the battle loader does with a table before it runs a battle.
-bool BattleLoaderAccepts(const std::vector<cli::BalanceRecord>& records, const std::vector<uint8_t>& bytes) {
-  cli::ProblemList problems;
-  cli::CheckBalanceRules(records, problems, false);
-  if (!problems.empty()) return false;
+// A value of the domain of the field named name, as the input layout says.
+int32_t InDomain(const char* name, int32_t value) {
+  const auto domains = game::FieldDomains();
+  const auto it = std::find_if(domains.begin(), domains.end(),
+                               [&](const game::FieldDomain& d) { return std::string_view(d.name) == name; });
+  const uint32_t bits = static_cast<uint32_t>(value);
+  if (it == domains.end()) return static_cast<int32_t>(bits & 1u);
+  switch (bits & 3u) {
+    case 0:
+      return it->min;
+    case 1:
+      return it->max;
+    default: {
+      const uint64_t span = static_cast<uint64_t>(static_cast<int64_t>(it->max) - it->min) + 1;
+      return static_cast<int32_t>(it->min + static_cast<int64_t>((bits >> 2) % span));
+    }
+  }
+}
+
+// The battle command's loader: it refuses a table with values outside their
+// domains (game::CheckProps) before anything runs.
+bool BattleLoaderAccepts(const std::vector<uint8_t>& bytes) {
   try {
-    return game::Stat::LoadData(bytes);
-  } catch (const game::DataError&) {
+    cli::LoadBalanceBytes("fuzz.bytes", bytes);
+    return true;
+  } catch (const cli::InputError&) {
     return false;
   }
 }
@@ -142,7 +186,8 @@ void Battle(Input input) {
     const size_t field = ReadByte(input, at + 1) % (INT_FIELDS.size() + TEXT_FIELDS.size());
     const int32_t value = ReadInt32(input, at + 2);
     if (field < INT_FIELDS.size()) {
-      stat.*INT_FIELDS[field] = value;
+      const bool inDomain = (ReadByte(input, at + 1) & 0x80) != 0;
+      stat.*INT_FIELDS[field].member = inDomain ? InDomain(INT_FIELDS[field].name, value) : value;
     } else {
       auto member = TEXT_FIELDS[field - INT_FIELDS.size()];
       stat.*member = records[static_cast<uint32_t>(value) % n].stat.*member;
@@ -151,7 +196,7 @@ void Battle(Input input) {
 
   game::ByteWriter writer;
   cli::ToStats(records).Pack(writer);
-  if (!BattleLoaderAccepts(records, writer.Bytes())) return;
+  if (!BattleLoaderAccepts(writer.Bytes())) return;
 
   const size_t downArmy = ReadByte(input, 0) % ARMIES.size();
   const size_t upArmy = ReadByte(input, 1) % ARMIES.size();

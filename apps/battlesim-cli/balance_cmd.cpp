@@ -24,7 +24,10 @@ std::string BalancePath(const Context& ctx) { return ctx.assets + "/Data/balance
 
 void LoadBalanceTable(const Context& ctx) {
   const std::string path = BalancePath(ctx);
-  const std::vector<uint8_t> bytes = ReadBytes(path);
+  LoadBalanceBytes(path, ReadBytes(path));
+}
+
+void LoadBalanceBytes(const std::string& path, std::span<const uint8_t> bytes) {
   ProblemList problems;
   const std::vector<BalanceRecord> records = ReadBalanceBytes(path, bytes, problems);
   if (problems.empty()) CheckBalanceRules(records, problems, false);

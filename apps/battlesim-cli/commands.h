@@ -3,6 +3,8 @@
 // returns the exit status: 0 success, 1 a check found problems, 2 bad usage
 // or bad input (thrown as InputError and printed by main).
 
+#include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -21,6 +23,11 @@ int ReplayCommand(const Context& ctx, const std::vector<std::string>& args);
 // Loads ASSETS/Data/balance.bytes into the game's table; a file that is
 // missing or malformed is an InputError naming it.
 void LoadBalanceTable(const Context& ctx);
+// The same for a table already in memory, path naming it in messages: a
+// table that does not read whole or breaks the rules a battle needs
+// (CheckBalanceRules without design rules) is an InputError naming the
+// record and field.
+void LoadBalanceBytes(const std::string& path, std::span<const uint8_t> bytes);
 std::string BalancePath(const Context& ctx);
 std::string StagePath(const Context& ctx, int level);
 
