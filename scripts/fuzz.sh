@@ -2,7 +2,7 @@
 # scripts/fuzz.sh BUILD_DIR SECONDS [TARGET...]
 # Runs every libFuzzer program of BUILD_DIR (configured with -DBS_BUILD_FUZZ=ON
 # and built with --target fuzz), or only the named targets, for SECONDS each,
-# one after the other. Each starts from its seeds (fuzz/seeds.txt) and the
+# as many at once as there are processors (BS_FUZZ_JOBS to change that). Each starts from its seeds (fuzz/seeds.txt) and the
 # committed crash inputs in fuzz/regressions/TARGET/, in a scratch corpus, so
 # the repository is never written to. A crash leaves its input in
 # fuzz/crashes/TARGET/ and fails the run; committing it to
@@ -37,15 +37,19 @@ fi
 
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
-failed=()
 for t in "${targets[@]}"; do
-  program=$build/fuzz/fuzz-$t
-  if [ ! -x "$program" ]; then
-    echo "fuzz: $program is missing; build it with --target fuzz in a -DBS_BUILD_FUZZ=ON build" >&2
+  if [ ! -x "$build/fuzz/fuzz-$t" ]; then
+    echo "fuzz: $build/fuzz/fuzz-$t is missing; build it with --target fuzz in a -DBS_BUILD_FUZZ=ON build" >&2
     exit 2
   fi
-  corpus=$tmp/$t
-  mkdir -p "$corpus"
+done
+
+# fuzz_one TARGET: one program's run; its summary (or the log's tail) goes to
+# $tmp/TARGET.out, and the exit status says whether it crashed.
+fuzz_one() {
+  local t=$1
+  local corpus=$tmp/$t crashes=$root/fuzz/crashes/$t log=$tmp/$t.log
+  mkdir -p "$corpus" "$crashes"
   while read -r dir end; do
     [ -n "$dir" ] || continue
     for f in "$root/$dir"/*"$end"; do
@@ -55,21 +59,45 @@ for t in "${targets[@]}"; do
   if [ -d "$root/fuzz/regressions/$t" ]; then
     cp "$root/fuzz/regressions/$t"/* "$corpus/" 2>/dev/null || true
   fi
-  crashes=$root/fuzz/crashes/$t
-  mkdir -p "$crashes"
-  log=$tmp/$t.log
-  # The battle target runs whole battles and needs the most time per input;
-  # the others stay far below the limits.
+  # -timeout: an input that takes this long counts as a hang (the battle
+  # target's slowest inputs take well under a second).
   if BS_SOURCE_DIR=$root ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
     UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-    "$program" -max_total_time="$seconds" -timeout=25 -rss_limit_mb=2048 -malloc_limit_mb=1024 \
+    "$build/fuzz/fuzz-$t" -max_total_time="$seconds" -timeout=25 -rss_limit_mb=2048 -malloc_limit_mb=1024 \
     -print_final_stats=1 -artifact_prefix="$crashes/" "$corpus" >"$log" 2>&1; then
+    local runs
     runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log")
-    echo "fuzz $t: $runs inputs in ${seconds}s, no crash (corpus $(find "$corpus" -type f | wc -l) inputs)"
+    echo "fuzz $t: $runs inputs in ${seconds}s, no crash (corpus $(find "$corpus" -type f | wc -l) inputs)" >"$tmp/$t.out"
     rmdir "$crashes" 2>/dev/null || true
+    return 0
+  fi
+  {
+    echo "fuzz $t: FAILED; the input is in $crashes/. Log tail:"
+    tail -n 30 "$log"
+  } >"$tmp/$t.out"
+  return 1
+}
+
+# Up to BS_FUZZ_JOBS programs at once (default: one per processor), each on
+# its own core; results are printed in target order.
+jobs=${BS_FUZZ_JOBS:-$(nproc)}
+declare -A pid
+running=0
+for t in "${targets[@]}"; do
+  if [ "$running" -ge "$jobs" ]; then
+    wait -n || true
+    running=$((running - 1))
+  fi
+  fuzz_one "$t" &
+  pid[$t]=$!
+  running=$((running + 1))
+done
+failed=()
+for t in "${targets[@]}"; do
+  if wait "${pid[$t]}"; then
+    cat "$tmp/$t.out"
   else
-    echo "fuzz $t: FAILED; the input is in $crashes/. Log tail:" >&2
-    tail -n 30 "$log" >&2
+    cat "$tmp/$t.out" >&2
     failed+=("$t")
   fi
 done

@@ -112,6 +112,18 @@ long long ResidentBytes() {
   return resident < 0 ? -1 : resident * sysconf(_SC_PAGESIZE);
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kAddressSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kAddressSanitizer = true;
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+
 // Frames drawn and swapped as fast as the loop goes, with nothing reading
 // them back: a driver that draws on its own threads must not be let to queue
 // them all (with llvmpipe that grew by megabytes a frame, without end).
@@ -144,8 +156,16 @@ TEST_F(SdlWindowTest, SwappingAsFastAsPossibleKeepsFramesInFlightAndMemoryBounde
   }
   const long long after = ResidentBytes();
   EXPECT_LE(most, SdlWindow::kMaxFramesInFlight);
-  EXPECT_LT(after - before, 24ll << 20) << "resident memory grew from " << (before >> 20) << " MiB to "
-                                        << (after >> 20) << " MiB over 2000 frames";
+  if (kAddressSanitizer) {
+    // Freed blocks wait in the sanitizer's quarantine (256 MiB by default)
+    // before they are reused, so resident memory climbs whatever the driver
+    // does; the frame count above still holds.
+    std::printf("resident memory not compared: AddressSanitizer holds freed memory back (%lld to %lld MiB)\n",
+                before >> 20, after >> 20);
+  } else {
+    EXPECT_LT(after - before, 24ll << 20) << "resident memory grew from " << (before >> 20) << " MiB to "
+                                          << (after >> 20) << " MiB over 2000 frames";
+  }
   renderer_->DestroyMesh(cube);
 }
 
