@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/animator.h"
+#include "engine/log.h"
 #include "engine/math.h"
 #include "engine/particle_system.h"
 #include "engine/physics.h"
@@ -25,6 +26,7 @@
 #include "view/soldier_mortar_controller.h"
 #include "view/str.h"
 #include "match/match_info.h"
+#include "view/unit_view_factory.h"
 #include "view/util.h"
 #include "view/vehicle_turret_controller.h"
 #include "view/view_constant.h"
@@ -105,7 +107,7 @@ TEST_F(ViewTest, ReusedSoldierViewShowsEveryPartAgain) {
 TEST_F(ViewTest, ExplosiveDeathThrowsARagdollThatGoesAfterThreeSeconds) {
   auto* view = View<SoldierController>(UID::G_Rifle);
   view->OnInit(Unit(UID::G_Rifle, ATTACK_TYPE::G), d2::Vector(0, 500), 27000, 0);
-  Run(0.5);
+  while (engine::Time::fixedTime() < 12.0f - 0.001f) engine_.Frame(0.1);
   ASSERT_EQ(Ragdolls(), 0);
   view->OnDie(ATTACK_TYPE::E);
   ASSERT_EQ(Ragdolls(), 1);
@@ -115,6 +117,7 @@ TEST_F(ViewTest, ExplosiveDeathThrowsARagdollThatGoesAfterThreeSeconds) {
   ASSERT_NE(ragdoll->_rb, nullptr);
   EXPECT_GT(ragdoll->_rb->velocity.y, 0.0f);
   const float born = ragdoll->_initTime;
+  EXPECT_NEAR(born, 12.0f, 0.021f);
   while (engine::Time::fixedTime() < born + 3.0f - 0.001f) engine_.Frame(0.02);
   EXPECT_TRUE(body) << "still there at its third second";
   Run(0.1);
@@ -413,6 +416,17 @@ TEST_F(ViewTest, ShellKindsDifferInSmokeWhistleAndShake) {
   howitzer->OnInit(shell, d2::Vector(0, 0), 9000, 0);
   howitzer->OnDie(ATTACK_TYPE::N);
   EXPECT_EQ(shake_->_shake, CameraShake::_numberOfShakesTiny);
+}
+
+TEST_F(ViewTest, MissingTemplateGivesNoViewAndOneLogLine) {
+  Res::_unitTemplates[static_cast<size_t>(UID::U_Sniper)].Reset();
+  PooledViewFactory factory;
+  engine::LogCapture log;
+  EXPECT_EQ(factory.OnCreate(UID::U_Sniper), nullptr);
+  EXPECT_EQ(factory.OnCreate(UID::U_Sniper), nullptr);
+  EXPECT_EQ(log.Count(engine::LogLevel::Error), 1u) << log.Dump();
+  EXPECT_TRUE(log.Has(">>>>> no template for U_Sniper")) << log.Dump();
+  EXPECT_NE(factory.OnCreate(UID::U_Rifle), nullptr);
 }
 
 TEST_F(ViewTest, ViewsOfAKindComeFromOnePool) {
