@@ -467,12 +467,18 @@ std::vector<Key> IdleKeys(Stance stance) {
   return {{0, a}, {1.0f, b}, {2.0f, a}};
 }
 
+// One cycle of two strides. At its length a stride covers about what a
+// soldier moves in the simulation (1.25 to 1.5 units a second), so that the
+// feet do not slide much.
+constexpr float kRunCycle = 0.84f;
+
 std::vector<Key> RunKeys(Stance stance) {
+  const float q = kRunCycle / 4;
   return {{0, Stride(stance, 0, false)},
-          {0.17f, Stride(stance, 0, true)},
-          {0.34f, Stride(stance, 1, false)},
-          {0.51f, Stride(stance, 1, true)},
-          {0.68f, Stride(stance, 0, false)}};
+          {q, Stride(stance, 0, true)},
+          {2 * q, Stride(stance, 1, false)},
+          {3 * q, Stride(stance, 1, true)},
+          {kRunCycle, Stride(stance, 0, false)}};
 }
 
 std::vector<Key> ShootKeys(Stance stance) {
@@ -651,7 +657,7 @@ std::shared_ptr<const engine::AnimatorController> SoldierAnimations(Stance stanc
   const auto key = std::make_pair(static_cast<int>(stance), prefixes);
   if (auto it = cache.find(key); it != cache.end()) return it->second;
   auto controller = std::make_shared<engine::AnimatorController>();
-  controller->Add(Clip("guard_run", 0.68f, true, stance, prefixes, RunKeys(stance)));
+  controller->Add(Clip("guard_run", kRunCycle, true, stance, prefixes, RunKeys(stance)));
   controller->Add(Clip("combat_idle", 2.0f, true, stance, prefixes, IdleKeys(stance)));
   const std::vector<Key> shoot = ShootKeys(stance);
   controller->Add(Clip("combat_shoot", shoot.back().time, true, stance, prefixes, shoot));
