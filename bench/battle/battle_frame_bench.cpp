@@ -9,10 +9,12 @@
 // paused (time scale 0: no simulation step, everything else as before), so
 // the difference is the simulation's share. Counters per frame: draw calls,
 // meshes drawn, heap allocations (a replaced operator new counts them) and
-// simulation steps.
+// simulation steps. The timed frames are those of a second fight of the same
+// deployment, after the first has grown the simulation's pools.
 #include <benchmark/benchmark.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <memory>
 #include <new>
@@ -25,6 +27,7 @@
 #include "engine/time.h"
 #include "game/game_logic.h"
 #include "match/game_manager.h"
+#include "match/match_driver.h"
 #include "match/match_info.h"
 #include "platform/sdl/engine_window.h"
 #include "platform/sdl/font_finder.h"
@@ -60,6 +63,10 @@ constexpr int kPerSide = 200;
 // Frames run before timing: the countdown (3 s) and the march until the
 // fronts meet.
 constexpr int kWarmUpFrames = 600;
+// The simulation frames the timed scene frames cover: 600 warm-up frames of
+// 1/60 s are 250 steps, 75 of them the countdown; 300 timed frames 125 more.
+constexpr int32_t kFirstTimedFrame = 175;
+constexpr int32_t kLastTimedFrame = 300;
 
 // Rows of a side: mostly infantry, machine guns and anti-tank teams, a few
 // tanks and mortars behind them. Positions as the match settings store them.
@@ -113,8 +120,13 @@ struct Rig {
     MatchInfo::Up().Init(PLAYER_MODE::AI, -1, "UP", 1000, game::NATION::GER, Army(false));
     MatchInfo::Setting(GAME_MODE::CUSTOM, game::SIDE::DOWN);
     engine::Time::SetTimeScale(1);
-    engine::SceneManager::LoadScene("Game");
-    for (int i = 0; i < kWarmUpFrames; ++i) engine->Frame(1.0 / 60.0);
+    // The same battle twice: the simulation's pools keep what the first
+    // fight grew, so the second one shows the steady state (the scene's own
+    // pool of view objects starts afresh with each scene).
+    for (int fight = 0; fight < 2; ++fight) {
+      engine::SceneManager::LoadScene("Game");
+      for (int i = 0; i < kWarmUpFrames; ++i) engine->Frame(1.0 / 60.0);
+    }
     renderer->Finish();
     return true;
   }
@@ -156,6 +168,47 @@ void BM_BattleFrame(benchmark::State& state) {
   state.counters["sim_frame"] = static_cast<double>(game::GameLogic::Frame());
 }
 
+// The same battle's simulation alone over the frames the scene benchmark
+// times (headless, no views): the simulation's own cost per step and its
+// allocations (its pools are freed with every new match and grow again as
+// the fight develops).
+void BM_SimulationAlone(benchmark::State& state) {
+  std::string error;
+  {
+    Rig rig;  // loads the tables as the scene does
+    if (!rig.Open(error)) {
+      state.SkipWithError(error.c_str());
+      return;
+    }
+  }
+  const PlayerInfo down = MatchInfo::Down();
+  const PlayerInfo up = MatchInfo::Up();
+  double steps = 0;
+  double seconds = 0;
+  long long allocations = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    MatchDriver driver(MatchServices{});
+    game::NullUnitViewFactory views;
+    driver.Setup(GAME_MODE::CUSTOM, down, up, &views);
+    while (game::GameLogic::Frame() < kFirstTimedFrame) driver.Step();
+    const long long before = g_allocations.load();
+    state.ResumeTiming();
+    const auto start = std::chrono::steady_clock::now();
+    while (game::GameLogic::Frame() < kLastTimedFrame) {
+      driver.Step();
+      steps += 1;
+    }
+    seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    state.PauseTiming();
+    allocations += g_allocations.load() - before;
+    state.ResumeTiming();
+  }
+  state.counters["ms_per_step"] = seconds * 1000.0 / steps;
+  state.counters["allocs_per_step"] = static_cast<double>(allocations) / steps;
+}
+
+BENCHMARK(BM_SimulationAlone)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_BattleFrame)->Arg(1)->Arg(0)->Iterations(300)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
