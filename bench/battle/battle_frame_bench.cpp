@@ -9,8 +9,8 @@
 // paused (time scale 0: no simulation step, everything else as before), so
 // the difference is the simulation's share. Counters per frame: draw calls,
 // meshes drawn, heap allocations (a replaced operator new counts them) and
-// simulation steps. The timed frames are those of a second fight of the same
-// deployment, after the first has grown the simulation's pools.
+// simulation steps. BM_SimulationAlone runs the same frames of the same
+// battle without the scene, for the simulation's own time and allocations.
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -120,13 +120,8 @@ struct Rig {
     MatchInfo::Up().Init(PLAYER_MODE::AI, -1, "UP", 1000, game::NATION::GER, Army(false));
     MatchInfo::Setting(GAME_MODE::CUSTOM, game::SIDE::DOWN);
     engine::Time::SetTimeScale(1);
-    // The same battle twice: the simulation's pools keep what the first
-    // fight grew, so the second one shows the steady state (the scene's own
-    // pool of view objects starts afresh with each scene).
-    for (int fight = 0; fight < 2; ++fight) {
-      engine::SceneManager::LoadScene("Game");
-      for (int i = 0; i < kWarmUpFrames; ++i) engine->Frame(1.0 / 60.0);
-    }
+    engine::SceneManager::LoadScene("Game");
+    for (int i = 0; i < kWarmUpFrames; ++i) engine->Frame(1.0 / 60.0);
     renderer->Finish();
     return true;
   }
