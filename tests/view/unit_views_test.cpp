@@ -26,6 +26,7 @@
 #include "view/soldier_mortar_controller.h"
 #include "view/str.h"
 #include "match/match_info.h"
+#include "sound/sound_manager.h"
 #include "view/unit_view_factory.h"
 #include "view/util.h"
 #include "view/vehicle_turret_controller.h"
@@ -416,6 +417,44 @@ TEST_F(ViewTest, ShellKindsDifferInSmokeWhistleAndShake) {
   howitzer->OnInit(shell, d2::Vector(0, 0), 9000, 0);
   howitzer->OnDie(ATTACK_TYPE::N);
   EXPECT_EQ(shake_->_shake, CameraShake::_numberOfShakesTiny);
+}
+
+// Whether a view asked the sound manager for a sound: every request leaves
+// its record, also one dropped as a repeat within its simulation frame.
+bool Asked(UID uid, SoundManager::TYPE type) { return SoundManager::_map.count(SoundManager::GetSoundId(uid, type)) != 0; }
+
+TEST_F(ViewTest, FiringSoundAtTheFirstShotOfABurstOrEveryShot) {
+  struct Row {
+    bool everyTime;
+    STATE state;
+    bool asked;
+  };
+  const Row rows[] = {{false, STATE::STOP, true}, {false, STATE::ATTACK, false}, {true, STATE::ATTACK, true}};
+  for (const Row& row : rows) {
+    SoundManager::Reset();
+    auto* jeep = View<VehicleController>(UID::U_Jeep);
+    jeep->_fireSoundEveryTime = row.everyTime;
+    game::BaseUnit* unit = Unit(UID::U_Jeep, ATTACK_TYPE::G, 3);
+    jeep->OnInit(unit, d2::Vector(0, 0), 9000, 0);
+    unit->_state = row.state;
+    jeep->OnAttack(9000, 0, 0, 1);
+    EXPECT_EQ(Asked(UID::U_Jeep, SoundManager::TYPE::FIRE), row.asked) << row.everyTime << " " << int(row.state);
+    jeep->OnDie(ATTACK_TYPE::C);
+    EXPECT_TRUE(Asked(UID::U_Jeep, SoundManager::TYPE::DIE));
+    jeep->OnDestroyUnit();
+  }
+}
+
+TEST_F(ViewTest, OnlyMortarShellsWhistle) {
+  SoundManager::Reset();
+  for (UID uid : {UID::MortarShell, UID::CannonBallistic, UID::U_GrenadeShell}) {
+    auto* shell = View<BallisticController>(uid);
+    shell->OnInit(Unit(uid, ATTACK_TYPE::N), d2::Vector(0, 0), 9000, 0);
+    shell->OnAttack(0, 0, 0, 0);
+  }
+  EXPECT_TRUE(Asked(UID::MortarShell, SoundManager::TYPE::MOVE));
+  EXPECT_FALSE(Asked(UID::CannonBallistic, SoundManager::TYPE::MOVE));
+  EXPECT_FALSE(Asked(UID::U_GrenadeShell, SoundManager::TYPE::MOVE));
 }
 
 TEST_F(ViewTest, MissingTemplateGivesNoViewAndOneLogLine) {
