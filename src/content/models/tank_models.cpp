@@ -17,7 +17,7 @@ enum class TurretShape { Cast, Box, Open, Sloped };
 
 // What makes one tank look like itself: the hull's proportions, the
 // turret's shape and size, and the gun's length and calibre.
-struct TankSpec {
+struct TankDesign {
   TrackedHull hull;
   TurretShape shape = TurretShape::Cast;
   float turretWidth = 1.0f, turretLength = 1.1f, turretHeight = 0.42f;
@@ -33,8 +33,8 @@ struct TankSpec {
   bool interleaved = false;  // German big overlapping road wheels
 };
 
-TankSpec SpecOf(UID uid) {
-  TankSpec s;
+TankDesign DesignOf(UID uid) {
+  TankDesign s;
   switch (uid) {
     case UID::U_Wolverine:
       s.hull = {1.7f, 2.2f, 0.5f, 0.34f, 6, 0.92f, 0.6f, 0.22f, false, false};
@@ -117,7 +117,7 @@ TankSpec SpecOf(UID uid) {
 }
 
 // The hull and everything fixed to it.
-std::shared_ptr<const engine::Mesh> HullMesh(const TankSpec& s, const Paint& paint) {
+std::shared_ptr<const engine::Mesh> HullMesh(const TankDesign& s, const Paint& paint) {
   MeshBuilder b;
   AddTrackedHull(b, s.hull, paint);
   const float top = s.hull.hullTop;
@@ -175,7 +175,7 @@ void AddRocketRack(MeshBuilder& b, float width, float y, const Paint& paint) {
   b.AddBox({0.45f, y - 0.5f, 0.1f}, {0.06f, 0.6f, 0.08f}, paint.hullDark);
 }
 
-std::shared_ptr<const engine::Mesh> TurretMesh(const TankSpec& s, const Paint& paint, float& gunY, float& muzzleZ) {
+std::shared_ptr<const engine::Mesh> TurretMesh(const TankDesign& s, const Paint& paint, float& gunY, float& muzzleZ) {
   MeshBuilder b;
   const float w = s.turretWidth, l = s.turretLength, h = s.turretHeight;
   gunY = h * 0.48f;
@@ -244,7 +244,7 @@ std::shared_ptr<const engine::Mesh> TurretMesh(const TankSpec& s, const Paint& p
 
 ModelParts BuildTankModel(engine::GameObject& root, UID uid) {
   const Paint& paint = PaintOf(game::NationOf(uid));
-  const TankSpec s = SpecOf(uid);
+  const TankDesign s = DesignOf(uid);
   VehicleFrame frame = MakeVehicleFrame(root, HullMesh(s, paint), s.hull.width, s.hull.length);
   float gunY = 0, muzzleZ = 0;
   auto turret = TurretMesh(s, paint, gunY, muzzleZ);
