@@ -131,15 +131,20 @@ ModelParts BuildArmouredCar(engine::GameObject& root, UID uid, const Paint& pain
     for (const float side : {-1.0f, 1.0f}) AddInsigniaSide(b, paint.nation, {side * w * 0.42f, 0.56f, -0.3f}, 0.24f, side);
     t.AddCylinder({0, 0.13f, 0}, 0.36f, 0.26f, 10, paint.hull);
     t.AddCylinder({0, 0.265f, 0}, 0.3f, 0.01f, 10, colors::kBlack);
-    // The hinged wire screen over the turret: two sloped frames.
-    t.AddQuad({-0.38f, 0.3f, -0.32f}, {0.0f, 0.52f, -0.32f}, {0.0f, 0.52f, 0.32f}, {-0.38f, 0.3f, 0.32f},
-              Color(0.3f, 0.3f, 0.3f, 1));
-    t.AddQuad({-0.38f, 0.3f, -0.32f}, {-0.38f, 0.3f, 0.32f}, {0.0f, 0.52f, 0.32f}, {0.0f, 0.52f, -0.32f},
-              Color(0.3f, 0.3f, 0.3f, 1));
-    t.AddQuad({0.38f, 0.3f, -0.32f}, {0.38f, 0.3f, 0.32f}, {0.0f, 0.52f, 0.32f}, {0.0f, 0.52f, -0.32f},
-              Color(0.3f, 0.3f, 0.3f, 1));
-    t.AddQuad({0.38f, 0.3f, -0.32f}, {0.0f, 0.52f, -0.32f}, {0.0f, 0.52f, 0.32f}, {0.38f, 0.3f, 0.32f},
-              Color(0.3f, 0.3f, 0.3f, 1));
+    // The hinged wire screen over the open turret: a ridge and ribs
+    // falling to both sides.
+    const Color wire(0.22f, 0.22f, 0.22f);
+    t.AddCylinderBetween({0, 0.52f, -0.34f}, {0, 0.52f, 0.34f}, 0.015f, 4, wire);
+    for (int i = 0; i < 4; ++i) {
+      const float z = -0.32f + 0.213f * static_cast<float>(i);
+      for (const float side : {-1.0f, 1.0f}) {
+        t.AddCylinderBetween({0, 0.52f, z}, {side * 0.38f, 0.3f, z}, 0.012f, 4, wire);
+      }
+    }
+    for (const float side : {-1.0f, 1.0f}) {
+      t.AddCylinderBetween({side * 0.19f, 0.41f, -0.34f}, {side * 0.19f, 0.41f, 0.34f}, 0.01f, 4, wire);
+      t.AddCylinderBetween({side * 0.38f, 0.3f, -0.34f}, {side * 0.38f, 0.3f, 0.34f}, 0.012f, 4, wire);
+    }
     muzzle = {0.05f, 0.2f, 0.85f};
     AddBarrel(t, {0.05f, 0.2f, 0.2f}, muzzle, 0.025f, gun);
   } else {
