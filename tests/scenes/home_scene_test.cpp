@@ -5,7 +5,6 @@
 #include <fstream>
 #include <sstream>
 
-#include "content/scenes/setup_scene.h"
 #include "engine/application.h"
 #include "engine/engine.h"
 #include "engine/game_object.h"
@@ -16,6 +15,7 @@
 #include "progress/game_data.h"
 #include "progress/lang.h"
 #include "scene_harness.h"
+#include "setup/custom_manager.h"
 
 namespace {
 
@@ -188,9 +188,9 @@ TEST(SetupScenes, TableWithoutTheLanguageColumnFailsStartUp) {
   SceneHarness h(options);
   h.Load("Custom");
   EXPECT_TRUE(h.log().Has(engine::LogLevel::Error, "load from local langstr FAILED !!!")) << h.log().Dump();
-  auto* setup = engine::GameObject::FindObjectOfType<content::SetupScene>();
-  ASSERT_NE(setup, nullptr);
-  EXPECT_FALSE(setup->ready());
+  CustomManager* manager = CustomManager::Instance();
+  ASSERT_NE(manager, nullptr);
+  EXPECT_FALSE(manager->ready());
   h.Frames(3);
   EXPECT_EQ(h.activeScene(), "Custom");
 }

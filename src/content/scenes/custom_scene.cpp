@@ -1,17 +1,211 @@
-// The custom battle set-up, until its screen is built.
-#include "content/scenes/placeholder.h"
+// The custom battle: the whole battlefield with a grid on both halves, and
+// the screen over it. Top: home, the price of each army, the gem balance.
+// Bottom: the nation selector, the tier tabs and the seven card slots, the
+// army tools (undo, clear either side or both) and the battle button.
+#include <string>
+
+#include "content/scenes/battlefield.h"
 #include "content/scenes/scenes.h"
-#include "content/scenes/setup_scene.h"
+#include "content/scenes/widgets.h"
+#include "engine/application.h"
+#include "engine/camera.h"
 #include "engine/game_object.h"
+#include "engine/ui.h"
+#include "setup/custom_manager.h"
+#include "setup/custom_ui.h"
+#include "setup/field_camera.h"
+#include "setup/flag_control.h"
+#include "setup/popup_message.h"
+#include "setup/unit_adder.h"
+#include "sound/sound_manager.h"
 #include "view/my_pool.h"
 
 namespace content {
+namespace {
+
+using engine::Color;
+using engine::GameObject;
+
+const Color kPanel{0.08f, 0.09f, 0.07f, 0.82f};
+const Color kDark{0.05f, 0.05f, 0.04f, 0.92f};
+const Color kBattle{0.70f, 0.22f, 0.12f, 1};
+const Color kDownColor{0.55f, 0.80f, 1.0f, 1};
+const Color kUpColor{1.0f, 0.62f, 0.50f, 1};
+
+constexpr float kTopBar = 96;
+constexpr float kBottomStrip = 222;
+constexpr float kStrip = 8 + kCardPitch * CustomUI::COUNT_PER_PAGE;
+
+// Wide windows keep the 1280 by 720 layout; upright ones get a 900 units
+// wide canvas, the army prices on a second top row and the nation, tabs and
+// tools on a row above the cards.
+class CustomLayout : public engine::ComponentOf<CustomLayout> {
+ public:
+  engine::WeakRef<FieldCamera> framing;
+
+ protected:
+  void Awake() override { Apply(); }
+  void Update() override { Apply(); }
+
+ private:
+  void Apply();
+  bool applied_ = false;
+  bool portrait_ = false;
+};
+
+void CustomLayout::Apply() {
+  const bool portrait = engine::Screen::height() > engine::Screen::width();
+  if (applied_ && portrait == portrait_) return;
+  applied_ = true;
+  portrait_ = portrait;
+  if (auto* canvas = GetComponent<engine::Canvas>()) {
+    canvas->referenceResolution = portrait ? glm::vec2(900, 1600) : kReferenceResolution;
+  }
+  GameObject& root = gameObject();
+  if (portrait) {
+    PlaceWidget(root, "Top", kTop, {440, 84}, {0, -104});
+    PlaceWidget(root, "BottomLeft", kBottomLeft, {kStrip, 2 * kCardSize.y + 68}, {10, 10});
+    PlaceWidget(root, "BottomLeft/Bg", kBottomLeft, {kStrip, kCardSize.y + 16}, {0, 0});
+    PlaceWidget(root, "BottomLeft/Nation", kTopLeft, {130, 172}, {0, 0});
+    PlaceWidget(root, "BottomLeft/FlagControl", kTopLeft, {124, 96}, {3, -26});
+    PlaceWidget(root, "BottomLeft/Tabs", kTopLeft, {100, 172}, {136, 0});
+    PlaceWidget(root, "BottomLeft/Hint", kBottomLeft, {kStrip, 30}, {0, kCardSize.y + 18});
+    PlaceWidget(root, "BottomRight", kBottomRight, {190, 244}, {-10, kCardSize.y + 64});
+  } else {
+    PlaceWidget(root, "Top", kTop, {440, 84}, {0, -10});
+    PlaceWidget(root, "BottomLeft", kBottomLeft, {1062, kCardSize.y + 16}, {10, 10});
+    PlaceWidget(root, "BottomLeft/Bg", kBottomLeft, {kStrip, kCardSize.y + 16}, {242, 0});
+    PlaceWidget(root, "BottomLeft/Nation", kBottomLeft, {130, 172}, {0, 0});
+    PlaceWidget(root, "BottomLeft/FlagControl", kBottomLeft, {124, 96}, {3, 50});
+    PlaceWidget(root, "BottomLeft/Tabs", kBottomLeft, {100, 172}, {136, 0});
+    PlaceWidget(root, "BottomLeft/Hint", kTopLeft, {kStrip, 30}, {242, 32});
+    PlaceWidget(root, "BottomRight", kBottomRight, {190, 244}, {-10, 10});
+  }
+  if (FieldCamera* camera = framing.Get()) {
+    camera->topUnits = portrait ? kTopBar + 94 : kTopBar;
+    camera->bottomUnits = portrait ? kBottomStrip + kCardSize.y + 70 : kBottomStrip;
+    camera->Frame();
+  }
+}
+
+void BuildTop(GameObject& canvas, CustomUI& ui) {
+  MakeKeyButton(canvas, "Home", "Home", kTopLeft, {120, 84}, {14, -10}, &ui, [&ui] { ui.LoadHome(); });
+  GameObject* top = MakePanel(canvas, "Top", kTop, {440, 84}, {0, -10}, kPanel);
+  const struct {
+    const char* caption;
+    const char* name;
+    glm::vec2 anchor;
+    Color color;
+  } sides[] = {
+      {"Left army", "DownMoney", kBottomLeft, kDownColor},
+      {"Right army", "UpMoney", kBottomRight, kUpColor},
+  };
+  for (const auto& side : sides) {
+    const float x = side.anchor.x == 0 ? 10.0f : -10.0f;
+    MakeLabel(*top, std::string(side.name) + "Caption", side.caption, {side.anchor.x, 1}, {200, 26}, {x, -4}, 18)
+        ->color = side.color;
+    engine::Text* money = MakeText(*top, side.name, "0", side.anchor, {200, 48}, {x, 4}, 34);
+    money->bold = true;
+    money->color = side.color;
+  }
+  GameObject* gem = MakePanel(canvas, "Gem", kTopRight, {176, 84}, {-14, -10}, kPanel);
+  MakeLabel(*gem, "Caption", "Gems", kTop, {170, 24}, {0, -4}, 18);
+  engine::Text* amount = MakeText(*gem, "Text", "0", kBottom, {170, 52}, {0, 4}, 32);
+  amount->color = Color(0.55f, 0.85f, 1.0f, 1);
+  ui.AmountGem = amount;
+}
+
+void BuildBottom(GameObject& canvas, CustomUI& ui) {
+  GameObject* bottomLeft = MakeRect(canvas, "BottomLeft", kBottomLeft, {1062, kCardSize.y + 16}, {10, 10});
+  GameObject* nationBg = MakePanel(*bottomLeft, "Nation", kBottomLeft, {130, 172}, {0, 0}, kPanel);
+  MakeLabel(*nationBg, "Caption", "Nation", kTop, {124, 26}, {0, -2}, 18);
+  GameObject* flags = MakePanel(*bottomLeft, "FlagControl", kBottomLeft, {124, 96}, {3, 50}, Color(0.2f, 0.2f, 0.2f, 1));
+  FlagControl* flag = flags->AddComponent<FlagControl>();
+  flag->_flagNames = {"USA_DOWN", "GER_DOWN"};
+  flag->_names = {"USA", "GER"};
+  engine::Text* nation = MakeText(*nationBg, "Name", "USA", kBottom, {56, 44}, {0, 4}, 22);
+  nation->bold = true;
+  flag->_label = nation;
+  MakeButton(*nationBg, "Left", "<", kBottomLeft, {34, 40}, {4, 6}, flag, [flag] { flag->OnClicked(true); });
+  MakeButton(*nationBg, "Right", ">", kBottomRight, {34, 40}, {-4, 6}, flag, [flag] { flag->OnClicked(false); });
+  flag->_onValueChanged.AddListener(&ui, [&ui](int index) { ui.Dropdown_IndexChanged(index); });
+
+  GameObject* tabs = MakeRect(*bottomLeft, "Tabs", kBottomLeft, {100, 172}, {136, 0});
+  const struct {
+    const char* name;
+    const char* key;
+    void (CustomUI::*show)();
+  } tabRows[] = {
+      {"Soldier", "Soldiers", &CustomUI::ShowSoldier},
+      {"Armored", "Armour", &CustomUI::ShowArmored},
+      {"Epic", "Epic", &CustomUI::ShowEpic},
+  };
+  float y = 0;
+  for (const auto& row : tabRows) {
+    const auto show = row.show;
+    engine::Button* tab =
+        MakeKeyButton(*tabs, row.name, row.key, kTopLeft, {100, 54}, {0, y}, &ui, [&ui, show] { (ui.*show)(); }, 19);
+    ui._tabs.push_back(tab->GetComponent<engine::Image>());
+    y -= 59;
+  }
+
+  GameObject* strip = MakePanel(*bottomLeft, "Bg", kBottomLeft, {kStrip, kCardSize.y + 16}, {242, 0}, kPanel);
+  for (int no = 0; no < CustomUI::COUNT_PER_PAGE; ++no) {
+    GameObject* card = MakeUnitCard(*strip, "CustomUnit" + std::to_string(no), kTopLeft,
+                                    {8 + kCardPitch * static_cast<float>(no), -8});
+    GameObject& button = card->transform().Find("Button")->gameObject();
+    CustomUnitButton* unit = button.AddComponent<CustomUnitButton>();
+    unit->no = no;
+    button.GetComponent<engine::Button>()->onClick.AddListener(unit, [unit] { unit->OnClick(); });
+  }
+  GameObject* hint = MakePanel(*bottomLeft, "Hint", kTopLeft, {kStrip, 30}, {242, 32}, Color(0, 0, 0, 0.45f));
+  MakeLabel(*hint, "Text", "Lower half: left army. Upper half: right army", kCenter, {kStrip, 30}, {0, 0}, 19);
+
+  GameObject* bottomRight = MakeRect(canvas, "BottomRight", kBottomRight, {190, 244}, {-10, 10});
+  engine::Button* battle =
+      MakeKeyButton(*bottomRight, "Battle", "BATTLE", kBottomRight, {190, 110}, {0, 0}, &ui, [&ui] { ui.StartPvE(); });
+  battle->GetComponent<engine::Image>()->color = kBattle;
+  battle->transform().Find("Text")->gameObject().GetComponent<engine::Text>()->bold = true;
+  MakePanel(battle->gameObject(), "Mask", kCenter, {190, 110}, {0, 0}, Color(0.1f, 0.1f, 0.1f, 0.65f));
+  GameObject* tools = MakeRect(*bottomRight, "Tools", kTopRight, {190, 126}, {0, 0});
+  const glm::vec2 tool{92, 60};
+  ui._undoBtn = MakeKeyButton(*tools, "Undo", "Undo", kTopLeft, tool, {0, 0}, &ui, [&ui] { ui.Undo(); }, 19);
+  MakeKeyButton(*tools, "Clear", "Clear", kTopRight, tool, {0, 0}, &ui, [&ui] { ui.ClearAll(); }, 19);
+  MakeKeyButton(*tools, "ClearLeft", "Clear left", kBottomLeft, tool, {0, 0}, &ui, [&ui] { ui.ClearLeft(); }, 17);
+  MakeKeyButton(*tools, "ClearRight", "Clear right", kBottomRight, tool, {0, 0}, &ui, [&ui] { ui.ClearRight(); }, 17);
+
+  GameObject* line = MakePanel(canvas, "PopupMessage", kCenter, {560, 70}, {0, 0}, kDark);
+  MakeText(*line, "Text", "", kCenter, {540, 60}, {0, 0}, 30)->color = Color(1, 0.85f, 0.4f, 1);
+  ui._popupMessage = line->AddComponent<PopupMessage>();
+  line->SetActive(false);
+}
+
+}  // namespace
 
 void BuildCustomScene(engine::Scene&) {
-  engine::GameObject* scripts = engine::GameObject::Create("CustomScripts");
-  scripts->AddComponent<SetupScene>();
+  GameObject* cameraObject = MakeCamera(Color(0.50f, 0.62f, 0.74f, 1));
+  auto* camera = cameraObject->GetComponent<engine::Camera>();
+  camera->fieldOfView = 45;
+  camera->farClipPlane = 500;
+  BuildBattlefield();
+  BGM::Create();
+
+  GameObject* scripts = GameObject::Create("CustomScripts");
   scripts->AddComponent<MyPool>();
-  BuildPlaceholderScreen("Custom battle");
+  GameObject* canvas = MakeCanvas("Canvas", Color(0, 0, 0, 0));
+  BuildTop(*canvas, *canvas->AddComponent<CustomUI>());
+  CustomUI* ui = canvas->GetComponent<CustomUI>();
+  BuildBottom(*canvas, *ui);
+  scripts->AddComponent<CustomManager>();
+  UnitAdder* adder = scripts->AddComponent<UnitAdder>();
+  adder->_mainCamera = cameraObject;
+  adder->_manager = scripts;
+
+  FieldCamera* framing = cameraObject->AddComponent<FieldCamera>();
+  framing->canvas = canvas->GetComponent<engine::Canvas>();
+  framing->topUnits = kTopBar;
+  framing->bottomUnits = kBottomStrip;
+  canvas->AddComponent<CustomLayout>()->framing = framing;
 }
 
 }  // namespace content

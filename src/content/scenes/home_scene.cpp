@@ -10,6 +10,7 @@
 #include "progress/level_text.h"
 #include "progress/scene_loader.h"
 #include "setup/ui_text.h"
+#include "sound/sound_manager.h"
 
 namespace content {
 namespace {
@@ -33,6 +34,7 @@ void BuildHomeScene(engine::Scene&) {
   // rest reads larger.
   canvas->GetComponent<CanvasFit>()->portraitReference = {1040, 1850};
 
+  BGM::Create();
   engine::GameObject* scripts = engine::GameObject::Create("HomeScripts");
   // The language table, for the labels below.
   scripts->AddComponent<setup::LanguageLoader>();

@@ -28,6 +28,7 @@
 #include "setup/ui_text.h"
 #include "setup/unit_adder.h"
 #include "setup/unit_button.h"
+#include "sound/sound_manager.h"
 #include "view/my_pool.h"
 #include "view/res.h"
 #include "view/view_constant.h"
@@ -339,6 +340,7 @@ void BuildLobbyScene(engine::Scene&) {
   camera->fieldOfView = 45;
   camera->farClipPlane = 500;
   BuildBattlefield();
+  BGM::Create();
 
   GameObject* scripts = GameObject::Create("LobbyScripts");
   scripts->AddComponent<MyPool>();

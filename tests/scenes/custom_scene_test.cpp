@@ -1,0 +1,246 @@
+// The custom battle run headless: both armies placed and removed through
+// taps, the centre line and the field's bounds, nation changes that keep the
+// armies, undo, keys, the battle button and the CUSTOM match it starts.
+#include <gtest/gtest.h>
+
+#include <utility>
+
+#include "engine/camera.h"
+#include "engine/game_object.h"
+#include "engine/input.h"
+#include "engine/ui.h"
+#include "match/match_info.h"
+#include "scene_harness.h"
+#include "setup/custom_manager.h"
+#include "setup/custom_ui.h"
+
+namespace {
+
+std::pair<int, int> Xy(const d2::Vector& v) { return {v._x, v._y}; }
+
+constexpr const char* kCards = "Canvas/BottomLeft/Bg/CustomUnit";
+
+class Custom {
+ public:
+  Custom() {
+    h.Load("Custom");
+    h.Frame();
+  }
+  CustomManager& manager() { return *CustomManager::Instance(); }
+  CustomUI& ui() { return *CustomUI::Instance(); }
+
+  void TapField(const glm::vec3& world) {
+    h.Tap(glm::vec2(engine::Camera::main()->WorldToScreenPoint(world)));
+    h.Frame();
+  }
+  void RightClick(const glm::vec3& world) {
+    const glm::vec2 at(engine::Camera::main()->WorldToScreenPoint(world));
+    for (auto type : {engine::PlatformEvent::Type::MouseDown, engine::PlatformEvent::Type::MouseUp}) {
+      engine::PlatformEvent e;
+      e.type = type;
+      e.button = engine::MouseButton::Right;
+      e.position = at;
+      engine::Input::QueueEvent(e);
+      h.Frame();
+    }
+    h.Frame();
+  }
+  void Keys(std::initializer_list<engine::Key> keys) {
+    for (auto type : {engine::PlatformEvent::Type::KeyDown, engine::PlatformEvent::Type::KeyUp}) {
+      for (engine::Key key : keys) {
+        engine::PlatformEvent e;
+        e.type = type;
+        e.key = key;
+        engine::Input::QueueEvent(e);
+      }
+      h.Frame();
+    }
+  }
+  game::UID CardUid(int no) { return h.Find(kCards + std::to_string(no) + "/Button")->GetComponent<CustomUnitButton>()->_uid; }
+  void Choose(game::UID uid) {
+    for (int no = 0; no < CustomUI::COUNT_PER_PAGE; ++no) {
+      if (h.Find(kCards + std::to_string(no)) != nullptr && CardUid(no) == uid) {
+        h.TapWidget(kCards + std::to_string(no) + "/Button");
+        h.Frame();
+        ASSERT_EQ(ui().Selected(), uid);
+        return;
+      }
+    }
+    FAIL() << "no card of " << game::ToString(uid);
+  }
+  bool BattleEnabled() { return h.Find("Canvas/BottomRight/Battle")->GetComponent<engine::Button>()->interactable; }
+
+  SceneHarness h;
+};
+
+TEST(CustomScene, StartsEmptyOnTheUsSoldiers) {
+  Custom c;
+  ASSERT_TRUE(c.manager().ready()) << c.h.log().Dump();
+  EXPECT_EQ(c.h.Text("Canvas/Top/DownMoney"), "0");
+  EXPECT_EQ(c.h.Text("Canvas/Top/UpMoney"), "0");
+  EXPECT_EQ(c.ui().shownTier(), game::TIER::S);
+  EXPECT_EQ(c.CardUid(0), game::UID::U_Rifle);
+  EXPECT_FALSE(c.BattleEnabled());
+  EXPECT_NE(c.h.Find("Canvas/BottomRight/Battle/Mask"), nullptr);
+  // Nothing chosen: a tap places nothing.
+  c.TapField({0, 0, -10});
+  EXPECT_EQ(c.manager().GetUnitCount(game::SIDE::DOWN), 0);
+}
+
+TEST(CustomScene, TapsPlaceOnBothSidesAndRemove) {
+  Custom c;
+  c.Choose(game::UID::U_MG);
+  c.TapField({3, 0, -10});
+  EXPECT_EQ(c.manager().GetUnitCount(game::SIDE::DOWN), 1);
+  EXPECT_FALSE(c.BattleEnabled());
+  c.TapField({3, 0, 9});
+  EXPECT_EQ(c.manager().GetUnitCount(game::SIDE::UP), 1);
+  EXPECT_EQ(c.h.Text("Canvas/Top/DownMoney"), "50");
+  EXPECT_EQ(c.h.Text("Canvas/Top/UpMoney"), "50");
+  EXPECT_TRUE(c.BattleEnabled());
+  EXPECT_EQ(c.h.Find("Canvas/BottomRight/Battle/Mask"), nullptr);
+  // Each faces the other: DOWN turned as side DOWN, UP as side UP.
+  const auto* down = c.manager()._downUnitInfoObj[0].obj.Get();
+  const auto* up = c.manager()._upUnitInfoObj[0].obj.Get();
+  EXPECT_GT(glm::dot(down->transform().forward(), glm::vec3(0, 0, 1)), 0.99f);
+  EXPECT_GT(glm::dot(up->transform().forward(), glm::vec3(0, 0, -1)), 0.99f);
+  // The same spots again remove them; the right button does too.
+  c.TapField({3, 0, 9});
+  EXPECT_EQ(c.manager().GetUnitCount(game::SIDE::UP), 0);
+  EXPECT_FALSE(c.BattleEnabled());
+  c.RightClick({3, 0, -10});
+  EXPECT_EQ(c.manager().GetUnitCount(game::SIDE::DOWN), 0);
+  EXPECT_EQ(c.h.Text("Canvas/Top/DownMoney"), "0");
+}
+
+TEST(CustomScene, CentreLineAndBoundsDecideTheSide) {
+  struct Row {
+    glm::vec3 p;
+    int down, up;
+  };
+  const Row rows[] = {
+      {{0, 0, 0}, 1, 0},      {{0, 0, 0.01f}, 0, 1},  {{0, 0, 40}, 0, 1},    {{0, 0, 40.01f}, 0, 0},
+      {{0, 0, -40}, 1, 0},    {{0, 0, -40.01f}, 0, 0}, {{26, 0, 5}, 0, 1},   {{-26.01f, 0, -5}, 0, 0},
+  };
+  Custom c;
+  c.ui().Select(game::UID::U_Rifle);
+  for (const Row& r : rows) {
+    c.manager().ClearAll();
+    c.manager().AddUnit(r.p);
+    EXPECT_EQ(c.manager().GetUnitCount(game::SIDE::DOWN), r.down) << r.p.x << "," << r.p.z;
+    EXPECT_EQ(c.manager().GetUnitCount(game::SIDE::UP), r.up) << r.p.x << "," << r.p.z;
+  }
+}
+
+TEST(CustomScene, ATapInOneHalfNeverRemovesAUnitOfTheOther) {
+  Custom c;
+  c.ui().Select(game::UID::U_Sherman);  // a square 1.7 wide
+  c.manager().AddUnit({0, 0, 0.5f});    // reaches below the centre line
+  ASSERT_EQ(c.manager().GetUnitCount(game::SIDE::UP), 1);
+  c.ui().Select(game::UID::U_Rifle);
+  c.manager().AddUnit({0, 0, -0.2f});
+  EXPECT_EQ(c.manager().GetUnitCount(game::SIDE::UP), 1);
+  EXPECT_EQ(c.manager().GetUnitCount(game::SIDE::DOWN), 1);
+}
+
+TEST(CustomScene, NationChangeKeepsBothArmiesAndMixesNations) {
+  Custom c;
+  c.Choose(game::UID::U_Rifle);
+  c.TapField({-5, 0, -10});
+  c.h.TapWidget("Canvas/BottomLeft/Nation/Right");
+  c.h.Frame();
+  EXPECT_EQ(c.h.Text("Canvas/BottomLeft/Nation/Name"), "GER");
+  EXPECT_EQ(game::ToString(c.CardUid(0)).substr(0, 2), "G_");
+  EXPECT_EQ(c.manager().GetUnitCount(game::SIDE::DOWN), 1);
+  c.Choose(c.CardUid(0));
+  c.TapField({-5, 0, 10});
+  ASSERT_EQ(c.manager().GetUnitCount(game::SIDE::UP), 1);
+  EXPECT_EQ(game::ToString(c.manager()._upUnitInfoObj[0].uid).substr(0, 2), "G_");
+  // The epic tab lists epic cards, usable without purchase.
+  c.h.TapWidget("Canvas/BottomLeft/Tabs/Epic");
+  c.h.Frame();
+  EXPECT_EQ(c.ui().shownTier(), game::TIER::E);
+  EXPECT_EQ(c.h.Find(std::string(kCards) + "0/Lock"), nullptr);
+  c.Choose(c.CardUid(0));
+  c.TapField({10, 0, -20});
+  EXPECT_EQ(c.manager().GetUnitCount(game::SIDE::DOWN), 2);
+}
+
+TEST(CustomScene, UndoTakesBackPlacementsAndRemovals) {
+  Custom c;
+  c.Choose(game::UID::U_Rifle);
+  c.TapField({-5, 0, -10});
+  c.TapField({5, 0, 10});
+  c.TapField({-5, 0, -10});  // removes the first
+  ASSERT_EQ(c.manager().GetUnitCount(game::SIDE::DOWN), 0);
+  c.Keys({engine::Key::LeftControl, engine::Key::Z});
+  ASSERT_EQ(c.manager().GetUnitCount(game::SIDE::DOWN), 1);
+  EXPECT_NEAR(c.manager()._downUnitInfoObj[0].pos._x, -500, 2);
+  c.h.TapWidget("Canvas/BottomRight/Tools/Undo");
+  c.h.Frame();
+  EXPECT_EQ(c.manager().GetUnitCount(game::SIDE::UP), 0);
+  c.h.TapWidget("Canvas/BottomRight/Tools/Undo");
+  c.h.Frame();
+  EXPECT_EQ(c.manager().GetUnitCount(game::SIDE::DOWN), 0);
+  EXPECT_FALSE(c.manager().CanUndo());
+  EXPECT_FALSE(c.manager().Undo());
+}
+
+TEST(CustomScene, ClearButtonsEmptyTheirSide) {
+  Custom c;
+  c.ui().Select(game::UID::U_Rifle);
+  c.manager().AddUnit({-5, 0, -10});
+  c.manager().AddUnit({5, 0, 10});
+  c.h.TapWidget("Canvas/BottomRight/Tools/ClearRight");
+  c.h.Frame();
+  EXPECT_EQ(c.manager().GetUnitCount(game::SIDE::UP), 0);
+  EXPECT_EQ(c.manager().GetUnitCount(game::SIDE::DOWN), 1);
+  c.h.TapWidget("Canvas/BottomRight/Tools/ClearLeft");
+  c.h.Frame();
+  EXPECT_EQ(c.manager().GetUnitCount(game::SIDE::DOWN), 0);
+  EXPECT_EQ(c.h.Text("Canvas/Top/DownMoney"), "0");
+}
+
+TEST(CustomScene, BattleStartsACustomMatchWithEveryUnitWherePlaced) {
+  Custom c;
+  c.ui().Select(game::UID::U_Rifle);
+  c.manager().AddUnit({-2, 0, -10});
+  c.ui().Select(game::UID::U_MG);
+  c.manager().AddUnit({3, 0, 9});
+  c.manager().AddUnit({-4, 0, 20});
+  c.h.Frame();
+  c.h.TapWidget("Canvas/BottomRight/Battle");
+  c.h.Frame();
+  EXPECT_EQ(c.h.activeScene(), "Game");
+  EXPECT_EQ(MatchInfo::_gameMode, GAME_MODE::CUSTOM);
+  EXPECT_EQ(MatchInfo::_mySide, game::SIDE::DOWN);
+  EXPECT_EQ(MatchInfo::Down()._nation, game::NATION::NONE);
+  EXPECT_EQ(MatchInfo::Up()._nation, game::NATION::NONE);
+  ASSERT_EQ(MatchInfo::Down()._unitInfos.size(), 1u);
+  EXPECT_EQ(Xy(MatchInfo::Down()._unitInfos[0].pos), (std::pair<int, int>(-200, -1000)));
+  ASSERT_EQ(MatchInfo::Up()._unitInfos.size(), 2u);
+  EXPECT_EQ(MatchInfo::Up()._unitInfos[0].uid, game::UID::U_MG);
+  EXPECT_EQ(Xy(MatchInfo::Up()._unitInfos[0].pos), (std::pair<int, int>(-300, -900)));
+  EXPECT_EQ(Xy(MatchInfo::Up()._unitInfos[1].pos), (std::pair<int, int>(400, -2000)));
+}
+
+TEST(CustomScene, EscapeGoesHome) {
+  Custom c;
+  c.Keys({engine::Key::Escape});
+  c.h.Frame();
+  EXPECT_EQ(c.h.activeScene(), "Home");
+}
+
+TEST(CustomScene, AHandedOverArmyStandsAsTheRightArmy) {
+  CustomManager::HandOverUpArmy({UnitInfo(game::UID::U_Rifle, d2::Vector(-150, -950))});
+  Custom c;
+  ASSERT_EQ(c.manager().GetUnitCount(game::SIDE::UP), 1);
+  EXPECT_FALSE(CustomManager::HasHandOver());
+  const glm::vec3 at = c.manager()._upUnitInfoObj[0].obj->transform().position();
+  EXPECT_NEAR(at.x, 1.5f, 1e-4f);
+  EXPECT_NEAR(at.z, 9.5f, 1e-4f);
+  EXPECT_EQ(Xy(CustomManager::GetUnitInfos(c.manager()._upUnitInfoObj, game::SIDE::UP)[0].pos), (std::pair<int, int>(-150, -950)));
+  EXPECT_EQ(c.h.Text("Canvas/Top/UpMoney"), "20");
+}
+
+}  // namespace
