@@ -6,6 +6,7 @@
 
 #include "content/scenes/battlefield.h"
 #include "content/scenes/scenes.h"
+#include "content/scenes/setup_widgets.h"
 #include "content/scenes/widgets.h"
 #include "engine/application.h"
 #include "engine/camera.h"
@@ -26,8 +27,6 @@ namespace {
 using engine::Color;
 using engine::GameObject;
 
-const Color kPanel{0.08f, 0.09f, 0.07f, 0.82f};
-const Color kDark{0.05f, 0.05f, 0.04f, 0.92f};
 const Color kBattle{0.70f, 0.22f, 0.12f, 1};
 const Color kDownColor{0.55f, 0.80f, 1.0f, 1};
 const Color kUpColor{1.0f, 0.62f, 0.50f, 1};
@@ -39,6 +38,14 @@ constexpr float kStrip = 8 + kCardPitch * CustomUI::COUNT_PER_PAGE;
 // Wide windows keep the 1280 by 720 layout; upright ones get a 900 units
 // wide canvas, the army prices on a second top row and the nation, tabs and
 // tools on a row above the cards.
+// Sets the font size of a button's label.
+engine::Button* SmallKey(engine::Button* button, float fontSize) {
+  if (engine::Transform* text = button->transform().Find("Text")) {
+    text->gameObject().GetComponent<engine::Text>()->fontSize = fontSize;
+  }
+  return button;
+}
+
 class CustomLayout : public engine::ComponentOf<CustomLayout> {
  public:
   engine::WeakRef<FieldCamera> framing;
@@ -64,17 +71,17 @@ void CustomLayout::Apply() {
   GameObject& root = gameObject();
   if (portrait) {
     PlaceWidget(root, "Top", kTop, {440, 84}, {0, -104});
-    PlaceWidget(root, "BottomLeft", kBottomLeft, {kStrip, 2 * kCardSize.y + 68}, {10, 10});
-    PlaceWidget(root, "BottomLeft/Bg", kBottomLeft, {kStrip, kCardSize.y + 16}, {0, 0});
+    PlaceWidget(root, "BottomLeft", kBottomLeft, {kStrip, 2 * kCardHeight + 68}, {10, 10});
+    PlaceWidget(root, "BottomLeft/Bg", kBottomLeft, {kStrip, kCardHeight + 16}, {0, 0});
     PlaceWidget(root, "BottomLeft/Nation", kTopLeft, {130, 172}, {0, 0});
     PlaceWidget(root, "BottomLeft/FlagControl", kTopLeft, {124, 96}, {3, -26});
     PlaceWidget(root, "BottomLeft/Tabs", kTopLeft, {100, 172}, {136, 0});
-    PlaceWidget(root, "BottomLeft/Hint", kBottomLeft, {kStrip, 30}, {0, kCardSize.y + 18});
-    PlaceWidget(root, "BottomRight", kBottomRight, {190, 244}, {-10, kCardSize.y + 64});
+    PlaceWidget(root, "BottomLeft/Hint", kBottomLeft, {kStrip, 30}, {0, kCardHeight + 18});
+    PlaceWidget(root, "BottomRight", kBottomRight, {190, 244}, {-10, kCardHeight + 64});
   } else {
     PlaceWidget(root, "Top", kTop, {440, 84}, {0, -10});
-    PlaceWidget(root, "BottomLeft", kBottomLeft, {1062, kCardSize.y + 16}, {10, 10});
-    PlaceWidget(root, "BottomLeft/Bg", kBottomLeft, {kStrip, kCardSize.y + 16}, {242, 0});
+    PlaceWidget(root, "BottomLeft", kBottomLeft, {1062, kCardHeight + 16}, {10, 10});
+    PlaceWidget(root, "BottomLeft/Bg", kBottomLeft, {kStrip, kCardHeight + 16}, {242, 0});
     PlaceWidget(root, "BottomLeft/Nation", kBottomLeft, {130, 172}, {0, 0});
     PlaceWidget(root, "BottomLeft/FlagControl", kBottomLeft, {124, 96}, {3, 50});
     PlaceWidget(root, "BottomLeft/Tabs", kBottomLeft, {100, 172}, {136, 0});
@@ -83,14 +90,14 @@ void CustomLayout::Apply() {
   }
   if (FieldCamera* camera = framing.Get()) {
     camera->topUnits = portrait ? kTopBar + 94 : kTopBar;
-    camera->bottomUnits = portrait ? kBottomStrip + kCardSize.y + 70 : kBottomStrip;
+    camera->bottomUnits = portrait ? kBottomStrip + kCardHeight + 70 : kBottomStrip;
     camera->Frame();
   }
 }
 
 void BuildTop(GameObject& canvas, CustomUI& ui) {
-  MakeKeyButton(canvas, "Home", "Home", kTopLeft, {120, 84}, {14, -10}, &ui, [&ui] { ui.LoadHome(); });
-  GameObject* top = MakePanel(canvas, "Top", kTop, {440, 84}, {0, -10}, kPanel);
+  KeyButton(canvas, "Home", "Home", kTopLeft, {120, 84}, {14, -10}, &ui, [&ui] { ui.LoadHome(); });
+  GameObject* top = Panel(canvas, "Top", kTop, {440, 84}, {0, -10}, kPanel);
   const struct {
     const char* caption;
     const char* name;
@@ -102,24 +109,24 @@ void BuildTop(GameObject& canvas, CustomUI& ui) {
   };
   for (const auto& side : sides) {
     const float x = side.anchor.x == 0 ? 10.0f : -10.0f;
-    MakeLabel(*top, std::string(side.name) + "Caption", side.caption, {side.anchor.x, 1}, {200, 26}, {x, -4}, 18)
+    Label(*top, std::string(side.name) + "Caption", side.caption, {side.anchor.x, 1}, {200, 26}, {x, -4}, 18)
         ->color = side.color;
     engine::Text* money = MakeText(*top, side.name, "0", side.anchor, {200, 48}, {x, 4}, 34);
     money->bold = true;
     money->color = side.color;
   }
-  GameObject* gem = MakePanel(canvas, "Gem", kTopRight, {176, 84}, {-14, -10}, kPanel);
-  MakeLabel(*gem, "Caption", "Gems", kTop, {170, 24}, {0, -4}, 18);
+  GameObject* gem = Panel(canvas, "Gem", kTopRight, {176, 84}, {-14, -10}, kPanel);
+  Label(*gem, "Caption", "Gems", kTop, {170, 24}, {0, -4}, 18);
   engine::Text* amount = MakeText(*gem, "Text", "0", kBottom, {170, 52}, {0, 4}, 32);
   amount->color = Color(0.55f, 0.85f, 1.0f, 1);
   ui.AmountGem = amount;
 }
 
 void BuildBottom(GameObject& canvas, CustomUI& ui) {
-  GameObject* bottomLeft = MakeRect(canvas, "BottomLeft", kBottomLeft, {1062, kCardSize.y + 16}, {10, 10});
-  GameObject* nationBg = MakePanel(*bottomLeft, "Nation", kBottomLeft, {130, 172}, {0, 0}, kPanel);
-  MakeLabel(*nationBg, "Caption", "Nation", kTop, {124, 26}, {0, -2}, 18);
-  GameObject* flags = MakePanel(*bottomLeft, "FlagControl", kBottomLeft, {124, 96}, {3, 50}, Color(0.2f, 0.2f, 0.2f, 1));
+  GameObject* bottomLeft = MakeRect(canvas, "BottomLeft", kBottomLeft, {1062, kCardHeight + 16}, {10, 10});
+  GameObject* nationBg = Panel(*bottomLeft, "Nation", kBottomLeft, {130, 172}, {0, 0}, kPanel);
+  Label(*nationBg, "Caption", "Nation", kTop, {124, 26}, {0, -2}, 18);
+  GameObject* flags = Panel(*bottomLeft, "FlagControl", kBottomLeft, {124, 96}, {3, 50}, Color(0.2f, 0.2f, 0.2f, 1));
   FlagControl* flag = flags->AddComponent<FlagControl>();
   flag->_flagNames = {"USA_DOWN", "GER_DOWN"};
   flag->_names = {"USA", "GER"};
@@ -144,37 +151,40 @@ void BuildBottom(GameObject& canvas, CustomUI& ui) {
   for (const auto& row : tabRows) {
     const auto show = row.show;
     engine::Button* tab =
-        MakeKeyButton(*tabs, row.name, row.key, kTopLeft, {100, 54}, {0, y}, &ui, [&ui, show] { (ui.*show)(); }, 19);
+        SmallKey(KeyButton(*tabs, row.name, row.key, kTopLeft, {100, 54}, {0, y}, &ui, [&ui, show] { (ui.*show)(); }), 19);
     ui._tabs.push_back(tab->GetComponent<engine::Image>());
     y -= 59;
   }
 
-  GameObject* strip = MakePanel(*bottomLeft, "Bg", kBottomLeft, {kStrip, kCardSize.y + 16}, {242, 0}, kPanel);
+  GameObject* strip = Panel(*bottomLeft, "Bg", kBottomLeft, {kStrip, kCardHeight + 16}, {242, 0}, kPanel);
   for (int no = 0; no < CustomUI::COUNT_PER_PAGE; ++no) {
-    GameObject* card = MakeUnitCard(*strip, "CustomUnit" + std::to_string(no), kTopLeft,
-                                    {8 + kCardPitch * static_cast<float>(no), -8});
-    GameObject& button = card->transform().Find("Button")->gameObject();
+    GameObject& button =
+        BuildUnitCard(*strip, "CustomUnit" + std::to_string(no), {8 + kCardPitch * static_cast<float>(no), -8})
+            ->gameObject();
     CustomUnitButton* unit = button.AddComponent<CustomUnitButton>();
     unit->no = no;
     button.GetComponent<engine::Button>()->onClick.AddListener(unit, [unit] { unit->OnClick(); });
   }
-  GameObject* hint = MakePanel(*bottomLeft, "Hint", kTopLeft, {kStrip, 30}, {242, 32}, Color(0, 0, 0, 0.45f));
-  MakeLabel(*hint, "Text", "Lower half: left army. Upper half: right army", kCenter, {kStrip, 30}, {0, 0}, 19);
+  GameObject* hint = Panel(*bottomLeft, "Hint", kTopLeft, {kStrip, 30}, {242, 32}, Color(0, 0, 0, 0.45f));
+  Label(*hint, "Text", "Lower half: left army. Upper half: right army", kCenter, {kStrip, 30}, {0, 0}, 19);
 
   GameObject* bottomRight = MakeRect(canvas, "BottomRight", kBottomRight, {190, 244}, {-10, 10});
   engine::Button* battle =
-      MakeKeyButton(*bottomRight, "Battle", "BATTLE", kBottomRight, {190, 110}, {0, 0}, &ui, [&ui] { ui.StartPvE(); });
+      KeyButton(*bottomRight, "Battle", "BATTLE", kBottomRight, {190, 110}, {0, 0}, &ui, [&ui] { ui.StartPvE(); });
   battle->GetComponent<engine::Image>()->color = kBattle;
   battle->transform().Find("Text")->gameObject().GetComponent<engine::Text>()->bold = true;
-  MakePanel(battle->gameObject(), "Mask", kCenter, {190, 110}, {0, 0}, Color(0.1f, 0.1f, 0.1f, 0.65f));
+  Panel(battle->gameObject(), "Mask", kCenter, {190, 110}, {0, 0}, Color(0.1f, 0.1f, 0.1f, 0.65f))
+      ->GetComponent<engine::Image>()
+      ->raycastTarget = false;
   GameObject* tools = MakeRect(*bottomRight, "Tools", kTopRight, {190, 126}, {0, 0});
   const glm::vec2 tool{92, 60};
-  ui._undoBtn = MakeKeyButton(*tools, "Undo", "Undo", kTopLeft, tool, {0, 0}, &ui, [&ui] { ui.Undo(); }, 19);
-  MakeKeyButton(*tools, "Clear", "Clear", kTopRight, tool, {0, 0}, &ui, [&ui] { ui.ClearAll(); }, 19);
-  MakeKeyButton(*tools, "ClearLeft", "Clear left", kBottomLeft, tool, {0, 0}, &ui, [&ui] { ui.ClearLeft(); }, 17);
-  MakeKeyButton(*tools, "ClearRight", "Clear right", kBottomRight, tool, {0, 0}, &ui, [&ui] { ui.ClearRight(); }, 17);
+  ui._undoBtn = SmallKey(KeyButton(*tools, "Undo", "Undo", kTopLeft, tool, {0, 0}, &ui, [&ui] { ui.Undo(); }), 19);
+  SmallKey(KeyButton(*tools, "Clear", "Clear", kTopRight, tool, {0, 0}, &ui, [&ui] { ui.ClearAll(); }), 19);
+  SmallKey(KeyButton(*tools, "ClearLeft", "Clear left", kBottomLeft, tool, {0, 0}, &ui, [&ui] { ui.ClearLeft(); }), 17);
+  SmallKey(KeyButton(*tools, "ClearRight", "Clear right", kBottomRight, tool, {0, 0}, &ui, [&ui] { ui.ClearRight(); }), 17);
 
-  GameObject* line = MakePanel(canvas, "PopupMessage", kCenter, {560, 70}, {0, 0}, kDark);
+  GameObject* line = Panel(canvas, "PopupMessage", kCenter, {560, 70}, {0, 0}, kDark);
+  line->GetComponent<engine::Image>()->raycastTarget = false;
   MakeText(*line, "Text", "", kCenter, {540, 60}, {0, 0}, 30)->color = Color(1, 0.85f, 0.4f, 1);
   ui._popupMessage = line->AddComponent<PopupMessage>();
   line->SetActive(false);

@@ -4,7 +4,6 @@
 #include "engine/game_object.h"
 #include "engine/application.h"
 #include "engine/ui.h"
-#include "setup/ui_text.h"
 
 namespace content {
 
@@ -88,51 +87,6 @@ engine::Button* MakeButton(engine::GameObject& parent, const std::string& name, 
 }  // namespace content
 
 namespace content {
-
-engine::Text* MakeLabel(engine::GameObject& parent, const std::string& name, const std::string& key,
-                        const glm::vec2& anchor, const glm::vec2& size, const glm::vec2& offset, float fontSize,
-                        engine::TextAnchor alignment) {
-  engine::Text* text = MakeText(parent, name, key, anchor, size, offset, fontSize, alignment);
-  text->gameObject().AddComponent<setup::LocalizedText>()->key = key;
-  return text;
-}
-
-engine::Button* MakeKeyButton(engine::GameObject& parent, const std::string& name, const std::string& key,
-                              const glm::vec2& anchor, const glm::vec2& size, const glm::vec2& offset,
-                              const engine::Object* owner, std::function<void()> onClick, float fontSize) {
-  engine::Button* button = MakeButton(parent, name, key, anchor, size, offset, owner, std::move(onClick));
-  if (engine::Transform* label = button->transform().Find("Text")) {
-    label->gameObject().AddComponent<setup::LocalizedText>()->key = key;
-    if (fontSize > 0) label->gameObject().GetComponent<engine::Text>()->fontSize = fontSize;
-  }
-  return button;
-}
-
-engine::GameObject* MakePanel(engine::GameObject& parent, const std::string& name, const glm::vec2& anchor,
-                              const glm::vec2& size, const glm::vec2& offset, const engine::Color& color) {
-  engine::Image* image = MakeImage(parent, name, anchor, size, offset, color);
-  image->raycastTarget = false;
-  return &image->gameObject();
-}
-
-engine::GameObject* MakeUnitCard(engine::GameObject& parent, const std::string& name, const glm::vec2& anchor,
-                                 const glm::vec2& offset) {
-  const engine::Color border(107.0f / 255, 107.0f / 255, 107.0f / 255, 1);
-  engine::GameObject* card = MakePanel(parent, name, anchor, kCardSize, offset, border);
-  engine::Image* picture =
-      MakeImage(*card, "Button", kTop, {kCardSize.x - 10, 96}, {0, -5}, engine::Color(0.22f, 0.24f, 0.19f, 1));
-  picture->gameObject().AddComponent<engine::Button>();
-  engine::Text* title = MakeText(*card, "Name", "", kBottom, {kCardSize.x - 4, 28}, {0, 27}, 15);
-  title->wrap = false;
-  engine::GameObject* plate =
-      MakePanel(*card, "Image", kBottom, {kCardSize.x - 10, 24}, {0, 4}, engine::Color(0.12f, 0.12f, 0.10f, 1));
-  engine::Text* price = MakeText(*plate, "Price", "0", kCenter, {kCardSize.x - 10, 24}, {0, 0}, 20);
-  price->bold = true;
-  price->color = engine::Color(1, 237.0f / 255, 0, 1);
-  engine::GameObject* lock = MakePanel(*card, "Lock", kCenter, kCardSize, {0, 0}, engine::Color(0, 0, 0, 0.6f));
-  lock->SetActive(false);
-  return card;
-}
 
 void PlaceWidget(engine::GameObject& root, const std::string& path, const glm::vec2& anchor, const glm::vec2& size,
                  const glm::vec2& offset) {

@@ -75,28 +75,6 @@ engine::Button* MakeButton(engine::GameObject& parent, const std::string& name, 
 
 namespace content {
 
-// A text that shows key's text of the language table (the key itself when
-// the table lacks it).
-engine::Text* MakeLabel(engine::GameObject& parent, const std::string& name, const std::string& key,
-                        const glm::vec2& anchor, const glm::vec2& size, const glm::vec2& offset, float fontSize,
-                        engine::TextAnchor alignment = engine::TextAnchor::MiddleCenter);
-// A button whose label is key's text of the language table.
-engine::Button* MakeKeyButton(engine::GameObject& parent, const std::string& name, const std::string& key,
-                              const glm::vec2& anchor, const glm::vec2& size, const glm::vec2& offset,
-                              const engine::Object* owner, std::function<void()> onClick, float fontSize = 0);
-// A plain panel image that does not take pointer hits.
-engine::GameObject* MakePanel(engine::GameObject& parent, const std::string& name, const glm::vec2& anchor,
-                              const glm::vec2& size, const glm::vec2& offset, const engine::Color& color);
-
-// A unit card of a set-up screen's strip, 110 by 156 canvas units: the card
-// (its image the border) named name, with the children "Button" (the
-// picture, a button), "Name", "Image/Price" and "Lock" (hidden). Returns the
-// card; the caller adds the card component to "Button".
-inline constexpr glm::vec2 kCardSize{110, 156};
-inline constexpr float kCardPitch = 116;
-engine::GameObject* MakeUnitCard(engine::GameObject& parent, const std::string& name, const glm::vec2& anchor,
-                                 const glm::vec2& offset);
-
 // Places the part at path under root, when it exists, as MakeRect would.
 void PlaceWidget(engine::GameObject& root, const std::string& path, const glm::vec2& anchor, const glm::vec2& size,
                  const glm::vec2& offset);
