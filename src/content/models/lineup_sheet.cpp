@@ -21,6 +21,7 @@
 #include "engine/scene.h"
 #include "engine/ui.h"
 #include "game/enums.h"
+#include "view/res.h"
 
 namespace content {
 
@@ -191,6 +192,9 @@ void BuildStateRow() {
 }
 
 void BuildLineup(engine::Scene&) {
+  // As every set-up scene does before it shows units: the views made for
+  // the battle rows look their effects up in the catalogue.
+  Res::Load();
   const std::vector<Entry> entries = Entries();
   GameObject* canvasObj = GameObject::Create("Canvas");
   auto* canvas = canvasObj->AddComponent<engine::Canvas>();
