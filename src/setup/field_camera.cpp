@@ -24,7 +24,7 @@ void FieldCamera::Extent(float d, const glm::vec3& target, glm::vec2& low, glm::
   low = glm::vec2(1e9f);
   high = glm::vec2(-1e9f);
   for (float x : {-fieldHalf.x, fieldHalf.x}) {
-    for (float z : {-fieldHalf.y, fieldHalf.y}) {
+    for (float z : {-fieldHalf.y, std::min(farZ, fieldHalf.y)}) {
       const glm::vec2 s = glm::vec2(camera->WorldToScreenPoint({x, 0, z})) / size;
       low = glm::min(low, s);
       high = glm::max(high, s);

@@ -18,6 +18,9 @@ class FieldCamera : public engine::ComponentOf<FieldCamera> {
  public:
   float pitch = 46.0f;  // degrees below the horizon
   glm::vec2 fieldHalf{27.0f, 41.0f};
+  // The far edge of what must be seen, at most fieldHalf.y: a screen whose
+  // far part is empty frames closer. Frame() again after changing it.
+  float farZ = 41.0f;
   // Canvas units kept free for widgets at the top and the bottom.
   float topUnits = 0;
   float bottomUnits = 0;

@@ -1,8 +1,10 @@
 #include "setup/lobby_manager.h"
 
+#include <algorithm>
 #include <charconv>
 #include <sstream>
 
+#include "engine/camera.h"
 #include "engine/log.h"
 #include "engine/resources.h"
 #include "engine/scene.h"
@@ -14,6 +16,7 @@
 #include "messaging/android_tool.h"
 #include "progress/game_data.h"
 #include "progress/initializer.h"
+#include "setup/field_camera.h"
 #include "setup/lobby_ui.h"
 #include "setup/still_figure.h"
 #include "setup/ui_text.h"
@@ -103,6 +106,7 @@ void LobbyManager::Awake() {
 
 void LobbyManager::Start() {
   Util::DrawDownGrid(2, 2);
+  if (ready_) FrameOpponent();
 }
 
 bool LobbyManager::GetLevel(int level) {
@@ -127,6 +131,19 @@ bool LobbyManager::GetLevel(int level) {
   }
   loadError_.clear();
   return true;
+}
+
+void LobbyManager::FrameOpponent() const {
+  // Close enough to read the opponent: the camera need not show the empty
+  // far end of the top half.
+  float farthest = 0;
+  for (const stage::UnitInfo& unit : _stageData.unitInfos) farthest = std::max(farthest, Util::ToFloat(-unit.y));
+  if (engine::Camera* camera = engine::Camera::main()) {
+    if (auto* framing = camera->GetComponent<FieldCamera>()) {
+      framing->farZ = std::clamp(farthest + 8.0f, 16.0f, MAX_Z_UP);
+      framing->Frame();
+    }
+  }
 }
 
 void LobbyManager::AddOppUnit(game::UID uid, const glm::vec3& p) {

@@ -37,6 +37,8 @@ class LobbyManager : public engine::ComponentOf<LobbyManager, SceneSingleton<Lob
   static constexpr float MAX_Z = 0;
   static constexpr float MIN_X = -26;
   static constexpr float MAX_X = 26;
+  // The far edge of the opponent's half.
+  static constexpr float MAX_Z_UP = 41;
   // Settings key of a level's saved army: this prefix and the level number.
   static constexpr const char* PRESET_KEY = "LobbyPreset";
 
@@ -108,6 +110,7 @@ class LobbyManager : public engine::ComponentOf<LobbyManager, SceneSingleton<Lob
     size_t index;
   };
   bool CanPlace() const;
+  void FrameOpponent() const;
   bool PlaceFigure(game::UID uid, const glm::vec3& p, size_t index);
   void RemoveAt(size_t index, bool record);
 

@@ -86,7 +86,35 @@ void LobbyUI::ShowEnemy() {
     }
   }
   if (engine::Text* text = _enemyText.Get()) {
-    text->text = std::to_string(manager->GetOpponentUnitInfos().size()) + " " + setup::Tr("units");
+    // The army by kind, most numerous first (first seen on a tie), so that a
+    // player can read it before the battle however small the figures are.
+    std::vector<std::pair<game::UID, int>> kinds;
+    for (const UnitInfo& unit : manager->GetOpponentUnitInfos()) {
+      auto it = std::find_if(kinds.begin(), kinds.end(), [&](const auto& k) { return k.first == unit.uid; });
+      if (it == kinds.end()) {
+        kinds.emplace_back(unit.uid, 1);
+      } else {
+        ++it->second;
+      }
+    }
+    std::stable_sort(kinds.begin(), kinds.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
+    constexpr size_t kLines = 4;
+    std::string lines = std::to_string(manager->GetOpponentUnitInfos().size()) + " " + setup::Tr("units");
+    for (size_t i = 0; i < kinds.size() && i < kLines; ++i) {
+      lines += "\n" + std::to_string(kinds[i].second) + " x " + setup::Tr("UNIT_" + game::ToString(kinds[i].first));
+    }
+    if (kinds.size() > kLines) lines += "\n+" + std::to_string(kinds.size() - kLines) + " " + setup::Tr("more");
+    text->text = lines;
+    // The panel holds the lines it shows.
+    const size_t count = 1 + std::min(kinds.size(), kLines) + (kinds.size() > kLines ? 1 : 0);
+    if (engine::Transform* panel = text->transform().parent()) {
+      if (auto* rect = panel->gameObject().GetComponent<engine::RectTransform>()) {
+        rect->sizeDelta.y = 62.0f + 21.0f * static_cast<float>(count);
+      }
+    }
+    if (auto* rect = text->gameObject().GetComponent<engine::RectTransform>()) {
+      rect->sizeDelta.y = 21.0f * static_cast<float>(count) + 4.0f;
+    }
   }
 }
 

@@ -5,6 +5,7 @@
 
 #include <fstream>
 #include <sstream>
+#include <tuple>
 
 #include "engine/camera.h"
 #include "engine/game_object.h"
@@ -20,6 +21,7 @@
 #include "scene_harness.h"
 #include "setup/lobby_manager.h"
 #include "setup/lobby_ui.h"
+#include "setup/stage_file.h"
 #include "setup/unit_button.h"
 
 namespace {
@@ -114,7 +116,7 @@ TEST(LobbyScene, StartsOnTheUsSoldiersWithTheStagesArmyAndCap) {
   EXPECT_EQ(l.h.Find("Canvas/StageError"), nullptr);
   // The opponent stands mirrored in the top half: six riflemen of level 1.
   EXPECT_EQ(l.manager().GetOpponentUnitInfos().size(), 6u);
-  EXPECT_EQ(l.h.Text("Canvas/Enemy/Units"), "6 units");
+  EXPECT_EQ(l.h.Text("Canvas/Enemy/Units"), "6 units\n6 x Rifleman");
   // No card chosen: a tap on the field places nothing.
   l.TapField({0, 0, -10});
   EXPECT_EQ(l.manager().GetMyUnitCount(), 0);
@@ -572,6 +574,46 @@ TEST(LobbyScene, LargeCapsShowGroupedAndTheBonusAtThirtyPercent) {
   EXPECT_EQ(l.manager().MaxMoney(), 1520);
   l.h.Frame();
   EXPECT_TRUE(button->interactable);
+}
+
+std::string StageBytes(int32_t salary, const std::vector<std::tuple<game::UID, int32_t, int32_t>>& units) {
+  stage::StageData data;
+  data.no = 1;
+  data.nation = static_cast<int32_t>(game::NATION::GER);
+  data.salary = salary;
+  for (const auto& [uid, x, y] : units) data.unitInfos.emplace_back(static_cast<int32_t>(uid), x, y);
+  const std::vector<uint8_t> bytes = data.ToBytes();
+  return std::string(bytes.begin(), bytes.end());
+}
+
+TEST(LobbyScene, EnemyPanelListsTheArmyByKind) {
+  using game::UID;
+  TempDir assets;
+  assets.Write("Data/balance.bytes", ShippedFile("Data/balance.bytes"));
+  assets.Write("Data/lang.txt", ShippedFile("Data/lang.txt"));
+  assets.Write("Data/Stage/1.bytes",
+               StageBytes(500, {{UID::G_Rifle, 0, -1000}, {UID::G_MG, 100, -1000}, {UID::G_MG, 200, -1000},
+                                {UID::G_Tiger, 300, -1500}, {UID::G_SMG, 0, -500}, {UID::G_AT, 0, -600},
+                                {UID::G_Sniper, 0, -700}, {UID::G_MG, 400, -1000}}));
+  HarnessOptions options;
+  options.assetRoot = assets.str();
+  Lobby l(options);
+  l.Open();
+  ASSERT_TRUE(l.manager().ready()) << l.manager().loadError();
+  EXPECT_EQ(l.h.Text("Canvas/Enemy/Units"),
+            "8 units\n3 x MG42 Gunner\n1 x Rifleman\n1 x Tiger I\n1 x MP40 Trooper\n+2 more");
+  // The opponent stands mirrored: the tiger at (-3, 15) facing down the field.
+  EXPECT_EQ(l.manager().GetOpponentUnitInfos()[3].pos._x, 300);
+  bool found = false;
+  engine::GameObject::ForEachObject(false, [&](engine::GameObject& object) {
+    if (object.name() == "G_Tiger(Clone)") {
+      found = true;
+      EXPECT_EQ(object.transform().position(), glm::vec3(-3, 0, 15));
+      EXPECT_NEAR((object.transform().rotation() * glm::vec3(0, 0, 1)).z, -1.0f, 1e-5f);
+    }
+    return true;
+  });
+  EXPECT_TRUE(found);
 }
 
 TEST(LobbyScene, StageThatFailsItsCheckSaysSoAndOffersTheWayHome) {

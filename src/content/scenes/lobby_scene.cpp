@@ -86,7 +86,6 @@ void LobbyLayout::Apply() {
   const float strip = 8 + kCardPitch * LobbyUI::COUNT_PER_PAGE;
   if (portrait) {
     Place("TopCenter", kTop, {220, 84}, {-110, -104});
-    Place("Enemy", kTopRight, {176, 120}, {-14, -104});
     Place("Bonus", kTop, {200, 84}, {110, -104});
     Place("BottomLeft", kBottomLeft, {strip, 2 * kCardHeight + 68}, {10, 10});
     Place("BottomLeft/Bg", kBottomLeft, {strip, kCardHeight + 16}, {0, 0});
@@ -99,7 +98,6 @@ void LobbyLayout::Apply() {
     Place("LevelMap", kCenter, {860, 1300}, {0, 0});
   } else {
     Place("TopCenter", kTop, {220, 84}, {30, -10});
-    Place("Enemy", kTopRight, {176, 120}, {-112, -104});
     Place("Bonus", kTop, {200, 84}, {250, -10});
     Place("BottomLeft", kBottomLeft, {1062, kCardHeight + 16}, {10, 10});
     Place("BottomLeft/Bg", kBottomLeft, {strip, kCardHeight + 16}, {242, 0});
@@ -169,13 +167,13 @@ void BuildTopBar(GameObject& canvas, LobbyUI& ui, LobbyManager& manager) {
   amount->color = Color(0.55f, 0.85f, 1.0f, 1);
   ui.AmountGem = amount;
   // The opponent, beside the top half of the field.
-  GameObject* enemy = Panel(canvas, "Enemy", kTopRight, {176, 120}, {-112, -104});
-  Label(*enemy, "Caption", "Enemy", kTop, {170, 24}, {0, -4}, 18);
-  engine::Image* enemyFlag = MakeImage(*enemy, "Flag", kCenter, {96, 58}, {0, 0}, Color(0, 0, 0, 0));
+  GameObject* enemy = Panel(canvas, "Enemy", kTopRight, {210, 180}, {-14, -104});
+  enemy->GetComponent<engine::Image>()->raycastTarget = false;
+  engine::Image* enemyFlag = MakeImage(*enemy, "Flag", kTopLeft, {64, 42}, {8, -8}, Color(0, 0, 0, 0));
   enemyFlag->raycastTarget = false;
   ui._enemyFlag = enemyFlag;
-  ui._enemyText = MakeText(*enemy, "Units", "", kBottom, {170, 26}, {0, 4}, 18);
-  enemy->GetComponent<engine::Image>()->raycastTarget = false;
+  Label(*enemy, "Caption", "Enemy", kTopRight, {126, 42}, {-8, -8}, 22, engine::TextAnchor::MiddleLeft)->bold = true;
+  ui._enemyText = MakeText(*enemy, "Units", "", kTopLeft, {196, 124}, {10, -54}, 17, engine::TextAnchor::UpperLeft);
 
   engine::Button* help = MakeButton(*right, "Help", "?", kTopRight, {88, 84}, {0, 0}, nullptr, {});
   help->onClick.RemoveAllListeners();
