@@ -264,9 +264,26 @@ Pose Shoot(Stance stance, bool kick) {
   return p;
 }
 
-// Three ways to fall, each starting from the stance's ready pose.
+// How a figure stands when it has stopped to fight. A single-shot weapon
+// fires from this pose (the simulation fires a burst's first shot while the
+// unit stands, and only the rest of a burst from its attack state), so the
+// weapon is shouldered and aimed, its muzzle at the model's "FirePoint".
+Pose Stand(Stance stance) {
+  switch (stance) {
+    case Stance::Rifle:
+    case Stance::Launcher:
+    case Stance::MachineGun:
+      return Shoot(stance, false);
+    case Stance::Mortar:
+    case Stance::GunCrew:
+      break;
+  }
+  return ReadyOf(stance);
+}
+
+// Three ways to fall, each starting from the standing pose.
 std::vector<Key> Death(Stance stance, int which) {
-  const Pose start = ReadyOf(stance);
+  const Pose start = Stand(stance);
   Pose mid = Unarmed(start), end = Unarmed(start);
   if (which == 1) {  // thrown back
     mid.pelvisPos = {0, 0.5f, -0.1f};
@@ -334,7 +351,7 @@ std::vector<Key> Death(Stance stance, int which) {
 }
 
 std::vector<Key> Throw(Stance stance) {
-  Pose a = ReadyOf(stance);
+  Pose a = Stand(stance);
   Pose windup = Unarmed(a), release = Unarmed(a);
   windup.rot[kSpine] = {-12, -20, 0};
   windup.rot[kRUpper] = {50, 0, 30};
@@ -460,9 +477,10 @@ std::shared_ptr<engine::AnimationClip> Clip(const std::string& name, float lengt
 }
 
 std::vector<Key> IdleKeys(Stance stance) {
-  Pose a = ReadyOf(stance), b = a;
-  b.rot[kSpine].x += 3;
-  b.rot[kHead] += glm::vec3(-4, 12, 0);
+  // Breathing and a slow sweep of the aim.
+  Pose a = Stand(stance), b = a;
+  b.rot[kSpine] += glm::vec3(2, 4, 0);
+  b.rot[kHead] += glm::vec3(-3, 6, 0);
   b.pelvisPos.y -= 0.008f;
   return {{0, a}, {1.0f, b}, {2.0f, a}};
 }
