@@ -158,11 +158,12 @@ void BuildViewButton(GameObject& overlay) {
   button->onClick.AddListener(toggle, [toggle] { toggle->Toggle(); });
 }
 
+// A banner under the scores, so that the frozen battle stays in view.
 void BuildPausedPanel(GameObject& overlay, GameUI& ui) {
-  GameObject& panel = MakeImage(overlay, "Paused", kCenter, {420, 190}, {0, -40}, kPanelStrong)->gameObject();
-  MakeText(panel, "Title", "Paused", kTop, {400, 60}, {0, -14}, 42)->bold = true;
-  Button(panel, "Continue", "Continue", kCenter, {220, 56}, {0, -12}, &GameUI::GameContinue);
-  MakeText(panel, "Hint", "Space or Esc to continue", kBottom, {400, 30}, {0, 14}, 18);
+  GameObject& panel = MakeImage(overlay, "Paused", kTop, {560, 70}, {0, -92}, kPanelStrong)->gameObject();
+  MakeText(panel, "Title", "Paused", {0, 0.5f}, {150, 60}, {16, 0}, 36, engine::TextAnchor::MiddleLeft)->bold = true;
+  MakeText(panel, "Hint", "Space or Esc", {0, 0.5f}, {170, 40}, {170, 0}, 18, engine::TextAnchor::MiddleLeft);
+  Button(panel, "Continue", "Continue", {1, 0.5f}, {180, 52}, {-10, 0}, &GameUI::GameContinue);
   panel.SetActive(false);
   ui._pausedPanel = &panel;
 }
