@@ -65,6 +65,26 @@ void AddRow(engine::GameObject& table, int row, const std::array<std::string, 5>
 
 }  // namespace
 
+std::string WinPopup::ResultLine() {
+  GameManager* manager = GameManager::Instance();
+  const game::SIDE winner = manager ? manager->WinSide() : game::SIDE::NONE;
+  const std::string frame = manager && manager->outcome()
+                                ? " after " + std::to_string((manager->outcome()->frame + 12) / 25) + " s"
+                                : "";
+  switch (MatchInfo::_gameMode) {
+    case GAME_MODE::LEVEL: {
+      const std::string level = "Level " + std::to_string(GameData::GetCurrentLevel()) + ": ";
+      if (winner == game::SIDE::DOWN) return level + "victory" + frame;
+      if (winner == game::SIDE::UP) return level + "defeat" + frame;
+      return level + "draw" + frame;
+    }
+    default:
+      if (winner == game::SIDE::DOWN) return "The bottom army wins" + frame;
+      if (winner == game::SIDE::UP) return "The top army wins" + frame;
+      return "Draw" + frame;
+  }
+}
+
 void WinPopup::Start() {
   GameUI* ui = GameUI::Instance();
   if (ui) ui->SetAdMovie(false);
@@ -83,6 +103,7 @@ void WinPopup::Start() {
   engine::Text* title = ChildText(*this, "Title");
   engine::Text* end = ui ? ui->_endMessage.Get() : nullptr;
   if (title && end && !end->text.empty()) title->text = end->text;
+  if (engine::Text* subtitle = ChildText(*this, "Subtitle")) subtitle->text = ResultLine();
   FillStats();
 }
 

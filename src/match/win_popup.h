@@ -17,6 +17,9 @@ class WinPopup : public engine::ComponentOf<WinPopup> {
  public:
   void EndAdMovie();
   void ShowSaveStatus(const std::string& text);
+  // The result in words under the title, whose text is the rules' own
+  // ("胜利", "DOWN WIN"): "Level 5: victory after 62 s".
+  static std::string ResultLine();
 
  protected:
   void Start() override;

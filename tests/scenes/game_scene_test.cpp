@@ -142,6 +142,9 @@ TEST(GameScene, LevelBattleEndsAsTheHeadlessRun) {
   const int32_t gems = GemTable::GetLevelWin(o.winSide, 5);
   EXPECT_EQ(b.h.Text(std::string(kPopup) + "/RewardInfo/Gem"), std::to_string(gems));
   EXPECT_EQ(b.h.Text(std::string(kPopup) + "/Title"), o.winSide == SIDE::DOWN ? "胜利" : o.winSide == SIDE::UP ? "失败" : "DRAW");
+  EXPECT_EQ(b.h.Text(std::string(kPopup) + "/Subtitle"),
+            std::string("Level 5: ") + (o.winSide == SIDE::DOWN ? "victory" : o.winSide == SIDE::UP ? "defeat" : "draw") +
+                " after " + std::to_string((o.frame + 12) / 25) + " s");
   EXPECT_EQ(b.h.SettingInt(GameData::Gem), gems);
   b.h.RunFor(5);
   EXPECT_EQ(b.h.SettingInt(GameData::Gem), gems) << "the popup pays once";

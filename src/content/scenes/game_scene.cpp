@@ -216,9 +216,11 @@ void BuildWinPopup(GameObject& root) {
   root.AddComponent<engine::RectTransform>()->Place(kCenter, {840, 650});
   root.AddComponent<engine::Image>()->color = kPanelStrong;
   root.AddComponent<WinPopup>();
-  engine::Text* title = MakeText(root, "Title", "Battle over", kTop, {800, 64}, {0, -14}, 44);
+  engine::Text* title = MakeText(root, "Title", "Battle over", kTop, {400, 64}, {-190, -14}, 44,
+                                 engine::TextAnchor::MiddleRight);
   title->bold = true;
   title->color = Color(1.0f, 0.93f, 0.55f, 1);
+  MakeText(root, "Subtitle", "", kTop, {380, 64}, {215, -14}, 24, engine::TextAnchor::MiddleLeft);
 
   GameObject* reward = MakeRect(root, "RewardInfo", kTopLeft, {400, 46}, {40, -90});
   MakeText(*reward, "Label", "Gems earned", {0, 0.5f}, {160, 46}, {0, 0}, 22, engine::TextAnchor::MiddleLeft);
