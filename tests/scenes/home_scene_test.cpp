@@ -200,7 +200,7 @@ TEST(SetupScenes, TableWithoutTheLanguageColumnFailsStartUp) {
 namespace {
 
 // Every visible widget of the screen lies inside the window.
-void ExpectAllOnScreen(SceneHarness& h, const std::string& where) {
+void ExpectAllOnScreen(const std::string& where) {
   engine::GameObject::ForEachObject(false, [&](engine::GameObject& object) {
     const auto* rect = object.GetComponent<engine::RectTransform>();
     if (rect == nullptr || object.GetComponent<engine::Canvas>() != nullptr) return true;
@@ -225,7 +225,7 @@ TEST(ScreenLayout, HomeAndLobbyFitEveryWindowShape) {
       h.Load(scene);
       h.Frames(2);
       const std::string where = std::string(scene) + " " + std::to_string(w) + "x" + std::to_string(hgt);
-      ExpectAllOnScreen(h, where);
+      ExpectAllOnScreen(where);
       if (std::string(scene) != "Lobby") continue;
       // The lobby's panels, each open on its own.
       for (const char* panel : {"HelpCanvas", "LevelMap", "StageError", "NoAdPopup", "Center/Lock"}) {
@@ -233,7 +233,7 @@ TEST(ScreenLayout, HomeAndLobbyFitEveryWindowShape) {
         ASSERT_NE(part, nullptr) << panel;
         part->gameObject().SetActive(true);
         h.Frame();
-        ExpectAllOnScreen(h, where + " with " + panel);
+        ExpectAllOnScreen(where + " with " + panel);
         part->gameObject().SetActive(false);
       }
     }
