@@ -101,9 +101,17 @@ void LobbyUI::ShowEnemy() {
     constexpr size_t kLines = 4;
     std::string lines = std::to_string(manager->GetOpponentUnitInfos().size()) + " " + setup::Tr("units");
     for (size_t i = 0; i < kinds.size() && i < kLines; ++i) {
-      lines += "\n" + std::to_string(kinds[i].second) + " x " + setup::Tr("UNIT_" + game::ToString(kinds[i].first));
+      lines += '\n';
+      lines += std::to_string(kinds[i].second);
+      lines += " x ";
+      lines += setup::Tr("UNIT_" + game::ToString(kinds[i].first));
     }
-    if (kinds.size() > kLines) lines += "\n+" + std::to_string(kinds.size() - kLines) + " " + setup::Tr("more");
+    if (kinds.size() > kLines) {
+      lines += "\n+";
+      lines += std::to_string(kinds.size() - kLines);
+      lines += ' ';
+      lines += setup::Tr("more");
+    }
     text->text = lines;
     // The panel holds the lines it shows.
     const size_t count = 1 + std::min(kinds.size(), kLines) + (kinds.size() > kLines ? 1 : 0);
