@@ -89,13 +89,27 @@ bool BattleSession::Start(std::string& error) {
   launch = {};
   if (!options_.replay.empty()) {
     std::string text;
-    if (!ReadFile(options_.replay, text, error)) return false;
     std::shared_ptr<BattleRecord> record;
-    try {
-      record = std::make_shared<BattleRecord>(ParseBattle(options_.replay, text, GameManager::BuildVersion()));
-    } catch (const BattleFileError& e) {
-      error = e.what();
-      return false;
+    if (ReadFile(options_.replay, text, error)) {
+      try {
+        record = std::make_shared<BattleRecord>(ParseBattle(options_.replay, text, GameManager::BuildVersion()));
+      } catch (const BattleFileError& e) {
+        error = e.what();
+      }
+    }
+    if (!record) {
+      if (options_.headless) return false;
+      // In the window the battle scene says why, without a battle.
+      std::fprintf(stderr, "battlesim: %s\n", error.c_str());
+      refused_ = true;
+      MatchInfo::Down().Init(PLAYER_MODE::REPLAY, PlayerInfo::AI_DB_ID, "DOWN", PlayerInfo::DUMMY_ELO,
+                             game::NATION::NONE, {});
+      MatchInfo::Up().Init(PLAYER_MODE::REPLAY, PlayerInfo::AI_DB_ID, "UP", PlayerInfo::DUMMY_ELO, game::NATION::NONE,
+                           {});
+      MatchInfo::Setting(GAME_MODE::REPLAY, game::SIDE::DOWN);
+      launch.refusal = error;
+      engine::SceneManager::LoadScene("Game");
+      return true;
     }
     FillPlayers(*record, MatchInfo::Down(), MatchInfo::Up());
     MatchInfo::Setting(GAME_MODE::REPLAY, game::SIDE::DOWN);

@@ -30,19 +30,23 @@ class BattleSession {
 
   // Loads the tables, reads the armies, writes the match settings and loads
   // "Game". Call with the engine current and before its first frame. False
-  // with a one-line error for a file that cannot be read or is malformed.
+  // with a one-line error for a file that cannot be read or is malformed;
+  // in the window a battle file that cannot be replayed is written to
+  // standard error and shown by the battle scene instead, without a battle.
   bool Start(std::string& error);
   // After each frame: the headless run may stop (the battle ended and its
   // popup had time to open, or it ran out of frames).
   bool Done();
-  // 0, or 1 when the result file could not be written.
-  int exitCode() const { return exitCode_; }
+  // 0; 1 when the result file could not be written; 2 for a battle file
+  // the scene refused.
+  int exitCode() const { return refused_ ? 2 : exitCode_; }
 
  private:
   void OnEnd(const std::string& json, const std::string& summary);
 
   const Options& options_;
   bool ended_ = false;
+  bool refused_ = false;
   double endedAt_ = 0;
   int exitCode_ = 0;
 };

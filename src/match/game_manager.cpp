@@ -35,6 +35,7 @@ GameManager::GameManager(const GameManager& other)
       recordLevel(other.recordLevel),
       replay(other.replay),
       battleFolder(other.battleFolder),
+      refusal(other.refusal),
       onMatchEnd(other.onMatchEnd) {}
 
 GameManager::~GameManager() = default;
@@ -50,6 +51,10 @@ void GameManager::Start() {
   _minX = -2600 / 100.0f;
   _maxX = 2600 / 100.0f;
 
+  if (!refusal.empty()) {
+    if (GameUI* ui = GameUI::Instance()) ui->ShowRefusal(refusal);
+    return;
+  }
   MatchServices services;
   services.screen = GameUI::Instance();
   services.popup = gameObject().GetComponent<ResultPopupOpener>();

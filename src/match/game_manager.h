@@ -65,6 +65,8 @@ class GameManager : public engine::ComponentOf<GameManager>,
   std::shared_ptr<const BattleRecord> replay;
   // Where saved battle files go; empty: "battles" next to the settings.
   std::string battleFolder;
+  // Set: no match runs and the overlay shows this reason instead.
+  std::string refusal;
   // The last battle file written for this match.
   std::string savedBattle;
   // Called once, right after the deciding frame.

@@ -290,3 +290,9 @@ void GameUI::ShowReplayStatus(const std::string& text) {
   SetText(_replayText, "Replay: " + text);
   if (text != "in sync") engine::Debug::LogError("replay " + text);
 }
+
+void GameUI::ShowRefusal(const std::string& reason) {
+  ShowMessage("Cannot replay this battle");
+  if (engine::Text* message = _message.Get()) message->fontSize = 48;
+  SetText(_replayText, reason);
+}

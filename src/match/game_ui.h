@@ -96,6 +96,9 @@ class GameUI : public engine::ComponentOf<GameUI, SceneSingleton<GameUI>>, publi
   void SaveBattle();
   // The replay's state under the score ("in sync", "out of sync at frame N").
   void ShowReplayStatus(const std::string& text);
+  // "Cannot replay this battle" in the centre and the reason under the
+  // score, for a scene that runs no battle.
+  void ShowRefusal(const std::string& reason);
 
  protected:
   void Awake() override;

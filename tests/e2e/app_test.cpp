@@ -287,6 +287,20 @@ TEST_F(GameBinaryTest, AStraightBattleWritesTheCommandLinesResult) {
   EXPECT_EQ(ReadAll(Path("window.json")), expected);
 }
 
+TEST_F(GameBinaryTest, TheWindowShowsABattleFileItCannotReplay) {
+  std::ofstream(Path("broken.txt")) << "battlesim-battle 1\nversion " BS_VERSION "\nmode LEVEL\nhash 300 00\n";
+  EXPECT_EQ(RunGame({"--replay", Path("broken.txt"), "--size", "320x180", "--frames", "5", "--screenshot",
+                     Path("refused.png")},
+                    Offscreen(), {}, Path("out.txt")),
+            2);
+  const std::string out = ReadAll(Path("out.txt"));
+  EXPECT_NE(out.find("battlesim: " + Path("broken.txt") +
+                     ":4: broken hash stream: expected the hash of frame 100, found '300'\n"),
+            std::string::npos)
+      << out;
+  EXPECT_TRUE(fs::exists(Path("refused.png")));
+}
+
 TEST_F(GameBinaryTest, BadBattleFilesAndArmiesAreOneLineErrors) {
   const std::string army = std::string(BS_SOURCE_DIR) + "/data/armies/usa_mixed.txt";
   std::ofstream(Path("old.txt")) << "battlesim-battle 1\nversion 0.0.0-old\nmode LEVEL\nend 0 NONE 0000000000000000\n";

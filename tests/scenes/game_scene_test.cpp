@@ -405,4 +405,17 @@ TEST(GameScene, TheRewardVideoPaysOnceAndMarksTheButtonDone) {
   EXPECT_FALSE(b.h.log().Has("No AD!!"));
 }
 
+TEST(GameScene, ARefusedBattleFileShowsWhyAndRunsNoBattle) {
+  BattleHarness b;
+  SetMatch(GAME_MODE::REPLAY, {}, game::NATION::NONE, {}, game::NATION::NONE);
+  content::NextGameLaunch().refusal = "b.txt: battle file of game version '0.0.1', this is version 9";
+  GameManager& manager = b.Start();
+  b.h.Frames(50);
+  EXPECT_FALSE(manager.running());
+  EXPECT_EQ(manager.stepCount(), 0);
+  EXPECT_EQ(b.h.Text("Canvas/Overlay/Message"), "Cannot replay this battle");
+  EXPECT_EQ(b.h.Text("Canvas/Overlay/Replay"), "b.txt: battle file of game version '0.0.1', this is version 9");
+  EXPECT_FALSE(b.h.log().Has("invalid game type:", true));
+}
+
 }  // namespace

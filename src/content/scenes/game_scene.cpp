@@ -110,7 +110,8 @@ engine::Button* Button(GameObject& parent, const std::string& name, const std::s
 // "Scores" with both flags and counts.
 void BuildScores(GameObject& overlay) {
   GameObject& scores = MakeImage(overlay, "Scores", kTop, {400, 70}, {-40, -10}, kPanel)->gameObject();
-  MakeImage(scores, "DownImage", {0, 0.5f}, {78, 52}, {10, 0}, Color::White())->preserveAspect = true;
+  // The flags show nothing until the rules name the nations.
+  MakeImage(scores, "DownImage", {0, 0.5f}, {78, 52}, {10, 0}, Color(0, 0, 0, 0))->preserveAspect = true;
   engine::Text* down = MakeText(scores, "DownScore", "0", {0, 0.5f}, {100, 60}, {90, 0}, 44);
   down->bold = true;
   down->color = Color(0.62f, 0.80f, 1.0f, 1);
@@ -118,7 +119,7 @@ void BuildScores(GameObject& overlay) {
   engine::Text* up = MakeText(scores, "UpScore", "0", {1, 0.5f}, {100, 60}, {-90, 0}, 44);
   up->bold = true;
   up->color = Color(1.0f, 0.62f, 0.55f, 1);
-  MakeImage(scores, "UpImage", {1, 0.5f}, {78, 52}, {-10, 0}, Color::White())->preserveAspect = true;
+  MakeImage(scores, "UpImage", {1, 0.5f}, {78, 52}, {-10, 0}, Color(0, 0, 0, 0))->preserveAspect = true;
 }
 
 void BuildSpeedControl(GameObject& overlay, GameUI& ui) {
@@ -191,7 +192,7 @@ void BuildOverlay(GameObject& canvas) {
   end->bold = true;
   end->color = Color(1.0f, 0.93f, 0.55f, 1);
   ui->_endMessage = end;
-  ui->_replayText = MakeText(*overlay, "Replay", "", kTop, {600, 30}, {0, -84}, 20);
+  ui->_replayText = MakeText(*overlay, "Replay", "", kTop, {1000, 56}, {0, -84}, 20);
 
   Button(*overlay, "PauseButton", "Pause", kTopLeft, {130, 52}, {14, -14}, &GameUI::GameStop);
   Button(*overlay, "LobbyButton", "Leave", kTopLeft, {130, 52}, {154, -14}, &GameUI::BackToLobby);
@@ -279,6 +280,7 @@ void BuildGameScene(engine::Scene&) {
   manager->replay = launch.replay;
   manager->onMatchEnd = launch.onMatchEnd;
   manager->battleFolder = launch.battleFolder;
+  manager->refusal = launch.refusal;
 }
 
 }  // namespace content

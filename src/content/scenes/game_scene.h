@@ -17,6 +17,9 @@ struct GameSceneLaunch {
   std::shared_ptr<const BattleRecord> replay;
   std::function<void(const MatchOutcome&)> onMatchEnd;
   std::string battleFolder;
+  // Set: no battle runs, the overlay shows why (a battle file that cannot
+  // be replayed).
+  std::string refusal;
 };
 
 // The settings the next Game scene reads; kept until replaced.
