@@ -99,7 +99,10 @@ void LobbyUI::ShowEnemy() {
     }
     std::stable_sort(kinds.begin(), kinds.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
     constexpr size_t kLines = 4;
-    std::string lines = std::to_string(manager->GetOpponentUnitInfos().size()) + " " + setup::Tr("units");
+    std::string lines = setup::Tr("{0} units");
+    if (const size_t at = lines.find("{0}"); at != std::string::npos) {
+      lines.replace(at, 3, std::to_string(manager->GetOpponentUnitInfos().size()));
+    }
     for (size_t i = 0; i < kinds.size() && i < kLines; ++i) {
       lines += '\n';
       lines += std::to_string(kinds[i].second);
@@ -107,10 +110,12 @@ void LobbyUI::ShowEnemy() {
       lines += setup::Tr("UNIT_" + game::ToString(kinds[i].first));
     }
     if (kinds.size() > kLines) {
-      lines += "\n+";
-      lines += std::to_string(kinds.size() - kLines);
-      lines += ' ';
-      lines += setup::Tr("more");
+      std::string more = setup::Tr("+{0} more");
+      if (const size_t at = more.find("{0}"); at != std::string::npos) {
+        more.replace(at, 3, std::to_string(kinds.size() - kLines));
+      }
+      lines += '\n';
+      lines += more;
     }
     text->text = lines;
     // The panel holds the lines it shows.
