@@ -215,7 +215,9 @@ TEST_F(ViewTest, RecoilDipsAndComesBackExactly) {
     engine_.Frame(0.02);
     deepest = std::max(deepest, engine::Angle(barrel.forward(), rest * glm::vec3(0, 0, 1)));
   }
-  EXPECT_NEAR(deepest, 5.0f, 0.6f);
+  // The key angle is jittered by up to half a degree and the 20 ms steps
+  // sample the dip up to 0.4 degrees off its deepest point.
+  EXPECT_NEAR(deepest, 5.0f, 1.0f);
   Run(0.4);
   EXPECT_FALSE(recoil->running());
   EXPECT_EQ(barrel.rotation(), rest);
