@@ -11,6 +11,7 @@ packages=(
   libsdl2-dev libepoxy-dev libglm-dev libstb-dev
   fonts-dejavu-core fonts-wqy-microhei
   xvfb
+  help2man  # man pages of the executables, made from their --help (packaging)
 )
 
 missing=()

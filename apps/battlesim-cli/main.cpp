@@ -8,12 +8,21 @@
 #include <vector>
 
 #include "cli_io.h"
+#include "fileio/asset_root.h"
 #include "commands.h"
 
 namespace {
 
+// The installed share/battlesim or the source tree's assets/Resources above
+// the executable; else assets/Resources below the current folder.
+std::string DefaultAssets() {
+  const std::string found = fileio::FindAssetRoot();
+  return found.empty() ? std::string("assets/Resources") : found;
+}
+
+
 void PrintHelp() {
-  std::printf(
+  std::fputs(
       "Usage: battlesim-cli [--assets DIR] COMMAND ...\n"
       "\n"
       "Headless tools for battlesim level designers.\n"
@@ -48,7 +57,8 @@ void PrintHelp() {
       "\n"
       "Options:\n"
       "  --assets DIR   asset root holding Data/balance.bytes and Data/Stage/\n"
-      "                 (default: %s)\n"
+      "                 (default: share/battlesim of the installed prefix, or\n"
+      "                 assets/Resources of the source tree it was built in)\n"
       "  --help         show this text\n"
       "  --version      print the version\n"
       "\n"
@@ -58,7 +68,7 @@ void PrintHelp() {
       "'salary N'.\n"
       "\n"
       "Exit status: 0 success, 1 a check found problems, 2 bad usage or bad input.\n",
-      BS_ASSET_DIR);
+      stdout);
 }
 
 // Output a command printed but the system could not take (a full disk, a
@@ -72,7 +82,7 @@ int Finish(int status) {
 }
 
 int Run(int argc, char** argv) {
-  cli::Context ctx{BS_ASSET_DIR, BS_VERSION};
+  cli::Context ctx{DefaultAssets(), BS_VERSION};
   std::vector<std::string> args;
   bool help = false;
   bool version = false;

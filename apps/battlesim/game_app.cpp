@@ -7,6 +7,7 @@
 
 #include "content/models/card_sprites.h"
 #include "content/models/lineup_sheet.h"
+#include "fileio/asset_root.h"
 #include "battle_launch.h"
 #include "content/scenes/scenes.h"
 #include "demo_scene.h"
@@ -127,7 +128,12 @@ int RunGame(const Options& given) {
       options.height = 1080;
     }
   }
-  const std::string assets = options.assets.empty() ? BS_ASSET_DIR : options.assets;
+  const std::string assets = options.assets.empty() ? fileio::FindAssetRoot() : options.assets;
+  if (assets.empty()) {
+    std::fputs("battlesim: cannot find the game's resources beside the executable (give them with --assets DIR)\n",
+               stderr);
+    return 2;
+  }
   std::error_code ec;
   if (!std::filesystem::is_directory(assets, ec)) {
     std::fprintf(stderr, "battlesim: asset folder '%s' does not exist (give one with --assets DIR)\n",
