@@ -78,12 +78,18 @@ TEST_F(TemplatesTest, EveryKindHasItsViewWiredToItsParts) {
     } else if (auto* vehicle = dynamic_cast<VehicleViewBase*>(view)) {
       EXPECT_NE(vehicle->_firePoint, nullptr) << name;
       EXPECT_FALSE(vehicle->_renderers.empty()) << name;
-      if (auto* turret = dynamic_cast<VehicleTurretController*>(view)) EXPECT_NE(turret->_turret, nullptr) << name;
+      if (auto* turret = dynamic_cast<VehicleTurretController*>(view)) {
+        EXPECT_NE(turret->_turret, nullptr) << name;
+      }
     } else if (auto* shot = dynamic_cast<GunProjectileController*>(view)) {
       EXPECT_NE(shot->_trailRenderer, nullptr) << name;
-      if (auto* rocket = dynamic_cast<RocketProjectileController*>(view)) EXPECT_NE(rocket->_whiteSmoke, nullptr);
+      if (auto* rocket = dynamic_cast<RocketProjectileController*>(view)) {
+        EXPECT_NE(rocket->_whiteSmoke, nullptr) << name;
+      }
     } else if (auto* shell = dynamic_cast<BallisticController*>(view)) {
-      if (shell->_type != BallisticController::TYPE::GRENADE) EXPECT_NE(shell->_whiteSmoke, nullptr) << name;
+      if (shell->_type != BallisticController::TYPE::GRENADE) {
+        EXPECT_NE(shell->_whiteSmoke, nullptr) << name;
+      }
     } else {
       ADD_FAILURE() << name << " carries a plain UnitController";
     }
@@ -98,6 +104,13 @@ TEST_F(TemplatesTest, ViewClassesByKind) {
   };
   const Row rows[] = {
       {UID::U_Rifle, [](UnitController* v) { return dynamic_cast<SoldierController*>(v) != nullptr; }},
+      // The grenadiers are soldiers; what they throw is a shell of its own kind.
+      {UID::G_Grenade, [](UnitController* v) { return dynamic_cast<SoldierController*>(v) != nullptr; }},
+      {UID::G_GrenadeShell,
+       [](UnitController* v) {
+         auto* s = dynamic_cast<BallisticController*>(v);
+         return s != nullptr && s->_type == BallisticController::TYPE::GRENADE;
+       }},
       {UID::U_Mortar, [](UnitController* v) { return dynamic_cast<SoldierMortarController*>(v) != nullptr; }},
       {UID::G_Pak40, [](UnitController* v) { return dynamic_cast<FieldGunController*>(v) != nullptr; }},
       {UID::G_Tiger, [](UnitController* v) { return dynamic_cast<VehicleTurretController*>(v) != nullptr; }},

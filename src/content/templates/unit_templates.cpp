@@ -87,9 +87,11 @@ bool SoundsEveryShot(UID uid) {
   }
 }
 
+// Infantry, the grenadiers (7 and 14: soldiers who lob grenade shells)
+// among them.
 bool IsSoldier(UID uid) {
   const int v = static_cast<int>(uid);
-  return (v >= 1 && v <= 6) || (v >= 8 && v <= 13);
+  return v >= 1 && v <= 14;
 }
 
 void AddVehicleView(GameObject& root, UID uid, const ModelParts& parts) {
@@ -154,8 +156,6 @@ void AddUnitView(GameObject& root, UID uid, const ModelParts& parts) {
     case UID::RocketProjectile:
       root.AddComponent<RocketProjectileController>();
       return;
-    case UID::U_Grenade:
-    case UID::G_Grenade:
     case UID::U_GrenadeShell:
     case UID::G_GrenadeShell:
       return AddShellView(root, BallisticController::TYPE::GRENADE, parts);
