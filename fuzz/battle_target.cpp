@@ -8,7 +8,8 @@
 //                sample armies, modulo their count)
 //   then patches of 6 bytes each, at most MAX_PATCHES:
 //     record     index into the shipped table, modulo its size
-//     field      modulo 33: 0..26 an integer field, set to value;
+//     field      the low seven bits modulo 33: 0..26 an integer field,
+//                set to value;
 //                27..32 a text field (uid, type, attackType, deploy,
 //                arm2uid, tier), set to that field of the record numbered
 //                value (modulo the table size), so that names stay names.
@@ -169,7 +170,9 @@ bool BattleLoaderAccepts(const std::vector<uint8_t>& bytes) {
   try {
     cli::LoadBalanceBytes("fuzz.bytes", bytes);
     return true;
-  } catch (const cli::InputError&) {
+  } catch (const cli::InputError& e) {
+    // BS_FUZZ_VERBOSE=1 says why, to see what a seed of one's own exercises.
+    if (std::getenv("BS_FUZZ_VERBOSE")) std::fprintf(stderr, "fuzz battle: loader refuses: %s\n", e.what());
     return false;
   }
 }
@@ -183,7 +186,7 @@ void Battle(Input input) {
   for (size_t p = 0; p < MAX_PATCHES && 2 + p * PATCH_SIZE < input.size(); ++p) {
     const size_t at = 2 + p * PATCH_SIZE;
     Stat& stat = records[ReadByte(input, at) % n].stat;
-    const size_t field = ReadByte(input, at + 1) % (INT_FIELDS.size() + TEXT_FIELDS.size());
+    const size_t field = (ReadByte(input, at + 1) & 0x7f) % (INT_FIELDS.size() + TEXT_FIELDS.size());
     const int32_t value = ReadInt32(input, at + 2);
     if (field < INT_FIELDS.size()) {
       const bool inDomain = (ReadByte(input, at + 1) & 0x80) != 0;
