@@ -204,6 +204,14 @@ void GameUI::BackToLobby() {
   }
 }
 
+void GameUI::Leave() {
+  if (MatchInfo::_gameMode == GAME_MODE::LEVEL || MatchInfo::_gameMode == GAME_MODE::CUSTOM) {
+    BackToLobby();
+  } else {
+    engine::SceneManager::LoadScene("Home");
+  }
+}
+
 void GameUI::GoToNextLevelIfWin() {
   GameManager* manager = GameManager::Instance();
   if (!manager || manager->WinSide() != game::SIDE::DOWN || MatchInfo::_gameMode != GAME_MODE::LEVEL) return;

@@ -81,6 +81,9 @@ class GameUI : public engine::ComponentOf<GameUI, SceneSingleton<GameUI>>, publi
   void SetAdMovie(bool value) { _adMovieFlag = _adMovieFlag || value; }
 
   void BackToLobby();
+  // The overlay's leave button: BackToLobby after a level or custom battle,
+  // home after anything else (a replay), which has no lobby to go back to.
+  void Leave();
   void GoToNextLevelIfWin();
   void BackToHome();
   void NextLevel();

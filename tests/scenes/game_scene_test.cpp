@@ -416,6 +416,9 @@ TEST(GameScene, ARefusedBattleFileShowsWhyAndRunsNoBattle) {
   EXPECT_EQ(b.h.Text("Canvas/Overlay/Message"), "Cannot replay this battle");
   EXPECT_EQ(b.h.Text("Canvas/Overlay/Replay"), "b.txt: battle file of game version '0.0.1', this is version 9");
   EXPECT_FALSE(b.h.log().Has("invalid game type:", true));
+  b.h.TapWidget("Canvas/Overlay/LobbyButton");
+  b.h.Frames(2);
+  EXPECT_EQ(b.h.activeScene(), "Home") << "a replay has no lobby to go back to";
 }
 
 }  // namespace

@@ -195,7 +195,7 @@ void BuildOverlay(GameObject& canvas) {
   ui->_replayText = MakeText(*overlay, "Replay", "", kTop, {1000, 56}, {0, -84}, 20);
 
   Button(*overlay, "PauseButton", "Pause", kTopLeft, {130, 52}, {14, -14}, &GameUI::GameStop);
-  Button(*overlay, "LobbyButton", "Leave", kTopLeft, {130, 52}, {154, -14}, &GameUI::BackToLobby);
+  Button(*overlay, "LobbyButton", "Leave", kTopLeft, {130, 52}, {154, -14}, &GameUI::Leave);
   BuildSpeedControl(*overlay, *ui);
   BuildViewButton(*overlay);
 
