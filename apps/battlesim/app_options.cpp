@@ -52,6 +52,8 @@ const char* HelpText() {
          "  --demo              show the renderer's demo scene instead of the home screen\n"
          "  --headless          no window, no sound: run N frames (default 300) and quit\n"
          "  --scene NAME        start in scene NAME: Home, Lobby, Custom, Stat, Game or Editor (the stage editor)\n"
+         "                      the stage editor is also the \"Stage editor\" button on the home screen; it saves\n"
+         "                      Data/Stage/N.bytes under the --assets folder\n"
          "  --lineup FILE       write every unit template on one contact sheet (PNG), then quit\n"
          "  --battle            straight into a battle: --army FILE with --level N or --up-army FILE\n"
          "  --army FILE         the player's army (the bottom side), an army file as battlesim-cli reads it\n"

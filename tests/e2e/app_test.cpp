@@ -32,6 +32,14 @@ bool Parse(std::vector<const char*> args, Options& out, std::string& error) {
   return ParseOptions(static_cast<int>(args.size()), args.data(), out, error);
 }
 
+TEST(AppOptions, HelpListsTheScenesAndTheWayToTheStageEditor) {
+  const std::string help = HelpText();
+  for (const char* scene : {"Home", "Lobby", "Custom", "Stat", "Game", "Editor"}) {
+    EXPECT_NE(help.find(scene), std::string::npos) << scene;
+  }
+  EXPECT_NE(help.find("\"Stage editor\" button on the home screen"), std::string::npos);
+}
+
 TEST(AppOptions, ReadsEveryOption) {
   Options o;
   std::string error;

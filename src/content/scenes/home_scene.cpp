@@ -3,6 +3,7 @@
 #include "content/scenes/scenes.h"
 #include "content/scenes/widgets.h"
 #include "engine/game_object.h"
+#include "engine/scene.h"
 #include "engine/ui.h"
 #include "messaging/ad_start.h"
 #include "messaging/shop_popup_opener.h"
@@ -71,6 +72,11 @@ void BuildHomeScene(engine::Scene&) {
   Localize(MakeButton(*menu, "Stat", "Unit catalogue", kTop, {400, 80}, {0, -240}, loader,
                       [loader] { loader->LoadStat(); })->gameObject(),
            "Unit catalogue");
+
+  // The designers' way into the stage editor, small and out of the players' path.
+  Localize(MakeButton(*canvas, "Editor", "Stage editor", kTopLeft, {200, 50}, {20, -20}, canvas,
+                      [] { engine::SceneManager::LoadScene("Editor"); })->gameObject(),
+           "Stage editor");
 
   engine::GameObject* bar = MakeRect(*canvas, "Service", kBottom, {1000, 70}, {0, 55});
   const struct {

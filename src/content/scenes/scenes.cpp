@@ -12,6 +12,7 @@ void RegisterScenes() {
   engine::SceneManager::AddScene("Custom", BuildCustomScene);
   engine::SceneManager::AddScene("Stat", BuildStatScene);
   engine::SceneManager::AddScene("Game", BuildGameScene);
+  engine::SceneManager::AddScene("Editor", BuildEditorScene);
 }
 
 }  // namespace content

@@ -1,7 +1,8 @@
 #pragma once
 // The game's scenes, registered by name with the engine's scene manager:
-// "Home" (the first scene), "Lobby", "Custom", "Stat" and "Game". Registering
-// them also registers the templates the scenes show (RegisterTemplates).
+// "Home" (the first scene), "Lobby", "Custom", "Stat", "Game" and the stage
+// editor, "Editor". Registering them also registers the templates the
+// scenes show (RegisterTemplates).
 
 namespace engine {
 class Scene;
@@ -17,6 +18,7 @@ void BuildHomeScene(engine::Scene& scene);
 void BuildLobbyScene(engine::Scene& scene);
 void BuildCustomScene(engine::Scene& scene);
 void BuildStatScene(engine::Scene& scene);
+void BuildEditorScene(engine::Scene& scene);
 void BuildGameScene(engine::Scene& scene);
 
 }  // namespace content

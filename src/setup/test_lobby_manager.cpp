@@ -1,0 +1,161 @@
+#include "setup/test_lobby_manager.h"
+
+#include <cmath>
+#include <filesystem>
+#include <stdexcept>
+
+#include "engine/game_object.h"
+#include "engine/log.h"
+#include "engine/resources.h"
+#include "fileio/safe_file.h"
+#include "game/stat.h"
+#include "progress/initializer.h"
+#include "setup/still_figure.h"
+#include "setup/test_lobby_ui.h"
+#include "view/uid_extensions.h"
+#include "view/util.h"
+
+namespace {
+
+// Far above any stage the editor can write (16 + 12 bytes per unit).
+constexpr uintmax_t kMaxStageBytes = 1 << 20;
+
+void CheckNumber(int32_t no) {
+  if (no < TestLobbyManager::MIN_STAGE || no > TestLobbyManager::MAX_STAGE) {
+    throw std::invalid_argument("stage number " + std::to_string(no) + " is not in 1..9999");
+  }
+}
+
+}  // namespace
+
+std::string TestLobbyManager::StagePath(int32_t no) {
+  CheckNumber(no);
+  return engine::Resources::assetRoot() + "/Data/Stage/" + std::to_string(no) + ".bytes";
+}
+
+glm::vec3 TestLobbyManager::Snap(const glm::vec3& pos) {
+  const float x = pos.x >= 0 ? std::trunc(pos.x) + 0.5f : std::trunc(pos.x) - 0.5f;
+  const float z = std::trunc(pos.z) - 0.5f;
+  return {x, 0, z};
+}
+
+void TestLobbyManager::Awake() {
+  Initializer::Awake();
+  ready_ = Initializer::TryInit();
+  _unitInfoObjs.clear();
+  history_.clear();
+}
+
+void TestLobbyManager::Start() { Util::DrawDownGrid(1, 1); }
+
+bool TestLobbyManager::Place(game::UID uid, const glm::vec3& pos, size_t index) {
+  if (game::Stat::Get(uid) == nullptr || !UIDExtensions::Check(uid)) return false;
+  engine::GameObject* figure = setup::MakeStillFigure(uid, pos, glm::quat(1, 0, 0, 0));
+  _unitInfoObjs.insert(_unitInfoObjs.begin() + static_cast<std::ptrdiff_t>(index),
+                       UnitInfoObj(uid, Util::ToD2Vector(pos), figure));
+  UpdateMoney();
+  return true;
+}
+
+void TestLobbyManager::RemoveAt(size_t index, bool record) {
+  UnitInfoObj& entry = _unitInfoObjs[index];
+  if (record) history_.push_back({false, entry.uid, Util::ToVector3(entry.pos, 0), index});
+  engine::GameObject::Destroy(entry.obj.Get());
+  _unitInfoObjs.erase(_unitInfoObjs.begin() + static_cast<std::ptrdiff_t>(index));
+  UpdateMoney();
+}
+
+void TestLobbyManager::AddUnit(game::UID uid, const glm::vec3& pos) {
+  if (!ready_) return;
+  const glm::vec3 snapped = Snap(pos);
+  for (size_t i = 0; i < _unitInfoObjs.size(); ++i) {
+    if (_unitInfoObjs[i].CheckInRect(snapped)) {
+      RemoveAt(i, true);
+      return;
+    }
+  }
+  if (Place(uid, snapped, _unitInfoObjs.size())) history_.push_back({true, uid, snapped, _unitInfoObjs.size() - 1});
+}
+
+void TestLobbyManager::LoadUnit(game::UID uid, const glm::vec3& pos) { Place(uid, pos, _unitInfoObjs.size()); }
+
+bool TestLobbyManager::RemoveUnit(const glm::vec3& pos) {
+  for (size_t i = 0; i < _unitInfoObjs.size(); ++i) {
+    if (_unitInfoObjs[i].CheckInRect(pos)) {
+      RemoveAt(i, true);
+      return true;
+    }
+  }
+  return false;
+}
+
+void TestLobbyManager::ClearAll() {
+  for (UnitInfoObj& entry : _unitInfoObjs) engine::GameObject::Destroy(entry.obj.Get());
+  _unitInfoObjs.clear();
+  history_.clear();
+  UpdateMoney();
+}
+
+void TestLobbyManager::UpdateMoney() {
+  int32_t used = 0;
+  for (const UnitInfoObj& entry : _unitInfoObjs) {
+    if (const game::Props* props = game::Stat::Get(entry.uid)) used += props->_coin;
+  }
+  if (TestLobbyUI* ui = TestLobbyUI::Instance()) ui->UpdateMoney(used);
+}
+
+std::vector<UnitInfo> TestLobbyManager::GetUnitInfos() const {
+  std::vector<UnitInfo> list;
+  list.reserve(_unitInfoObjs.size());
+  for (const UnitInfoObj& entry : _unitInfoObjs) list.emplace_back(entry.uid, entry.pos);
+  return list;
+}
+
+std::string TestLobbyManager::Save(int32_t no, const std::string& nation, int32_t salary) {
+  const std::string path = StagePath(no);
+  if (salary < 0) throw std::invalid_argument("money cap " + std::to_string(salary) + " is negative");
+  std::vector<stage::UnitInfo> units;
+  units.reserve(_unitInfoObjs.size());
+  for (const UnitInfoObj& entry : _unitInfoObjs) {
+    units.emplace_back(static_cast<int32_t>(entry.uid), entry.pos._x, entry.pos._y);
+  }
+  std::error_code ec;
+  std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
+  stage::WriteStageFile(path, stage::MakeStage(no, nation, salary, units));
+  const std::string line = ">>>>> write complete:" + std::to_string(no);
+  engine::Debug::Log(line);
+  return line;
+}
+
+stage::StageData TestLobbyManager::ReadStage(int32_t no) {
+  return stage::LoadStage(fileio::ReadRegularFile(StagePath(no), kMaxStageBytes));
+}
+
+void TestLobbyManager::LoadNationSalary(int32_t no, int32_t& nation, int32_t& salary) const {
+  const stage::StageData data = ReadStage(no);
+  nation = data.nation;
+  salary = data.salary;
+}
+
+int TestLobbyManager::LoadUnit(int32_t no) {
+  const stage::StageData data = ReadStage(no);
+  int placed = 0;
+  for (const stage::UnitInfo& unit : data.unitInfos) {
+    const size_t before = _unitInfoObjs.size();
+    LoadUnit(static_cast<game::UID>(unit.uid), Util::ToVector3(d2::Vector(unit.x, unit.y), 0));
+    if (_unitInfoObjs.size() > before) ++placed;
+  }
+  return placed;
+}
+
+bool TestLobbyManager::Undo() {
+  if (history_.empty()) return false;
+  const Step step = history_.back();
+  history_.pop_back();
+  if (step.placed) {
+    if (step.index < _unitInfoObjs.size()) RemoveAt(step.index, false);
+  } else {
+    Place(step.uid, step.pos, std::min(step.index, _unitInfoObjs.size()));
+  }
+  return true;
+}
