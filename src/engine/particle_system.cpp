@@ -25,6 +25,47 @@ glm::vec3 RandomUnit() {
 
 float MinMax::Sample() const { return min == max ? min : Random::Range(min, max); }
 
+LifetimeCurve::LifetimeCurve(std::initializer_list<glm::vec2> points) {
+  for (const glm::vec2& k : points) {
+    if (count == kMaxKeys) break;
+    keys[static_cast<size_t>(count++)] = k;
+  }
+}
+
+float LifetimeCurve::Evaluate(float t) const {
+  if (count == 0) return 1;
+  if (t <= keys[0].x) return keys[0].y;
+  for (int i = 1; i < count; ++i) {
+    const glm::vec2& a = keys[static_cast<size_t>(i - 1)];
+    const glm::vec2& b = keys[static_cast<size_t>(i)];
+    if (t <= b.x) return b.x > a.x ? a.y + (b.y - a.y) * (t - a.x) / (b.x - a.x) : b.y;
+  }
+  return keys[static_cast<size_t>(count - 1)].y;
+}
+
+LifetimeGradient::LifetimeGradient(std::initializer_list<Key> points) {
+  for (const Key& k : points) {
+    if (count == kMaxKeys) break;
+    keys[static_cast<size_t>(count++)] = k;
+  }
+}
+
+Color LifetimeGradient::Evaluate(float t) const {
+  if (count == 0) return Color::White();
+  if (t <= keys[0].time) return keys[0].color;
+  for (int i = 1; i < count; ++i) {
+    const Key& a = keys[static_cast<size_t>(i - 1)];
+    const Key& b = keys[static_cast<size_t>(i)];
+    if (t <= b.time) return b.time > a.time ? Color::Lerp(a.color, b.color, (t - a.time) / (b.time - a.time)) : b.color;
+  }
+  return keys[static_cast<size_t>(count - 1)].color;
+}
+
+int TextureSheet::FrameCount() const {
+  const int tiles = std::max(1, tilesX) * std::max(1, tilesY);
+  return frames > 0 ? std::min(frames, tiles) : tiles;
+}
+
 template <typename Fn>
 void ParticleSystem::ForTree(bool withChildren, Fn&& fn) {
   if (!withChildren) {
@@ -44,6 +85,12 @@ void ParticleSystem::OnAttached() {
   if (!gameObject().GetComponent<ParticleSystemRenderer>()) gameObject().AddComponent<ParticleSystemRenderer>();
 }
 
+void ParticleSystem::OnCloned(const CloneMap& map) {
+  for (SubEmitter& sub : subEmitters) {
+    if (sub.system != nullptr) sub.system = static_cast<ParticleSystem*>(map.Map(static_cast<Component*>(sub.system)));
+  }
+}
+
 void ParticleSystem::Awake() {
   particles_.resize(static_cast<size_t>(std::clamp(maxParticles, 0, kMaxBuffer)));
 }
@@ -54,6 +101,7 @@ void ParticleSystem::OnEnable() {
 
 void ParticleSystem::OnDisable() {
   StopSelf(StopBehavior::StopEmittingAndClear);
+  hasLastOrigin_ = false;
 }
 
 void ParticleSystem::Update() { Simulate(Time::deltaTime()); }
@@ -88,12 +136,22 @@ void ParticleSystem::PlaySelf() {
   }
   state_ = State::Playing;
   emitting_ = true;
+  hasLastOrigin_ = false;
   cycleTime_ = 0;
   delayLeft_ = startDelay;
   emitDebt_ = 0;
-  // A burst at time 0 comes out at once.
+  startBursts_ = true;
+}
+
+// Bursts due in (before, after], and with atStart those due at the cycle's
+// start as well.
+void ParticleSystem::EmitBursts(float before, float after, bool atStart) {
   for (const ParticleBurst& b : bursts) {
-    if (b.time <= 0) Emit(b.count);
+    for (int k = 0; k < std::max(1, b.cycles); ++k) {
+      const float at = b.time + static_cast<float>(k) * std::max(b.interval, 0.0f);
+      if (duration > 0 && at > duration) break;
+      if ((atStart && at <= 0) || (at > before && at <= after)) Emit(b.count);
+    }
   }
 }
 
@@ -117,11 +175,29 @@ bool ParticleSystem::IsAlive(bool withChildren) const {
   return alive;
 }
 
+void ParticleSystem::Trail(Particle& p, float dt) {
+  bool owed = false;
+  int whole = 0;
+  for (const SubEmitter& sub : subEmitters) {
+    if (sub.trigger != SubEmitter::Trigger::Trail || sub.system == nullptr || sub.system == this) continue;
+    if (!owed) {
+      owed = true;
+      p.trailDebt += std::max(sub.rate, 0.0f) * dt;
+      whole = static_cast<int>(p.trailDebt);
+      p.trailDebt -= static_cast<float>(whole);
+    }
+    if (whole <= 0 || sub.count <= 0) continue;
+    const glm::vec3 velocity =
+        simulationSpace == SimulationSpace::World ? p.velocity : transform().TransformDirection(p.velocity);
+    sub.system->EmitAt(WorldPosition(p), velocity * sub.inheritVelocity, whole * sub.count);
+  }
+}
+
 glm::vec3 ParticleSystem::WorldPosition(const Particle& p) const {
   return simulationSpace == SimulationSpace::World ? p.position : transform().TransformPoint(p.position);
 }
 
-void ParticleSystem::SpawnOne() {
+void ParticleSystem::SpawnOne(const glm::vec3* worldOrigin, const glm::vec3& extraVelocity) {
   if (count_ >= particles_.size()) return;
   Particle& p = particles_[count_++];
   glm::vec3 dir(0, 0, 1);
@@ -153,13 +229,20 @@ void ParticleSystem::SpawnOne() {
                shapeBoxSize;
       break;
   }
+  if (shapeRotation != glm::vec3(0)) {
+    const glm::quat turn = Euler(shapeRotation);
+    offset = turn * offset;
+    dir = turn * dir;
+  }
+  offset += shapePosition;
   const float speed = startSpeed.Sample();
   if (simulationSpace == SimulationSpace::World) {
-    p.position = transform().TransformPoint(offset);
-    p.velocity = transform().TransformDirection(dir) * speed;
+    p.position = worldOrigin ? *worldOrigin + transform().TransformDirection(offset)
+                             : transform().TransformPoint(offset) + pathBack_ * Random::value();
+    p.velocity = transform().TransformDirection(dir) * speed + extraVelocity;
   } else {
-    p.position = offset;
-    p.velocity = dir * speed;
+    p.position = worldOrigin ? transform().InverseTransformPoint(*worldOrigin) + offset : offset;
+    p.velocity = dir * speed + transform().InverseTransformDirection(extraVelocity);
   }
   p.lifetime = std::max(startLifetime.Sample(), 1e-4f);
   p.age = 0;
@@ -168,11 +251,31 @@ void ParticleSystem::SpawnOne() {
   p.rotation = startRotation.Sample();
   p.angularVelocity = angularVelocity.Sample();
   p.startColor = startColor == startColorMax ? startColor : Color::Lerp(startColor, startColorMax, Random::value());
-  p.color = p.startColor * colorOverLifetimeStart;
+  p.color = p.startColor * (colorOverLifetime.empty() ? colorOverLifetimeStart : colorOverLifetime.Evaluate(0));
+  if (!sizeOverLifetime.empty()) p.size = p.startSize * sizeOverLifetime.Evaluate(0);
+  p.frame = textureSheet.enabled() && textureSheet.mode == TextureSheet::Mode::Random
+                ? static_cast<float>(Random::Range(0, textureSheet.FrameCount()))
+                : 0.0f;
+  p.trailDebt = 0;
+  if (!subEmitters.empty()) SubEmit(p, SubEmitter::Trigger::Birth);
 }
 
 void ParticleSystem::Emit(int count) {
   for (int i = 0; i < count; ++i) SpawnOne();
+}
+
+void ParticleSystem::EmitAt(const glm::vec3& worldPosition, const glm::vec3& extraVelocity, int count) {
+  for (int i = 0; i < count; ++i) SpawnOne(&worldPosition, extraVelocity);
+}
+
+void ParticleSystem::SubEmit(const Particle& p, SubEmitter::Trigger trigger) {
+  for (const SubEmitter& sub : subEmitters) {
+    // A system feeding itself would grow without end.
+    if (sub.trigger != trigger || sub.system == nullptr || sub.system == this || sub.count <= 0) continue;
+    const glm::vec3 velocity =
+        simulationSpace == SimulationSpace::World ? p.velocity : transform().TransformDirection(p.velocity);
+    sub.system->EmitAt(WorldPosition(p), velocity * sub.inheritVelocity, sub.count);
+  }
 }
 
 void ParticleSystem::Simulate(float dt) {
@@ -182,20 +285,37 @@ void ParticleSystem::Simulate(float dt) {
   if (simulationSpace == SimulationSpace::Local) gravity = transform().InverseTransformDirection(gravity);
   const float keep = drag > 0 ? std::max(0.0f, 1 - drag * dt) : 1.0f;
   size_t alive = 0;
+  const bool subs = !subEmitters.empty();
   for (size_t i = 0; i < count_; ++i) {
     Particle p = particles_[i];
     p.age += dt;
-    if (p.age >= p.lifetime) continue;
+    if (p.age >= p.lifetime) {
+      if (subs) SubEmit(p, SubEmitter::Trigger::Death);
+      continue;
+    }
     p.velocity = (p.velocity + gravity * dt) * keep;
     p.position += p.velocity * dt;
     p.rotation += p.angularVelocity * dt;
     const float t = p.age / p.lifetime;
-    p.size = p.startSize * (sizeOverLifetimeStart + (sizeOverLifetimeEnd - sizeOverLifetimeStart) * t);
-    p.color = p.startColor * Color::Lerp(colorOverLifetimeStart, colorOverLifetimeEnd, t);
+    p.size = p.startSize * (sizeOverLifetime.empty()
+                                ? sizeOverLifetimeStart + (sizeOverLifetimeEnd - sizeOverLifetimeStart) * t
+                                : sizeOverLifetime.Evaluate(t));
+    p.color = p.startColor * (colorOverLifetime.empty() ? Color::Lerp(colorOverLifetimeStart, colorOverLifetimeEnd, t)
+                                                        : colorOverLifetime.Evaluate(t));
+    if (subs) Trail(p, dt);
     particles_[alive++] = p;
   }
   count_ = alive;
 
+  // Farther than this in one step is a jump (a reused copy placed anew),
+  // not a path to fill.
+  constexpr float kMaxPath = 4.0f;
+  const glm::vec3 origin = transform().position();
+  if (simulationSpace == SimulationSpace::World && hasLastOrigin_ && glm::length(lastOrigin_ - origin) < kMaxPath) {
+    pathBack_ = lastOrigin_ - origin;
+  }
+  lastOrigin_ = origin;
+  hasLastOrigin_ = true;
   if (state_ == State::Playing && emitting_) {
     float step = dt;
     if (delayLeft_ > 0) {
@@ -203,15 +323,20 @@ void ParticleSystem::Simulate(float dt) {
       delayLeft_ -= used;
       step -= used;
     }
+    // The cycle's first bursts wait for the first step past the delay: a
+    // copy is placed after it is activated, and its particles must start
+    // where it was placed.
+    if (startBursts_ && delayLeft_ <= 0) {
+      startBursts_ = false;
+      EmitBursts(0, 0, true);
+    }
     while (step > 0 && emitting_) {
       const float before = cycleTime_;
       const float room = duration > 0 ? duration - before : 0;
       const float advance = std::min(step, std::max(room, 0.0f));
       cycleTime_ = before + advance;
       step -= advance;
-      for (const ParticleBurst& b : bursts) {
-        if (b.time > before && b.time <= cycleTime_) Emit(b.count);
-      }
+      EmitBursts(before, cycleTime_, false);
       emitDebt_ += rateOverTime * advance;
       const int whole = static_cast<int>(emitDebt_);
       if (whole > 0) {
@@ -221,9 +346,7 @@ void ParticleSystem::Simulate(float dt) {
       if (cycleTime_ >= duration) {
         if (looping && duration > 0) {
           cycleTime_ = 0;
-          for (const ParticleBurst& b : bursts) {
-            if (b.time <= 0) Emit(b.count);
-          }
+          EmitBursts(0, 0, true);
         } else {
           emitting_ = false;
         }
@@ -231,6 +354,7 @@ void ParticleSystem::Simulate(float dt) {
       if (advance <= 0 && !looping) break;
     }
   }
+  pathBack_ = glm::vec3(0);
   if (state_ == State::Playing && !emitting_ && count_ == 0) state_ = State::Stopped;
 }
 
@@ -240,12 +364,43 @@ void ParticleSystemRenderer::Collect(RenderFrame& frame) const {
   ParticleDraw d;
   d.first = static_cast<uint32_t>(frame.particlePoints.size());
   const Particle* ps = system->particles();
+  const TextureSheet& sheet = system->textureSheet;
+  const bool tiled = sheet.enabled() && material.texture != nullptr;
+  const int tilesX = std::max(1, sheet.tilesX), tilesY = std::max(1, sheet.tilesY);
+  const int frames = sheet.FrameCount();
+  const bool local = system->simulationSpace == SimulationSpace::Local;
   for (int i = 0; i < system->particleCount(); ++i) {
+    const Particle& p = ps[i];
     ParticlePoint pt;
-    pt.position = system->WorldPosition(ps[i]);
-    pt.size = ps[i].size;
-    pt.color = ps[i].color * material.color;
-    pt.rotation = ps[i].rotation;
+    pt.position = system->WorldPosition(p);
+    pt.size = p.size;
+    pt.color = p.color * material.color;
+    pt.rotation = p.rotation;
+    if (tiled) {
+      int f = static_cast<int>(p.frame);
+      if (sheet.mode == TextureSheet::Mode::OverLifetime) {
+        const float t = std::clamp(p.age / p.lifetime, 0.0f, 0.9999f) * std::max(sheet.cycles, 0.0f);
+        f = static_cast<int>((t - std::floor(t)) * static_cast<float>(frames));
+      }
+      f = std::clamp(f, 0, frames - 1);
+      const float u0 = static_cast<float>(f % tilesX) / static_cast<float>(tilesX);
+      const float v0 = static_cast<float>(f / tilesX) / static_cast<float>(tilesY);
+      pt.uv = glm::vec4(u0, v0, u0 + 1.0f / static_cast<float>(tilesX), v0 + 1.0f / static_cast<float>(tilesY));
+    }
+    switch (renderMode) {
+      case ParticleRenderMode::Billboard:
+        break;
+      case ParticleRenderMode::Stretched: {
+        const glm::vec3 v = local ? system->transform().TransformDirection(p.velocity) : p.velocity;
+        const float speed = glm::length(v);
+        pt.align = ParticleAlign::Stretched;
+        if (speed > 1e-5f) pt.axis = v / speed * (p.size * std::max(lengthScale - 1, 0.0f) + speed * speedScale);
+        break;
+      }
+      case ParticleRenderMode::Horizontal:
+        pt.align = ParticleAlign::Horizontal;
+        break;
+    }
     frame.particlePoints.push_back(pt);
   }
   d.count = static_cast<uint32_t>(system->particleCount());

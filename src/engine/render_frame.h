@@ -79,11 +79,20 @@ struct SpriteDraw {
   int layer = 0;
 };
 
+// A particle's quad. Billboard: size square, facing the camera, turned by
+// rotation. Stretched: size wide, facing the camera as far as it can while
+// its length runs along axis (length |axis| + size, centred on position).
+// Horizontal: a size square lying flat (normal +y), turned by rotation.
+enum class ParticleAlign : uint8_t { Billboard, Stretched, Horizontal };
+
 struct ParticlePoint {
   glm::vec3 position{0};
   float size = 1;
   Color color = Color::White();
-  float rotation = 0;  // degrees about the view axis
+  float rotation = 0;  // degrees about the view axis (or +y lying flat)
+  glm::vec4 uv{0, 0, 1, 1};  // u0, v0 (top), u1, v1 of the texture
+  glm::vec3 axis{0};
+  ParticleAlign align = ParticleAlign::Billboard;
 };
 
 struct ParticleDraw {

@@ -171,8 +171,10 @@ TEST_F(ParticleTest, OneShotBurstEndsStopped) {
   ps->bursts = {{0, 20}, {0.2f, 5}};
   ps->startLifetime = MinMax(0.3f, 0.5f);
   ps->gameObject().SetActive(true);
+  EXPECT_EQ(ps->particleCount(), 0);  // the first burst waits for the first step
+  Frames(1, 0.1);
   EXPECT_EQ(ps->particleCount(), 20);
-  Frames(3, 0.1);
+  Frames(2, 0.1);
   EXPECT_EQ(ps->particleCount(), 25);
   Frames(6, 0.1);  // 0.9 s: every particle has died, the cycle has not ended
   EXPECT_EQ(ps->particleCount(), 0);

@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <memory>
 #include <new>
 
 #include "engine/animator.h"
@@ -84,6 +85,29 @@ TEST_F(EngineTest, WarmBusySceneAllocatesNothingPerFrame) {
     ps->maxParticles = 200;
     ps->rateOverTime = 100;
     ps->startLifetime = 1;
+    if (i % 2 == 0) {
+      // The features effects use: curves, a texture sheet, stretched quads
+      // and a trail sub-emitter into a child.
+      ps->simulationSpace = SimulationSpace::World;
+      ps->sizeOverLifetime = {{0, 0.5f}, {0.5f, 2}, {1, 3}};
+      ps->colorOverLifetime = {{0, Color::White().WithAlpha(0)}, {0.2f, Color::White()}, {1, Color::Clear()}};
+      ps->textureSheet = {4, 2, 0, TextureSheet::Mode::OverLifetime, 1};
+      ps->bursts = {{0, 10, 3, 0.2f}};
+      auto* renderer = fx->GetComponent<ParticleSystemRenderer>();
+      auto texture = std::make_shared<Texture>();
+      texture->width = texture->height = 8;
+      texture->rgba.assign(8 * 8 * 4, 255);
+      renderer->material.texture = texture;
+      renderer->renderMode = ParticleRenderMode::Stretched;
+      renderer->speedScale = 0.1f;
+      ParticleSystem* trail = GameObject::Create("Trail", &fx->transform())->AddComponent<ParticleSystem>();
+      trail->playOnAwake = false;
+      trail->maxParticles = 800;
+      trail->startLifetime = 0.5f;
+      trail->simulationSpace = SimulationSpace::World;
+      ps->subEmitters = {{trail, SubEmitter::Trigger::Trail, 1, 8, 0.2f}, {trail, SubEmitter::Trigger::Death, 2, 0, 0}};
+      fx->AddComponent<Spinner>();
+    }
     GameObject* tracer = GameObject::Create("Tracer");
     tracer->AddComponent<TrailRenderer>();
     tracer->AddComponent<Spinner>();

@@ -1,5 +1,6 @@
 #include <cmath>
 
+#include "content/effects/effect_textures.h"
 #include "content/models/model_families.h"
 #include "content/models/model_kit.h"
 #include "engine/math.h"
@@ -35,20 +36,28 @@ engine::GameObject* AddWhiteSmoke(engine::GameObject& root, float size) {
   ps->playOnAwake = false;
   ps->looping = true;
   ps->duration = 1;
-  ps->maxParticles = 48;
-  ps->rateOverTime = 40;
-  ps->startLifetime = {0.6f, 1.0f};
+  ps->maxParticles = 110;
+  ps->rateOverTime = 75;
+  ps->startLifetime = {0.9f, 1.4f};
   ps->startSpeed = {0.1f, 0.4f};
-  ps->startSize = {size * 0.6f, size};
-  ps->sizeOverLifetimeEnd = 3.0f;
+  ps->startSize = {size * 0.7f, size};
+  ps->sizeOverLifetime = {{0, 0.6f}, {0.3f, 2.2f}, {1, 3.6f}};
   ps->startRotation = {0, 360};
-  ps->startColor = Color(0.92f, 0.92f, 0.9f, 0.55f);
-  ps->startColorMax = Color(0.8f, 0.8f, 0.78f, 0.45f);
-  ps->colorOverLifetimeEnd = Color(1, 1, 1, 0);
+  ps->angularVelocity = {-30, 30};
+  ps->startColor = Color(0.95f, 0.95f, 0.93f, 1);
+  ps->startColorMax = Color(0.82f, 0.82f, 0.8f, 1);
+  // Fades in behind the shell and thins out, so the trail is one streak
+  // and not a row of dots.
+  ps->colorOverLifetime = {{0.0f, Color(1, 1, 1, 0)}, {0.1f, Color(1, 1, 1, 0.5f)}, {1.0f, Color(1, 1, 1, 0)}};
+  ps->textureSheet = {4, 2, 0, engine::TextureSheet::Mode::Random, 1};
   ps->shapeAngle = 10;
   ps->shapeRadius = 0.03f;
   ps->simulationSpace = engine::SimulationSpace::World;
   ps->gravityModifier = -0.01f;
+  ps->drag = 1.0f;
+  auto* r = smoke->GetComponent<engine::ParticleSystemRenderer>();
+  r->material.texture = effects::Textures().smoke;
+  r->castShadows = false;
   return smoke;
 }
 

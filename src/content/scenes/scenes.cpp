@@ -1,6 +1,7 @@
 #include "content/scenes/scenes.h"
 
 #include "content/templates/unit_templates.h"
+#include "content/effects/effects_scene.h"
 #include "engine/scene.h"
 
 namespace content {
@@ -13,6 +14,7 @@ void RegisterScenes() {
   engine::SceneManager::AddScene("Stat", BuildStatScene);
   engine::SceneManager::AddScene("Game", BuildGameScene);
   engine::SceneManager::AddScene("Editor", BuildEditorScene);
+  engine::SceneManager::AddScene(effects::kEffectsScene, effects::BuildEffectsScene);
 }
 
 }  // namespace content

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "content/effects/effect_templates.h"
 #include "content/models/unit_models.h"
 #include "engine/game_object.h"
 #include "engine/log.h"
@@ -188,6 +189,9 @@ void RegisterTemplates() {
     root.AddComponent<BombCraterController>();
   });
   RegisterEffectTemplates();
+  // The battlefield effects and the crater of content/effects replace the
+  // stand-ins by path.
+  effects::RegisterEffectTemplates();
 }
 
 }  // namespace content

@@ -222,7 +222,8 @@ void GlRenderBackend::DrawCamera(const engine::RenderFrame& frame, const engine:
     particleScratch_.clear();
     for (std::uint32_t i = d.first; i < d.first + d.count; ++i) {
       const engine::ParticlePoint& p = frame.particlePoints[i];
-      particleScratch_.push_back({p.position, p.size, ToVec(p.color), glm::radians(p.rotation)});
+      particleScratch_.push_back({p.position, p.size, ToVec(p.color), glm::radians(p.rotation), p.uv, p.axis,
+                                  static_cast<ParticleAlign>(p.align)});
     }
     const TextureId texture = d.texture ? TextureFor(d.texture) : renderer_.SoftCircleTexture();
     renderer_.DrawParticles(particleScratch_, ToBlend(d.blend), texture);

@@ -121,18 +121,38 @@ layout(location = 0) in vec2 aCorner;
 layout(location = 1) in vec4 iPositionSize;
 layout(location = 2) in vec4 iColor;
 layout(location = 3) in float iRotation;
+layout(location = 4) in vec4 iUv;
+layout(location = 5) in vec4 iAxis;
 uniform mat4 uViewProj;
 uniform vec3 uCamRight;
 uniform vec3 uCamUp;
+uniform vec3 uEye;
 out vec2 vUv;
 out vec4 vColor;
 void main() {
   float c = cos(iRotation);
   float s = sin(iRotation);
   vec2 r = vec2(aCorner.x * c - aCorner.y * s, aCorner.x * s + aCorner.y * c);
-  vec3 p = iPositionSize.xyz + (uCamRight * r.x + uCamUp * r.y) * iPositionSize.w;
+  float size = iPositionSize.w;
+  vec3 centre = iPositionSize.xyz;
+  vec3 p;
+  if (iAxis.w > 1.5) {
+    // Lying flat: the quad's x along world x, its y along world z.
+    p = centre + vec3(r.x, 0.0, r.y) * size;
+  } else if (iAxis.w > 0.5) {
+    // Stretched along the axis, as wide as size, turned about the axis to
+    // face the eye.
+    float len = length(iAxis.xyz);
+    vec3 along = len > 0.0 ? iAxis.xyz / len : uCamUp;
+    vec3 side = cross(along, uEye - centre);
+    float sl = length(side);
+    side = sl > 1e-6 ? side / sl : uCamRight;
+    p = centre + side * (aCorner.x * size) + along * (aCorner.y * (size + len));
+  } else {
+    p = centre + (uCamRight * r.x + uCamUp * r.y) * size;
+  }
   gl_Position = uViewProj * vec4(p, 1.0);
-  vUv = vec2(aCorner.x + 0.5, 0.5 - aCorner.y);
+  vUv = mix(iUv.xy, iUv.zw, vec2(aCorner.x + 0.5, 0.5 - aCorner.y));
   vColor = iColor;
 }
 )";
@@ -181,6 +201,8 @@ struct ParticleInstance {
   glm::vec4 positionSize;
   glm::vec4 color;
   float rotation;
+  glm::vec4 uv;
+  glm::vec4 axis;  // xyz: stretch axis; w: 0 billboard, 1 stretched, 2 flat
 };
 
 struct BasicVertex {
@@ -288,7 +310,7 @@ bool IsAlphaGroup(Blend blend) { return blend != Blend::Additive; }
 
 struct GlRenderer::State {
   Program mesh, shadow, sprite, particle, basic;
-  GLint lightDir = -1, lightColor = -1, ambient = -1, camRight = -1, camUp = -1;
+  GLint lightDir = -1, lightColor = -1, ambient = -1, camRight = -1, camUp = -1, particleEye = -1;
   GLint pointCountLoc = -1, pointPosRangeLoc = -1, pointColorLoc = -1;
   GLuint quadVbo = 0;
   GLuint instanceVbo = 0, shadowVbo = 0, spriteVbo = 0, particleVbo = 0, basicVbo = 0;
@@ -410,6 +432,7 @@ bool GlRenderer::Init(std::string& error) {
   s.pointColorLoc = glGetUniformLocation(s.mesh.id, "uPointColor");
   s.camRight = glGetUniformLocation(s.particle.id, "uCamRight");
   s.camUp = glGetUniformLocation(s.particle.id, "uCamUp");
+  s.particleEye = glGetUniformLocation(s.particle.id, "uEye");
   glGetIntegerv(GL_MAX_TEXTURE_SIZE, &s.maxTextureSize);
 
   const float corners[] = {-0.5f, -0.5f, 0.5f, -0.5f, -0.5f, 0.5f, 0.5f, 0.5f};
@@ -456,6 +479,8 @@ bool GlRenderer::Init(std::string& error) {
   InstanceAttrib(1, 4, sizeof(ParticleInstance), offsetof(ParticleInstance, positionSize));
   InstanceAttrib(2, 4, sizeof(ParticleInstance), offsetof(ParticleInstance, color));
   InstanceAttrib(3, 1, sizeof(ParticleInstance), offsetof(ParticleInstance, rotation));
+  InstanceAttrib(4, 4, sizeof(ParticleInstance), offsetof(ParticleInstance, uv));
+  InstanceAttrib(5, 4, sizeof(ParticleInstance), offsetof(ParticleInstance, axis));
 
   glBindVertexArray(s.basicVao);
   glBindBuffer(GL_ARRAY_BUFFER, s.basicVbo);
@@ -867,7 +892,8 @@ void GlRenderer::DrawParticles(std::span<const Particle> particles, Blend blend,
     c.texture = texture;
     c.blend = blend;
     c.depth = glm::dot(row, glm::vec4(p.position, 1));
-    c.instance = {glm::vec4(p.position, p.size), p.color, p.rotation};
+    c.instance = {glm::vec4(p.position, p.size), p.color, p.rotation, p.uv,
+                  glm::vec4(p.axis, static_cast<float>(p.align))};
     list.push_back(c);
   }
 }
@@ -1172,6 +1198,7 @@ void GlRenderer::FlushScene() {
         glUniformMatrix4fv(s.particle.viewProj, 1, GL_FALSE, glm::value_ptr(s.viewProj));
         glUniform3fv(s.camRight, 1, glm::value_ptr(s.camRightVec));
         glUniform3fv(s.camUp, 1, glm::value_ptr(s.camUpVec));
+        glUniform3fv(s.particleEye, 1, glm::value_ptr(s.eye));
         glBindVertexArray(s.particleVao);
         glBindBuffer(GL_ARRAY_BUFFER, s.particleVbo);
         bound = true;
@@ -1185,6 +1212,10 @@ void GlRenderer::FlushScene() {
                             reinterpret_cast<const void*>(base + offsetof(ParticleInstance, color)));
       glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, sizeof(ParticleInstance),
                             reinterpret_cast<const void*>(base + offsetof(ParticleInstance, rotation)));
+      glVertexAttribPointer(4, 4, GL_FLOAT, GL_FALSE, sizeof(ParticleInstance),
+                            reinterpret_cast<const void*>(base + offsetof(ParticleInstance, uv)));
+      glVertexAttribPointer(5, 4, GL_FLOAT, GL_FALSE, sizeof(ParticleInstance),
+                            reinterpret_cast<const void*>(base + offsetof(ParticleInstance, axis)));
       glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, run.count);
       ++stats_.drawCalls;
     }

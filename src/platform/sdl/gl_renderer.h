@@ -54,11 +54,19 @@ struct RibbonPoint {
   glm::vec4 color;
 };
 
+enum class ParticleAlign : std::uint8_t { Billboard, Stretched, Flat };
+
+// Billboard: a size square facing the camera, turned by rotation. Stretched:
+// size wide and |axis| + size long along axis, turned about it to face the
+// eye. Flat: a size square lying on the ground plane, turned by rotation.
 struct Particle {
   glm::vec3 position;
   float size;
   glm::vec4 color;
   float rotation;  // radians, about the view axis
+  glm::vec4 uv{0, 0, 1, 1};  // u0, v0 (top row), u1, v1
+  glm::vec3 axis{0};
+  ParticleAlign align = ParticleAlign::Billboard;
 };
 
 // Nine-slice borders in texels of the image: the corners keep their size,
