@@ -285,7 +285,7 @@ void GroundBurst(GameObject& root, const Burst& b) {
 // The vehicle's end: a great fireball, burning fragments flung out that
 // trail black smoke, sparks, and a column of oily smoke.
 void VehicleExplosion(GameObject& root) {
-  Configure(root, {.count = 18, .rate = 10, .duration = 0.8f, .life = {4.0f, 5.5f}, .speed = {1.0f, 3.0f},
+  Configure(root, {.count = 18, .rate = 12, .duration = 0.5f, .life = {3.8f, 5.0f}, .speed = {1.0f, 3.0f},
                    .size = {1.4f, 2.0f}, .spin = {-15, 15}, .sizeCurve = Grow(3.2f, 0.6f),
                    .colors = FierySmoke(0.92f), .tint = Color(0.16f, 0.15f, 0.14f), .tint2 = Color(0.28f, 0.26f, 0.24f),
                    .gravity = -0.09f, .drag = 1.4f, .shape = ParticleShape::Hemisphere, .radius = 0.8f,
