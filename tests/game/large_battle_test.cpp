@@ -62,10 +62,21 @@ void SetUp(const LargeBattle& b) {
   GameLogic::Start();
 }
 
+// Debug builds check every nearest-enemy answer against a scan of the whole
+// side list, which makes the largest battles slow there; they run the
+// first frames of those battles only.
+#ifdef NDEBUG
+constexpr int kDebugFrameLimit = 1 << 30;
+#else
+constexpr int kDebugFrameLimit = 50;
+#endif
+
+int FramesToRun(const LargeBattle& b) { return b.units >= 4000 ? std::min(b.frames, kDebugFrameLimit) : b.frames; }
+
 std::vector<uint64_t> RunLargeBattle(const LargeBattle& b) {
   SetUp(b);
   std::vector<uint64_t> hashes;
-  while (GameLogic::Frame() < b.frames) {
+  while (GameLogic::Frame() < FramesToRun(b)) {
     GameLogic::Update();
     if (GameLogic::Frame() % 25 == 0) hashes.push_back(StateHash());
   }
@@ -90,7 +101,8 @@ TEST(LargeBattle, HashesEvery25FramesAsRecorded) {
       std::printf("}},\n");
       continue;
     }
-    ASSERT_EQ(got.size(), b.hashes.size()) << b.units << (b.crowded ? " crowded" : " spread");
+    ASSERT_EQ(got.size(), static_cast<size_t>(FramesToRun(b) / 25)) << b.units << (b.crowded ? " crowded" : " spread");
+    ASSERT_LE(got.size(), b.hashes.size());
     for (size_t i = 0; i < got.size(); ++i) {
       ASSERT_EQ(got[i], b.hashes[i]) << b.units << (b.crowded ? " crowded" : " spread") << ": first difference at frame "
                                      << (i + 1) * 25;
