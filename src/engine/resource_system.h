@@ -27,6 +27,9 @@ class ResourceSystem {
   void AddSpriteBuilder(std::string path, std::function<std::shared_ptr<const Sprite>()> builder);
   bool HasSpriteBuilder(std::string_view path) const;
   void Clear();
+  // Drops the cached text and bytes of one path, so that the next load reads
+  // the file again (a file the game itself has just rewritten).
+  void Forget(std::string_view path);
 
   // Whether a resource path stays inside the asset root.
   static bool IsSafePath(std::string_view path);

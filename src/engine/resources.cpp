@@ -134,6 +134,11 @@ void ResourceSystem::Clear() {
   sprites_.clear();
 }
 
+void ResourceSystem::Forget(std::string_view path) {
+  if (auto it = texts_.find(path); it != texts_.end()) texts_.erase(it);
+  if (auto it = bytes_.find(path); it != bytes_.end()) bytes_.erase(it);
+}
+
 namespace {
 ResourceSystem& Res() { return Engine::Current().resources(); }
 SceneSystem& Scenes() { return Engine::Current().scenes(); }
@@ -151,6 +156,7 @@ void Resources::AddSpriteBuilder(std::string path, SpriteBuilder builder) {
 bool Resources::HasSpriteBuilder(std::string_view path) { return Res().HasSpriteBuilder(path); }
 GameObject* Resources::LoadTemplate(std::string_view path) { return Scenes().GetTemplate(path); }
 void Resources::UnloadUnusedAssets() { Res().Clear(); }
+void Resources::Forget(std::string_view path) { Res().Forget(path); }
 
 GameObject* Templates::Create(std::string_view path) { return Scenes().CreateTemplate(path); }
 void Templates::AddBuilder(std::string path, Builder builder) {

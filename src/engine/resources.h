@@ -42,6 +42,9 @@ class Resources {
   static GameObject* LoadTemplate(std::string_view path);
   // Drops cached assets (users that still hold them keep them alive).
   static void UnloadUnusedAssets();
+  // Drops the cached text and bytes of path only: the next load reads the
+  // file again, as after the game rewrote it (the stage editor's save).
+  static void Forget(std::string_view path);
 };
 
 class Templates {

@@ -122,6 +122,8 @@ std::string TestLobbyManager::Save(int32_t no, const std::string& nation, int32_
   std::error_code ec;
   std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
   stage::WriteStageFile(path, stage::MakeStage(no, nation, salary, units));
+  // A lobby of this level opened later in this run reads the new file.
+  engine::Resources::Forget(stage::StageResourcePath(no));
   const std::string line = ">>>>> write complete:" + std::to_string(no);
   engine::Debug::Log(line);
   return line;

@@ -12,6 +12,7 @@
 #include "engine/camera.h"
 #include "engine/game_object.h"
 #include "engine/input.h"
+#include "engine/resources.h"
 #include "engine/ui.h"
 #include "match/match_info.h"
 #include "scene_harness.h"
@@ -309,6 +310,22 @@ TEST(EditorScene, SaveAndLoadRoundTrip) {
   e.Press("Save");
   EXPECT_EQ(fs::file_size(assets.Stage(42)), 16u + 12u * 4u);
   EXPECT_EQ(assets.StageFiles(), 1u);
+}
+
+TEST(EditorScene, ALevelOpenedAfterASaveReadsTheNewStage) {
+  EditorAssets assets;
+  Editor e(On(assets));
+  e.Choose(0);
+  e.TapField({0, 0, -10});
+  e.SetField("Stage", "6");
+  e.SetField("Salary", "300");
+  e.Press("Save");
+  ASSERT_NE(engine::Resources::LoadBytes("Data/Stage/6"), nullptr);  // now cached, one unit
+  e.TapField({10, 0, -10});
+  e.Press("Save");
+  const auto reread = engine::Resources::LoadBytes("Data/Stage/6");
+  ASSERT_NE(reread, nullptr);
+  EXPECT_EQ(reread->bytes.size(), 16u + 12u * 2u);
 }
 
 TEST(EditorScene, BadNumbersAreRefusedAndNothingIsWritten) {
