@@ -102,6 +102,7 @@ void ParticleSystem::OnEnable() {
 void ParticleSystem::OnDisable() {
   StopSelf(StopBehavior::StopEmittingAndClear);
   hasLastOrigin_ = false;
+  lastPath_ = glm::vec3(0);
 }
 
 void ParticleSystem::Update() { Simulate(Time::deltaTime()); }
@@ -137,6 +138,7 @@ void ParticleSystem::PlaySelf() {
   state_ = State::Playing;
   emitting_ = true;
   hasLastOrigin_ = false;
+  lastPath_ = glm::vec3(0);
   cycleTime_ = 0;
   delayLeft_ = startDelay;
   emitDebt_ = 0;
@@ -310,9 +312,22 @@ void ParticleSystem::Simulate(float dt) {
   // Farther than this in one step is a jump (a reused copy placed anew),
   // not a path to fill.
   constexpr float kMaxPath = 4.0f;
+  // Objects moved at a slower clock (the simulation's 25 steps a second)
+  // stand still for a frame or two between moves; those frames emit along
+  // the last move too, so the puffs do not gather at the steps.
+  constexpr float kHoldPath = 0.1f;
   const glm::vec3 origin = transform().position();
-  if (simulationSpace == SimulationSpace::World && hasLastOrigin_ && glm::length(lastOrigin_ - origin) < kMaxPath) {
-    pathBack_ = lastOrigin_ - origin;
+  if (simulationSpace == SimulationSpace::World && hasLastOrigin_) {
+    const glm::vec3 moved = lastOrigin_ - origin;
+    const float distance = glm::length(moved);
+    if (distance > 1e-5f) {
+      lastPath_ = distance < kMaxPath ? moved : glm::vec3(0);
+      sinceMoved_ = 0;
+    } else {
+      sinceMoved_ += dt;
+      if (sinceMoved_ > kHoldPath) lastPath_ = glm::vec3(0);
+    }
+    pathBack_ = lastPath_;
   }
   lastOrigin_ = origin;
   hasLastOrigin_ = true;

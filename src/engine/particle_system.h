@@ -27,7 +27,9 @@
 // playOnAwake system from the start; disabling it clears everything.
 //
 // A world-space system that moves spreads what it emits in a frame along the
-// way it came (a fast shell leaves a trail rather than a row of puffs).
+// way it came (a fast shell leaves a trail rather than a row of puffs), and
+// keeps doing so for a moment after its last move, for objects moved at a
+// slower clock than the frames.
 //
 // Particles are kept in a buffer of maxParticles made once, so nothing is
 // allocated while the system runs.
@@ -237,7 +239,9 @@ class ParticleSystem : public ComponentOf<ParticleSystem> {
   bool startBursts_ = false;
   glm::vec3 lastOrigin_{0};
   bool hasLastOrigin_ = false;
-  glm::vec3 pathBack_{0};  // from here to where the system was last step, while it emits
+  glm::vec3 pathBack_{0};  // from here back along the last move, while it emits
+  glm::vec3 lastPath_{0};
+  float sinceMoved_ = 0;
 };
 
 // Billboard: squares facing the camera. Stretched: drawn along the

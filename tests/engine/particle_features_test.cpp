@@ -183,6 +183,14 @@ TEST_F(ParticleFeatureTest, AMovingWorldSystemFillsThePathItCameAlong) {
     if (x > 0.2f && x < 1.8f) ++between;
   }
   EXPECT_GT(between, (ps->particleCount() - settled) / 2);
+  // A frame standing still right after the move (an object moved at the
+  // simulation's slower clock) still spreads its puffs along that move.
+  const int moved = ps->particleCount();
+  engine->Frame(0.05);
+  ASSERT_GT(ps->particleCount(), moved);
+  float lowest = 2;
+  for (int i = moved; i < ps->particleCount(); ++i) lowest = std::min(lowest, ps->particles()[i].position.x);
+  EXPECT_LT(lowest, 1.5f);
   ps->transform().SetPosition({50, 0, 0});  // a jump, not a path
   const int before = ps->particleCount();
   engine->Frame(0.1);
