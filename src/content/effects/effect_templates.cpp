@@ -240,7 +240,7 @@ void GroundBurst(GameObject& root, const Burst& b) {
                    .colors = FierySmoke(0.85f), .tint = smokeA, .tint2 = smokeB, .gravity = -0.06f, .drag = 1.6f,
                    .shape = ParticleShape::Hemisphere, .radius = 0.4f * c, .from = {0, 0.5f * c, 0}, .upward = true});
   Child(root, "Flash", {.look = Look::Flash, .count = 1, .life = {0.09f, 0.12f}, .speed = 0,
-                        .size = {2.6f * c, 3.0f * c}, .sizeCurve = {{0, 0.6f}, {0.3f, 1.1f}, {1, 1.3f}},
+                        .size = {2.0f * c, 2.4f * c}, .sizeCurve = {{0, 0.6f}, {0.3f, 1.1f}, {1, 1.3f}},
                         .colors = Fade(0.2f), .tint = kFlashColor, .tint2 = kFlashColor,
                         .shape = ParticleShape::Point, .additive = true},
         glm::vec3(0), {0, 0.4f * c, 0});
@@ -290,7 +290,7 @@ void VehicleExplosion(GameObject& root) {
                    .colors = FierySmoke(0.92f), .tint = Color(0.16f, 0.15f, 0.14f), .tint2 = Color(0.28f, 0.26f, 0.24f),
                    .gravity = -0.09f, .drag = 1.4f, .shape = ParticleShape::Hemisphere, .radius = 0.8f,
                    .from = {0, 0.9f, 0}, .upward = true});
-  Child(root, "Flash", {.look = Look::Flash, .count = 1, .life = {0.14f, 0.16f}, .speed = 0, .size = {6.5f, 7.0f},
+  Child(root, "Flash", {.look = Look::Flash, .count = 1, .life = {0.14f, 0.16f}, .speed = 0, .size = {5.0f, 5.5f},
                         .sizeCurve = {{0, 0.6f}, {0.3f, 1.1f}, {1, 1.3f}}, .colors = Fade(0.2f), .tint = kFlashColor,
                         .tint2 = kFlashColor, .shape = ParticleShape::Point, .additive = true},
         glm::vec3(0), {0, 1.0f, 0});

@@ -113,7 +113,10 @@ Rgba FlashStar(int, float u, float v) {
   const float core = std::exp(-r * r * 9.0f);
   const float spike = rays * std::clamp(1 - r, 0.0f, 1.0f);
   const float glow = std::exp(-r * r * 2.5f) * 0.35f;
-  const float a = std::clamp(core + spike + glow, 0.0f, 1.0f);
+  // Nothing reaches the tile's edge: drawn additively, any glow left there
+  // would show the square.
+  const float window = std::clamp(1 - r, 0.0f, 1.0f);
+  const float a = std::clamp((core + spike + glow) * window * window * 1.4f, 0.0f, 1.0f);
   return {1, 1, 1, a};
 }
 
@@ -151,7 +154,7 @@ Rgba Crater(int, float u, float v) {
   const float wobble = 1 + 0.08f * (Fbm(std::cos(ang) * 1.5f + 5, std::sin(ang) * 1.5f + 5, 171) - 0.5f) * 2;
   const float r = std::sqrt(u * u + v * v) / wobble;
   const float n = Fbm(u * 5 + 2, v * 5 + 2, 181);
-  const float rays = std::pow(std::abs(std::sin(ang * 7.0f + n * 2.0f)), 6.0f);
+  const float rays = std::pow(std::abs(std::sin(ang * 7.0f + n * 5.0f)), 3.0f) * (0.5f + n);
   const float pit = std::clamp(1 - r / 0.42f, 0.0f, 1.0f);
   const float rim = std::exp(-std::pow((r - 0.5f) / 0.12f, 2.0f));
   const float ejecta = std::clamp(1 - (r - 0.55f) / 0.42f, 0.0f, 1.0f) * (r > 0.5f ? 1.0f : 0.0f) *
