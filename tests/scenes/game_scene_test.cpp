@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <sstream>
 
@@ -96,8 +97,8 @@ Reference RunReference() {
 // A harness whose frames are long enough for the driver's five steps, with
 // the tables loaded as a set-up scene would have.
 struct BattleHarness {
-  SceneHarness h{HarnessOptions{.frameSeconds = 0.2}};
-  BattleHarness() {
+  SceneHarness h;
+  explicit BattleHarness(double frameSeconds = 0.2) : h(HarnessOptions{.frameSeconds = frameSeconds}) {
     EXPECT_TRUE(Initializer::TryInit());
     content::NextGameLaunch() = {};
   }
@@ -286,6 +287,36 @@ TEST(GameScene, SpeedButtonsAndKeysSetTheTimeScale) {
   b.h.platform().input().Key(engine::Key::Plus);
   b.h.platform().RunScript(1);
   EXPECT_EQ(engine::Time::timeScale(), 0.5f);
+}
+
+// A destroyed vehicle swings the camera sideways for a moment; before that
+// and once the swings are over the camera sits on the rig's axis at its zoom.
+TEST(GameScene, AVehicleDeathShakesTheCameraUntilItSettles) {
+  BattleHarness b(0.04);
+  SetMatch(GAME_MODE::LEVEL, Units(UID::U_Jeep, 1, -800), game::NATION::USA, Units(UID::G_Tiger, 3, -800),
+           game::NATION::GER);
+  GameManager& manager = b.Start();
+  engine::GameObject* camera = b.h.Find("MyCamera/Tilt/Camera");
+  ASSERT_NE(camera, nullptr);
+  const float zoom = camera->transform().localPosition().z;
+  int frames = 0;
+  while (manager.stats().Get(SIDE::DOWN, UID::U_Jeep).lost == 0 && frames < 3000) {
+    ASSERT_EQ(camera->transform().localPosition(), glm::vec3(0, 0, zoom)) << "no shake before a heavy hit";
+    b.h.Frame();
+    ++frames;
+  }
+  ASSERT_EQ(manager.stats().Get(SIDE::DOWN, UID::U_Jeep).lost, 1);
+  float widest = 0;
+  for (int i = 0; i < 10; ++i) {
+    widest = std::max(widest, std::abs(camera->transform().localPosition().x));
+    EXPECT_EQ(camera->transform().localPosition().y, 0);
+    EXPECT_EQ(camera->transform().localPosition().z, zoom);
+    b.h.Frame();
+  }
+  EXPECT_GT(widest, 0.02f);
+  EXPECT_LE(widest, 0.1f) << "the tiny preset";
+  b.h.RunFor(1);
+  EXPECT_EQ(camera->transform().localPosition(), glm::vec3(0, 0, zoom));
 }
 
 TEST(GameScene, EmptyArmiesEndInADrawRightAfterTheCountdown) {

@@ -22,6 +22,7 @@
 #include "messaging/no_ad_popup.h"
 #include "messaging/notification_center.h"
 #include "sound/sound_service.h"
+#include "view/camera_shake.h"
 #include "view/my_pool.h"
 
 namespace content {
@@ -72,7 +73,9 @@ void BuildWorld() {
   ground->AddComponent<engine::MeshRenderer>()->mesh = GroundMesh();
 }
 
-// The rig "MyCamera" / "Tilt" / "Camera".
+// The rig "MyCamera" / "Tilt" / "Camera". The shake swings the camera
+// object itself: it holds that object's local x and y at 0 and keeps its z,
+// the zoom.
 MyCamera* BuildCameraRig() {
   GameObject* rig = GameObject::Create("MyCamera");
   GameObject* tilt = GameObject::Create("Tilt", &rig->transform());
@@ -83,6 +86,7 @@ MyCamera* BuildCameraRig() {
   camera->fieldOfView = 50;
   camera->nearClipPlane = 0.5f;
   camera->farClipPlane = 400;
+  cameraObject->AddComponent<CameraShake>();
   auto* myCamera = rig->AddComponent<MyCamera>();
   myCamera->MIN_X = -30;
   myCamera->MAX_X = 30;
