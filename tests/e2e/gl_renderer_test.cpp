@@ -303,6 +303,29 @@ TEST_F(RendererTest, RibbonCoversItsPathAtItsWidth) {
   EXPECT_EQ(renderer_->Stats().ribbonSegments, 2);
 }
 
+// A ribbon far thinner than a pixel is drawn a pixel wide, fainter: a
+// gently sloping line shows in every column it crosses instead of dashes.
+TEST_F(RendererTest, RibbonThinnerThanAPixelStaysUnbroken) {
+  const Camera cam = Cam();
+  Begin(cam);
+  const glm::vec3 from(-2.0f, -0.3f, 0), to(2.0f, 0.3f, 0);
+  const std::vector<RibbonPoint> line = {{from, 0.001f, kGreen}, {to, 0.001f, kGreen}};
+  renderer_->DrawRibbon(line, Blend::Alpha, kNone);
+  const Image image = Finish();
+  const glm::ivec2 a = Project(cam, from, kWidth, kHeight);
+  const glm::ivec2 b = Project(cam, to, kWidth, kHeight);
+  int brightest = 0;
+  for (int x = a.x + 2; x < b.x - 2; ++x) {
+    const float y = a.y + (b.y - a.y) * static_cast<float>(x - a.x) / static_cast<float>(b.x - a.x);
+    int column = 0;
+    for (int dy = -2; dy <= 2; ++dy) column = std::max(column, Pixel(image, x, static_cast<int>(y) + dy).g);
+    EXPECT_GT(column, 60) << "column " << x;
+    brightest = std::max(brightest, column);
+  }
+  EXPECT_LT(brightest, 250) << "a sub-pixel line is drawn fainter than a full one";
+  EXPECT_EQ(CountNonBackground(image, 0, 0, kWidth, std::min(a.y, b.y) - 4), 0);
+}
+
 TEST_F(RendererTest, UiTextLeavesPixelsInsideItsRectangleOnly) {
   const std::vector<std::string> fonts = FindSystemFonts();
   ASSERT_FALSE(fonts.empty()) << "no system font found (fonts-dejavu-core)";

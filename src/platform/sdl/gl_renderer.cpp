@@ -330,6 +330,10 @@ struct GlRenderer::State {
   glm::mat4 viewProj{1};
   glm::vec3 camRightVec{1, 0, 0}, camUpVec{0, 1, 0};
   glm::vec3 eye{0};
+  // Height in pixels of the pass's viewport, and the world size of one
+  // pixel per unit of clip w (the depth of a perspective view), for ribbons.
+  float viewportHeight = 1;
+  float pixelPerClipW = 0;
   // Planes (normal, distance) facing inward, in world space; none cut until
   // a camera is set.
   glm::vec4 frustum[6] = {glm::vec4(0, 0, 0, 1), glm::vec4(0, 0, 0, 1), glm::vec4(0, 0, 0, 1),
@@ -362,6 +366,10 @@ struct GlRenderer::State {
 };
 
 namespace {
+
+// The least alpha factor of a ribbon widened to a pixel: far lines stay
+// visible instead of fading out with their width.
+constexpr float kMinRibbonCoverage = 0.6f;
 
 bool MakeProgram(GlRenderer::State& s, Program& p, const char* name, const char* vs, const char* fs,
                  std::string& error) {
@@ -755,10 +763,12 @@ void GlRenderer::BeginPass(RenderTargetId target, int width, int height, const g
     const GLint y = static_cast<GLint>(std::lround(ToGlY(*viewport)));
     glViewport(x, y, w, h);
     glScissor(x, y, w, h);
+    s.viewportHeight = static_cast<float>(std::max(h, 1));
     glEnable(GL_SCISSOR_TEST);
   } else {
     glViewport(0, 0, s.width, s.height);
     glDisable(GL_SCISSOR_TEST);
+    s.viewportHeight = static_cast<float>(s.height);
   }
   GLbitfield mask = 0;
   if (clearColor) {
@@ -797,6 +807,8 @@ void GlRenderer::SetCamera(const glm::mat4& view, const glm::mat4& projection) {
     const float len = glm::length(glm::vec3(planes[i]));
     s.frustum[i] = len > 0 ? planes[i] / len : glm::vec4(0, 0, 0, 1);
   }
+  const float yScale = std::abs(projection[1][1]);
+  s.pixelPerClipW = yScale > 0 ? 2.0f / (yScale * s.viewportHeight) : 0.0f;
   s.camRightVec = glm::vec3(view[0][0], view[1][0], view[2][0]);
   s.camUpVec = glm::vec3(view[0][1], view[1][1], view[2][1]);
   s.eye = glm::vec3(glm::inverse(view)[3]);
@@ -904,6 +916,8 @@ void GlRenderer::DrawRibbon(std::span<const RibbonPoint> points, Blend blend, Te
   const std::size_t first = s.ribbonVerts.size();
   glm::vec3 lastSide = s.camRightVec;
   glm::vec3 prevA{0}, prevB{0};
+  glm::vec4 prevColor{0};
+  const glm::vec4 clipW(s.viewProj[0][3], s.viewProj[1][3], s.viewProj[2][3], s.viewProj[3][3]);
   float along = 0;
   const float last = static_cast<float>(points.size() - 1);
   for (std::size_t i = 0; i < points.size(); ++i) {
@@ -917,21 +931,31 @@ void GlRenderer::DrawRibbon(std::span<const RibbonPoint> points, Blend blend, Te
     } else {
       side = lastSide;
     }
-    const glm::vec3 a = p.position + side * (p.width * 0.5f);
-    const glm::vec3 b = p.position - side * (p.width * 0.5f);
+    // A ribbon thinner than a pixel would fall between the pixel centres
+    // and break into dashes: it is drawn a pixel wide instead, its alpha
+    // lowered by the part of that pixel it really covers.
+    glm::vec4 color = p.color;
+    float width = p.width;
+    const float pixel = s.pixelPerClipW * std::abs(glm::dot(clipW, glm::vec4(p.position, 1)));
+    if (pixel > 0 && width < pixel) {
+      color.a *= std::max(width / pixel, kMinRibbonCoverage);
+      width = pixel;
+    }
+    const glm::vec3 a = p.position + side * (width * 0.5f);
+    const glm::vec3 b = p.position - side * (width * 0.5f);
     along = static_cast<float>(i) / last;
     if (i > 0) {
-      const RibbonPoint& q = points[i - 1];
       const float prevAlong = static_cast<float>(i - 1) / last;
-      s.ribbonVerts.push_back({prevA, {prevAlong, 0}, q.color});
-      s.ribbonVerts.push_back({prevB, {prevAlong, 1}, q.color});
-      s.ribbonVerts.push_back({a, {along, 0}, p.color});
-      s.ribbonVerts.push_back({a, {along, 0}, p.color});
-      s.ribbonVerts.push_back({prevB, {prevAlong, 1}, q.color});
-      s.ribbonVerts.push_back({b, {along, 1}, p.color});
+      s.ribbonVerts.push_back({prevA, {prevAlong, 0}, prevColor});
+      s.ribbonVerts.push_back({prevB, {prevAlong, 1}, prevColor});
+      s.ribbonVerts.push_back({a, {along, 0}, color});
+      s.ribbonVerts.push_back({a, {along, 0}, color});
+      s.ribbonVerts.push_back({prevB, {prevAlong, 1}, prevColor});
+      s.ribbonVerts.push_back({b, {along, 1}, color});
     }
     prevA = a;
     prevB = b;
+    prevColor = color;
   }
   AppendRun(s.ribbonRuns, texture, blend, first, s.ribbonVerts.size() - first);
   stats_.ribbonSegments += static_cast<int>(points.size() - 1);
