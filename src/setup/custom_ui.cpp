@@ -9,6 +9,7 @@
 #include "progress/game_data.h"
 #include "setup/card_list.h"
 #include "setup/custom_manager.h"
+#include "setup/editor_draft.h"
 #include "setup/popup_message.h"
 #include "setup/ui_text.h"
 #include "view/view_constant.h"
@@ -44,6 +45,7 @@ void CustomUI::Start() {
   if (engine::Button* battle = _battleBtn.Get()) battle->interactable = false;
   if (engine::Image* mask = _battleMask.Get()) mask->gameObject().SetActive(true);
   if (engine::Text* gem = AmountGem.Get()) gem->text = GameData::GetGemStr();
+  if (engine::GameObject* back = Part("BackToEditor")) back->SetActive(EditorDraft::Pending().has_value());
   // An army handed over before the scene opened already stands.
   if (CustomManager* manager = CustomManager::Instance()) manager->UpdateMoney();
 }
@@ -150,6 +152,8 @@ void CustomUI::StartPvE() {
 }
 
 void CustomUI::LoadHome() { engine::SceneManager::LoadScene("Home"); }
+
+void CustomUI::LoadEditor() { engine::SceneManager::LoadScene("Editor"); }
 
 void CustomUI::Undo() {
   if (CustomManager* manager = CustomManager::Instance()) manager->Undo();

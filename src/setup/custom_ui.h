@@ -67,6 +67,9 @@ class CustomUI : public engine::ComponentOf<CustomUI, SceneSingleton<CustomUI>> 
   bool CheckUnitCount() const;
   void StartPvE();
   void LoadHome();
+  // Back to the stage editor after its play test ("BackToEditor", shown only
+  // while the editor's work waits).
+  void LoadEditor();
   void Undo();
   void ShowPopupMessage(const std::string& msg);
 

@@ -12,8 +12,10 @@
 #include "progress/game_data.h"
 #include "setup/card_list.h"
 #include "setup/custom_manager.h"
+#include "setup/editor_draft.h"
 #include "setup/test_lobby_manager.h"
 #include "setup/ui_text.h"
+#include "view/util.h"
 #include "view/view_constant.h"
 
 namespace {
@@ -69,6 +71,28 @@ void TestLobbyUI::Start() {
   ShowCurrentPage();
   UpdateMoney(0);
   DebugRightString(setup::Tr("Type a stage number, then Load or Save"));
+  RestoreDraft();
+}
+
+void TestLobbyUI::RestoreDraft() {
+  std::optional<EditorDraft> draft = std::move(EditorDraft::Pending());
+  EditorDraft::Pending().reset();
+  TestLobbyManager* manager = TestLobbyManager::Instance();
+  if (!draft || manager == nullptr) return;
+  if (engine::GameObject* field = Part("UICanvas/TopCanvas/Stage")) {
+    if (auto* input = field->GetComponent<engine::InputField>()) input->SetText(draft->stage);
+  }
+  if (engine::GameObject* field = Part("UICanvas/TopCanvas/Salary")) {
+    if (auto* input = field->GetComponent<engine::InputField>()) input->SetText(draft->salary);
+  }
+  if (engine::GameObject* dropdownObject = Part("UICanvas/TopCanvas/Dropdown")) {
+    if (auto* dropdown = dropdownObject->GetComponent<engine::Dropdown>()) dropdown->SetValue(draft->nation);
+  }
+  if (engine::GameObject* label = Part("UICanvas/TopCanvas/Dropdown/Label")) {
+    if (auto* caption = label->GetComponent<engine::Text>()) caption->text = draft->nationLabel;
+  }
+  for (const UnitInfo& unit : draft->units) manager->LoadUnit(unit.uid, Util::ToVector3(unit.pos, 0));
+  DebugRightString(setup::Tr("The play test's army is back"));
 }
 
 void TestLobbyUI::Update() { HandleKeys(); }
@@ -243,7 +267,16 @@ void TestLobbyUI::PlayTest() {
     DebugRightString(setup::Tr("Place units before the play test"));
     return;
   }
-  CustomManager::HandOverUpArmy(manager->GetUnitInfos());
+  EditorDraft draft;
+  draft.stage = TextOf("UICanvas/TopCanvas/Stage/Text");
+  draft.salary = TextOf("UICanvas/TopCanvas/Salary/Text");
+  draft.nationLabel = TextOf("UICanvas/TopCanvas/Dropdown/Label");
+  if (engine::GameObject* dropdownObject = Part("UICanvas/TopCanvas/Dropdown")) {
+    if (auto* dropdown = dropdownObject->GetComponent<engine::Dropdown>()) draft.nation = dropdown->value();
+  }
+  draft.units = manager->GetUnitInfos();
+  CustomManager::HandOverUpArmy(draft.units);
+  EditorDraft::Pending() = std::move(draft);
   engine::SceneManager::LoadScene("Custom");
 }
 

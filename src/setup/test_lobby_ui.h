@@ -14,7 +14,9 @@
 // money cap as a whole number of 0 or more; anything else is refused with a
 // message and nothing is written or read. The play test hands the army to
 // the custom battle, where it stands as the opponent (the top half, as a
-// level shows it) and the designer places an army against it.
+// level shows it) and the designer places an army against it; the fields
+// and the army wait for the editor's return ("Back to editor" in the custom
+// battle) and are restored when it opens.
 //
 // Beyond the touch screen: Escape goes home, Ctrl+Z (and the undo button)
 // takes back the last placement, Page Up and Page Down turn the card pages,
@@ -80,6 +82,7 @@ class TestLobbyUI : public engine::ComponentOf<TestLobbyUI, SceneSingleton<TestL
 
  private:
   engine::GameObject* Part(const std::string& path) const;
+  void RestoreDraft();
   std::string TextOf(const std::string& path) const;
   bool Editing() const;
   void HandleKeys();

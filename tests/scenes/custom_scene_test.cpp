@@ -13,6 +13,7 @@
 #include "scene_harness.h"
 #include "setup/custom_manager.h"
 #include "setup/custom_ui.h"
+#include "setup/editor_draft.h"
 
 namespace {
 
@@ -23,6 +24,7 @@ constexpr const char* kCards = "Canvas/BottomLeft/Bg/CustomUnit";
 class Custom {
  public:
   Custom() {
+    EditorDraft::Pending().reset();
     h.Load("Custom");
     h.Frame();
   }
@@ -82,6 +84,7 @@ TEST(CustomScene, StartsEmptyOnTheUsSoldiers) {
   EXPECT_EQ(c.CardUid(0), game::UID::U_Rifle);
   EXPECT_FALSE(c.BattleEnabled());
   EXPECT_NE(c.h.Find("Canvas/BottomRight/Battle/Mask"), nullptr);
+  EXPECT_EQ(c.h.Find("Canvas/BackToEditor"), nullptr);
   // Nothing chosen: a tap places nothing.
   c.TapField({0, 0, -10});
   EXPECT_EQ(c.manager().GetUnitCount(game::SIDE::DOWN), 0);

@@ -18,6 +18,7 @@
 #include "scene_harness.h"
 #include "setup/custom_manager.h"
 #include "setup/custom_ui.h"
+#include "setup/editor_draft.h"
 #include "setup/stage_file.h"
 #include "setup/test_lobby_camera.h"
 #include "setup/test_lobby_manager.h"
@@ -61,6 +62,7 @@ HarnessOptions On(const EditorAssets& assets) {
 class Editor {
  public:
   explicit Editor(HarnessOptions options) : h(options) {
+    EditorDraft::Pending().reset();  // a play test of an earlier test would come back
     h.Load("Editor");
     h.Frame();
   }
@@ -413,6 +415,41 @@ TEST(EditorScene, PlayTestStartsTheArmyInACustomMatch) {
     EXPECT_EQ(MatchInfo::Up()._unitInfos[i].pos._x, army[i].pos._x);
     EXPECT_EQ(MatchInfo::Up()._unitInfos[i].pos._y, army[i].pos._y);
   }
+}
+
+TEST(EditorScene, ThePlayTestsWorkComesBackToTheEditor) {
+  EditorAssets assets;
+  Editor e(On(assets));
+  e.h.Find("Canvas/UICanvas/TopCanvas/Dropdown")->GetComponent<engine::Dropdown>()->SetValue(1);
+  e.h.Frame();
+  e.Choose(2);
+  e.TapField({-1.2f, 0, -9.3f});
+  e.TapField({6, 0, -12});
+  e.SetField("Stage", "12");
+  e.SetField("Salary", "900");
+  const std::vector<UnitInfo> army = e.manager().GetUnitInfos();
+  e.Press("PlayTest");
+  ASSERT_EQ(e.h.activeScene(), "Custom");
+  e.h.Frame();
+  e.h.TapWidget("Canvas/BackToEditor");
+  e.h.Frame();
+  ASSERT_EQ(e.h.activeScene(), "Editor");
+  e.h.Frame();
+  EXPECT_EQ(e.h.Text("Canvas/UICanvas/TopCanvas/Stage/Text"), "12");
+  EXPECT_EQ(e.h.Text("Canvas/UICanvas/TopCanvas/Salary/Text"), "900");
+  EXPECT_EQ(e.h.Text("Canvas/UICanvas/TopCanvas/Dropdown/Label"), "GER");
+  EXPECT_EQ(game::ToString(e.ui()._uidList[0]).substr(0, 2), "G_");
+  const std::vector<UnitInfo> back = e.manager().GetUnitInfos();
+  ASSERT_EQ(back.size(), army.size());
+  for (size_t i = 0; i < back.size(); ++i) {
+    EXPECT_EQ(back[i].uid, army[i].uid);
+    EXPECT_EQ(back[i].pos._x, army[i].pos._x);
+    EXPECT_EQ(back[i].pos._y, army[i].pos._y);
+  }
+  // Taken once: the custom battle opened on its own offers no way back.
+  e.h.Load("Custom");
+  e.h.Frame();
+  EXPECT_EQ(e.h.Find("Canvas/BackToEditor"), nullptr);
 }
 
 TEST(EditorScene, KeysWaitWhileAFieldIsEdited) {

@@ -97,6 +97,9 @@ void CustomLayout::Apply() {
 
 void BuildTop(GameObject& canvas, CustomUI& ui) {
   KeyButton(canvas, "Home", "Home", kTopLeft, {120, 84}, {14, -10}, &ui, [&ui] { ui.LoadHome(); });
+  SmallKey(KeyButton(canvas, "BackToEditor", "Back to editor", kTopLeft, {190, 84}, {144, -10}, &ui,
+                     [&ui] { ui.LoadEditor(); }),
+           22);
   GameObject* top = Panel(canvas, "Top", kTop, {440, 84}, {0, -10}, kPanel);
   const struct {
     const char* caption;
