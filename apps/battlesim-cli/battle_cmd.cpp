@@ -13,6 +13,7 @@
 #include <optional>
 
 #include "army_text.h"
+#include "battle_run.h"
 #include "cli_io.h"
 #include "commands.h"
 #include "fileio/safe_file.h"
@@ -108,40 +109,6 @@ BattleOptions ParseOptions(const std::vector<std::string>& args) {
     throw InputError(std::string("battle: give exactly one of --level, --stage and --up-army; ") + USAGE);
   }
   return o;
-}
-
-std::vector<UnitInfo> ToUnitInfos(const std::vector<ArmyUnit>& units) {
-  std::vector<UnitInfo> infos;
-  for (const ArmyUnit& u : units) infos.emplace_back(u.uid, d2::Vector(u.x, u.y));
-  return infos;
-}
-
-std::vector<UnitInfo> ToUnitInfos(const stage::StageData& data) {
-  std::vector<UnitInfo> infos;
-  for (const stage::UnitInfo& u : data.unitInfos) infos.emplace_back(static_cast<UID>(u.uid), d2::Vector(u.x, u.y));
-  return infos;
-}
-
-std::vector<UnitInfo> LoadArmy(const std::string& path) {
-  ProblemList problems;
-  const std::vector<ArmyUnit> units = ParseArmy(path, ReadText(path), true, problems);
-  if (!problems.empty()) throw InputError(problems.front());
-  return ToUnitInfos(units);
-}
-
-stage::StageData LoadStageFile(const std::string& path) {
-  stage::StageData data;
-  ProblemList problems;
-  if (path.size() >= 4 && path.compare(path.size() - 4, 4, ".txt") == 0) {
-    data = ParseStageText(path, ReadText(path), true, problems);
-  } else {
-    const std::vector<uint8_t> bytes = ReadBytes(path);
-    problems = CheckStageBytes(path, bytes, true);
-    if (problems.empty()) data = stage::LoadStage(bytes);
-  }
-  if (!problems.empty()) throw InputError(problems.front());
-  if (data.unitInfos.empty()) throw InputError(path + ": the stage has no units");
-  return data;
 }
 
 // The stored progress of a level run from the command line: the level is the
@@ -291,7 +258,7 @@ int BattleCommand(const Context& ctx, const std::vector<std::string>& args) {
   }
   LoadBalanceTable(ctx);
 
-  const std::vector<UnitInfo> down = LoadArmy(o.army);
+  const std::vector<UnitInfo> down = LoadArmyFile(o.army);
   std::vector<UnitInfo> up;
   game::NATION upNation = game::NATION::NONE;
   if (o.level || !o.stage.empty()) {
@@ -299,7 +266,7 @@ int BattleCommand(const Context& ctx, const std::vector<std::string>& args) {
     up = ToUnitInfos(data);
     upNation = static_cast<game::NATION>(data.nation);
   } else {
-    up = LoadArmy(o.upArmy);
+    up = LoadArmyFile(o.upArmy);
     upNation = game::NationOf(up.front().uid);
   }
 

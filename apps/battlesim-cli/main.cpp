@@ -54,6 +54,24 @@ void PrintHelp() {
       "  replay FILE [--json]                fight a saved battle file again and compare\n"
       "                                      its state hashes: \"in sync\", or \"out of\n"
       "                                      sync at frame N\" (exit 1)\n"
+      "  batch FILE|- [--threads N] [--shard I/N]\n"
+      "                                      battles from JSON lines (- for standard\n"
+      "                                      input), one result line each, in input\n"
+      "                                      order, on N threads (default all cores);\n"
+      "                                      a line holds \"army\" (a file) or \"down\"\n"
+      "                                      ([[KIND, X, Y], ...]), one of \"level\",\n"
+      "                                      \"stage\", \"up_army\" and \"up\", and\n"
+      "                                      optionally \"mode\" and \"max_frames\";\n"
+      "                                      --shard I/N takes battle lines I, I+N, ...\n"
+      "  solve (--level N | --stage FILE) [--threads T] [--budget SECONDS] [--seed S]\n"
+      "        [--epic] [--max-battles N] [--out FILE]\n"
+      "                                      search for the cheapest army of one nation\n"
+      "                                      that wins the level within its salary\n"
+      "                                      (epic kinds only with --epic) and print it\n"
+      "                                      as an army file; the same seed and thread\n"
+      "                                      count search the same way; no win within\n"
+      "                                      the budget (default 60 s): exit 1, with\n"
+      "                                      the best loss printed\n"
       "\n"
       "Options:\n"
       "  --assets DIR   asset root holding Data/balance.bytes and Data/Stage/\n"
@@ -115,6 +133,8 @@ int Run(int argc, char** argv) {
     if (command == "stage") return cli::StageCommand(ctx, rest);
     if (command == "battle") return cli::BattleCommand(ctx, rest);
     if (command == "replay") return cli::ReplayCommand(ctx, rest);
+    if (command == "batch") return cli::BatchCommand(ctx, rest);
+    if (command == "solve") return cli::SolveCommand(ctx, rest);
     throw cli::InputError("unknown command " + cli::Quoted(command) + " (try --help)");
   } catch (const cli::InputError& e) {
     std::fprintf(stderr, "battlesim-cli: %s\n", e.what());

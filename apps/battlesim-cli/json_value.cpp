@@ -1,0 +1,237 @@
+#include "json_value.h"
+
+namespace cli {
+
+namespace {
+
+constexpr int MAX_DEPTH = 16;
+
+class Parser {
+ public:
+  explicit Parser(const std::string& text) : _s(text) {}
+
+  bool Whole(JsonValue& v, std::string& error) {
+    if (!Value(v, 0)) {
+      error = _error + " at column " + std::to_string(_pos + 1);
+      return false;
+    }
+    Blanks();
+    if (_pos != _s.size()) {
+      error = "unexpected text after the value at column " + std::to_string(_pos + 1);
+      return false;
+    }
+    return true;
+  }
+
+ private:
+  bool Fail(const char* message) {
+    if (_error.empty()) _error = message;
+    return false;
+  }
+  void Blanks() {
+    while (_pos < _s.size() && (_s[_pos] == ' ' || _s[_pos] == '\t' || _s[_pos] == '\r' || _s[_pos] == '\n')) ++_pos;
+  }
+  bool Word(const char* word) {
+    const std::string w = word;
+    if (_s.compare(_pos, w.size(), w) != 0) return Fail("unknown word");
+    _pos += w.size();
+    return true;
+  }
+
+  bool Value(JsonValue& v, int depth) {
+    if (depth > MAX_DEPTH) return Fail("nested too deep");
+    Blanks();
+    if (_pos >= _s.size()) return Fail("a value is missing");
+    const char c = _s[_pos];
+    if (c == '{') return Object(v, depth);
+    if (c == '[') return Array(v, depth);
+    if (c == '"') {
+      v.kind = JsonValue::Kind::String;
+      return String(v.text);
+    }
+    if (c == 't' || c == 'f') {
+      v.kind = JsonValue::Kind::Bool;
+      v.boolean = c == 't';
+      return Word(c == 't' ? "true" : "false");
+    }
+    if (c == 'n') {
+      v.kind = JsonValue::Kind::Null;
+      return Word("null");
+    }
+    return Number(v);
+  }
+
+  bool Number(JsonValue& v) {
+    v.kind = JsonValue::Kind::Number;
+    bool negative = false;
+    if (_s[_pos] == '-') {
+      negative = true;
+      ++_pos;
+    }
+    if (_pos >= _s.size() || _s[_pos] < '0' || _s[_pos] > '9') return Fail("not a value");
+    uint64_t n = 0;
+    while (_pos < _s.size() && _s[_pos] >= '0' && _s[_pos] <= '9') {
+      n = n * 10 + static_cast<uint64_t>(_s[_pos] - '0');
+      if (n > (1ull << 62)) return Fail("number out of range");
+      ++_pos;
+    }
+    if (_pos < _s.size() && (_s[_pos] == '.' || _s[_pos] == 'e' || _s[_pos] == 'E')) {
+      return Fail("only whole numbers are accepted");
+    }
+    v.number = negative ? -static_cast<int64_t>(n) : static_cast<int64_t>(n);
+    return true;
+  }
+
+  static int Hex(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+  }
+
+  void Utf8(uint32_t cp, std::string& out) {
+    if (cp < 0x80) {
+      out += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+      out += static_cast<char>(0xC0 | (cp >> 6));
+      out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+      out += static_cast<char>(0xE0 | (cp >> 12));
+      out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+  }
+
+  bool String(std::string& out) {
+    ++_pos;
+    while (_pos < _s.size()) {
+      const char c = _s[_pos++];
+      if (c == '"') return true;
+      if (static_cast<unsigned char>(c) < 0x20) return Fail("control character in a string");
+      if (c != '\\') {
+        out += c;
+        continue;
+      }
+      if (_pos >= _s.size()) break;
+      const char e = _s[_pos++];
+      switch (e) {
+        case '"': out += '"'; break;
+        case '\\': out += '\\'; break;
+        case '/': out += '/'; break;
+        case 'b': out += '\b'; break;
+        case 'f': out += '\f'; break;
+        case 'n': out += '\n'; break;
+        case 'r': out += '\r'; break;
+        case 't': out += '\t'; break;
+        case 'u': {
+          if (_pos + 4 > _s.size()) return Fail("short \\u escape");
+          uint32_t cp = 0;
+          for (int k = 0; k < 4; ++k) {
+            const int h = Hex(_s[_pos++]);
+            if (h < 0) return Fail("bad \\u escape");
+            cp = cp * 16 + static_cast<uint32_t>(h);
+          }
+          // Surrogate halves stand for nothing alone; paths and kind names
+          // never need characters beyond the basic plane.
+          if (cp >= 0xD800 && cp <= 0xDFFF) return Fail("surrogate \\u escape");
+          Utf8(cp, out);
+          break;
+        }
+        default:
+          return Fail("bad escape in a string");
+      }
+    }
+    return Fail("unterminated string");
+  }
+
+  bool Array(JsonValue& v, int depth) {
+    v.kind = JsonValue::Kind::Array;
+    ++_pos;
+    Blanks();
+    if (_pos < _s.size() && _s[_pos] == ']') {
+      ++_pos;
+      return true;
+    }
+    for (;;) {
+      v.items.emplace_back();
+      if (!Value(v.items.back(), depth + 1)) return false;
+      Blanks();
+      if (_pos >= _s.size()) return Fail("unterminated array");
+      if (_s[_pos] == ']') {
+        ++_pos;
+        return true;
+      }
+      if (_s[_pos] != ',') return Fail("expected ',' or ']'");
+      ++_pos;
+    }
+  }
+
+  bool Object(JsonValue& v, int depth) {
+    v.kind = JsonValue::Kind::Object;
+    ++_pos;
+    Blanks();
+    if (_pos < _s.size() && _s[_pos] == '}') {
+      ++_pos;
+      return true;
+    }
+    for (;;) {
+      Blanks();
+      if (_pos >= _s.size() || _s[_pos] != '"') return Fail("expected a key");
+      std::string key;
+      if (!String(key)) return false;
+      if (v.Find(key) != nullptr) return Fail("repeated key");
+      Blanks();
+      if (_pos >= _s.size() || _s[_pos] != ':') return Fail("expected ':'");
+      ++_pos;
+      v.members.emplace_back(std::move(key), JsonValue{});
+      if (!Value(v.members.back().second, depth + 1)) return false;
+      Blanks();
+      if (_pos >= _s.size()) return Fail("unterminated object");
+      if (_s[_pos] == '}') {
+        ++_pos;
+        return true;
+      }
+      if (_s[_pos] != ',') return Fail("expected ',' or '}'");
+      ++_pos;
+    }
+  }
+
+  const std::string& _s;
+  size_t _pos = 0;
+  std::string _error;
+};
+
+}  // namespace
+
+const JsonValue* JsonValue::Find(const std::string& key) const {
+  for (const auto& [k, v] : members) {
+    if (k == key) return &v;
+  }
+  return nullptr;
+}
+
+bool ParseJson(const std::string& text, JsonValue& value, std::string& error) {
+  value = JsonValue{};
+  return Parser(text).Whole(value, error);
+}
+
+std::string JsonQuoted(const std::string& text) {
+  static const char* HEX = "0123456789abcdef";
+  std::string out = "\"";
+  for (const char c : text) {
+    const unsigned char u = static_cast<unsigned char>(c);
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += c;
+    } else if (u < 0x20) {
+      out += "\\u00";
+      out += HEX[u >> 4];
+      out += HEX[u & 15];
+    } else {
+      out += c;
+    }
+  }
+  return out + "\"";
+}
+
+}  // namespace cli

@@ -1,0 +1,70 @@
+#pragma once
+// The level solver: a search for the cheapest army that wins a level.
+//
+// The search runs in generations. Each generation makes a fixed number of
+// candidate armies (8 per thread), each from a random stream of its own
+// drawn from the seed, the generation and its index, either a new random
+// formation or a change to one of the best armies so far (drop a unit, swap
+// a kind for a cheaper or a stronger one, add one, move the line). The
+// candidates fight the level on all threads; then the best armies are
+// kept: a win beats a loss, a cheaper win a dearer one, and among losses
+// the one that leaves less of the enemy standing. Everything but the
+// fighting happens on the calling thread in a fixed order, so a seed and a
+// thread count give the same sequence of generations on any machine.
+//
+// The search ends after STALL_GENERATIONS generations without a cheaper
+// win, at the battle limit, or when the time budget runs out; only the time
+// budget makes a run depend on the machine's speed.
+
+#include <cstdint>
+#include <vector>
+
+#include "battle_run.h"
+
+namespace cli {
+
+struct SolveProblem {
+  std::vector<UnitInfo> enemy;  // stored unmirrored
+  game::NATION enemyNation = game::NATION::NONE;
+  int32_t level = 1;
+  int64_t salary = 0;
+  bool epic = false;  // whether epic (tier E) kinds may be deployed
+  int32_t maxFrames = 25 * 60 * 10;
+};
+
+struct SolveOptions {
+  int threads = 1;
+  double budgetSeconds = 60;
+  uint64_t seed = 1;
+  int64_t maxBattles = 0;  // 0: no limit
+  // Called after every generation with the best so far (on the calling thread).
+  std::function<void(int generation, int64_t battles, const struct SolveCandidate& best)> onGeneration;
+};
+
+struct SolveCandidate {
+  std::vector<UnitInfo> units;
+  int64_t cost = 0;
+  BattleOutcome outcome;
+  bool Won() const { return outcome.DownWon(); }
+};
+
+struct SolveResult {
+  bool won = false;
+  SolveCandidate best;
+  int generations = 0;
+  int64_t battles = 0;
+  bool budgetSpent = false;  // the time budget or battle limit ended the search
+};
+
+inline constexpr int STALL_GENERATIONS = 40;
+
+// The kinds the player may deploy for nation: deployable, in the loaded
+// table with a price, of that nation, epic ones only with epic.
+std::vector<game::UID> PlayerKinds(game::NATION nation, bool epic);
+
+SolveResult Solve(const SolveProblem& problem, const SolveOptions& options);
+
+// true when a beats b by the order described above.
+bool Better(const SolveCandidate& a, const SolveCandidate& b);
+
+}  // namespace cli
