@@ -135,6 +135,11 @@ stage::StageData ParseStageText(const std::string& path, const std::string& text
         problems.Add(AtLine(path, lineNo, key + " " + NotInt32(tokens[1])));
       } else if (key == "salary" && value < 0) {
         problems.Add(AtLine(path, lineNo, "salary " + tokens[1] + " is negative"));
+      } else if (key == "salary" && (value < MIN_SALARY || value > MAX_SALARY)) {
+        problems.Add(AtLine(path, lineNo, "salary " + tokens[1] + " is out of range (" + std::to_string(MIN_SALARY) +
+                                              ".." + std::to_string(MAX_SALARY) + ")"));
+      } else if (key == "no" && value < 1) {
+        problems.Add(AtLine(path, lineNo, "stage number " + tokens[1] + " is not a level (1 or more)"));
       }
       return;
     }

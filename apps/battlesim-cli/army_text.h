@@ -23,6 +23,11 @@
 
 namespace cli {
 
+// The salaries a stage source may set: a level needs money for at least one
+// rifleman, and no army the field holds costs more than the upper bound.
+inline constexpr int32_t MIN_SALARY = 20;
+inline constexpr int32_t MAX_SALARY = 100000;
+
 struct ArmyUnit {
   game::UID uid = game::UID::None;
   int32_t x = 0;

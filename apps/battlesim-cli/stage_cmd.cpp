@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <map>
 
 #include "army_text.h"
 #include "cli_io.h"
@@ -12,6 +13,21 @@ namespace cli {
 namespace {
 
 bool IsText(const std::string& path) { return path.size() >= 4 && path.compare(path.size() - 4, 4, ".txt") == 0; }
+
+// The line of a source's "no N" setting (0 when it has none).
+int NumberLine(const std::string& text) {
+  int line = 1;
+  size_t pos = 0;
+  while (pos < text.size()) {
+    const size_t start = text.find_first_not_of(" \t", pos);
+    if (start != std::string::npos && text.compare(start, 3, "no ") == 0) return line;
+    const size_t end = text.find('\n', pos);
+    if (end == std::string::npos) break;
+    pos = end + 1;
+    ++line;
+  }
+  return 0;
+}
 
 // The stage files under ASSETS/Data/Stage, in level order.
 std::vector<std::string> ShippedStages(const Context& ctx) {
@@ -30,6 +46,50 @@ std::vector<std::string> ShippedStages(const Context& ctx) {
   std::vector<std::string> paths;
   for (const auto& f : found) paths.push_back(f.second);
   return paths;
+}
+
+// Every N.txt of sourceDir packed into stageDir/N.bytes, or nothing at all
+// when any source has a problem: a half-packed campaign would ship levels
+// that disagree with their sources.
+int PackAll(const Context& ctx, const std::string& sourceDir, const std::string& stageDir) {
+  LoadBalanceTable(ctx);
+  std::vector<std::pair<int32_t, std::string>> sources;
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(sourceDir, ec)) {
+    int32_t n = 0;
+    if (entry.path().extension() == ".txt" && ParseInt32(entry.path().stem().string(), n)) {
+      sources.emplace_back(n, entry.path().string());
+    }
+  }
+  if (ec) throw InputError(sourceDir + ": cannot list: " + ec.message());
+  if (sources.empty()) throw InputError(sourceDir + ": no stage sources (N.txt)");
+  std::sort(sources.begin(), sources.end());
+  ProblemList problems;
+  std::vector<std::pair<std::string, stage::StageData>> packed;
+  std::map<int32_t, std::string> numbers;  // stage number to the source line that set it
+  for (const auto& [fileNo, path] : sources) {
+    const std::string text = ReadText(path);
+    const size_t before = problems.size();
+    const stage::StageData data = ParseStageText(path, text, true, problems);
+    if (problems.size() != before) continue;
+    const std::string at = AtLine(path, NumberLine(text), "");
+    if (data.unitInfos.empty()) {
+      problems.Add(path + ": the stage has no units");
+    } else if (const auto seen = numbers.find(data.no); seen != numbers.end()) {
+      problems.Add(at + "level " + std::to_string(data.no) + " is also set by " + seen->second);
+    } else if (data.no != fileNo) {
+      problems.Add(at + "level " + std::to_string(data.no) + " in a file named " + std::to_string(fileNo) + ".txt");
+    }
+    numbers.emplace(data.no, at.substr(0, at.size() - 2));
+    packed.emplace_back(stageDir + "/" + std::to_string(fileNo) + ".bytes", data);
+  }
+  if (!problems.empty()) {
+    problems.Print(stderr);
+    throw InputError(sourceDir + ": " + std::to_string(problems.size()) + " problem(s); nothing packed");
+  }
+  for (const auto& [out, data] : packed) WriteBytes(out, data.ToBytes());
+  std::printf("%zu stage(s) packed into %s\n", packed.size(), stageDir.c_str());
+  return 0;
 }
 
 }  // namespace
@@ -53,6 +113,10 @@ int StageCommand(const Context& ctx, const std::vector<std::string>& args) {
     }
     WriteBytes(args[2], data.ToBytes());
     return 0;
+  }
+  if (sub == "pack-all") {
+    if (args.size() != 3) throw InputError("usage: battlesim-cli stage pack-all SOURCE_DIR STAGE_DIR");
+    return PackAll(ctx, args[1], args[2]);
   }
   if (sub == "unpack") {
     if (args.size() != 3) throw InputError("usage: battlesim-cli stage unpack IN.bytes OUT.txt (- for standard output)");

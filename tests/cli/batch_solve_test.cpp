@@ -51,8 +51,14 @@ class BatchTest : public ::testing::Test {
   }
 
   CliResult Cli(const std::vector<std::string>& args) {
-    std::string cmd = "cd " + Quote(BS_SOURCE_DIR) + " && " + Quote(BS_CLI_PATH);
-    for (const std::string& a : args) cmd += " " + Quote(a);
+    std::string cmd = "cd ";
+    cmd += Quote(BS_SOURCE_DIR);
+    cmd += " && ";
+    cmd += Quote(BS_CLI_PATH);
+    for (const std::string& a : args) {
+      cmd += " ";
+      cmd += Quote(a);
+    }
     const std::string out = (dir / "stdout").string();
     const std::string err = (dir / "stderr").string();
     cmd += " >" + Quote(out) + " 2>" + Quote(err);
@@ -102,7 +108,10 @@ TEST_F(BatchTest, LinesInOrderOnThreadsEqualSingleBattles) {
     args.push_back("--json");
     const CliResult r = Cli(args);
     ASSERT_EQ(r.status, 0) << r.err;
-    single.push_back(r.out.substr(1, r.out.size() - 2));  // without the opening brace and the line end
+    // Without the opening brace and the line end.
+    std::string body = r.out;
+    if (!body.empty() && body.back() == '\n') body.pop_back();
+    single.push_back(body.erase(0, 1));
   }
   std::string input = "# a comment and a blank line are skipped\n\n";
   for (const Case& c : Cases()) input += std::string(c.json) + "\n";
@@ -166,10 +175,10 @@ TEST_F(BatchTest, BadOptionsAreRefused) {
 
 class SolverTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { cli::LoadBalanceTable(cli::Context{BS_ASSET_DIR}); }
+  static void SetUpTestSuite() { cli::LoadBalanceTable(cli::Context{BS_ASSET_DIR, ""}); }
 
   static cli::SolveProblem Level(int level) {
-    const stage::StageData data = cli::LoadStageFile(cli::StagePath(cli::Context{BS_ASSET_DIR}, level));
+    const stage::StageData data = cli::LoadStageFile(cli::StagePath(cli::Context{BS_ASSET_DIR, ""}, level));
     cli::SolveProblem p;
     p.enemy = cli::ToUnitInfos(data);
     p.enemyNation = static_cast<game::NATION>(data.nation);
