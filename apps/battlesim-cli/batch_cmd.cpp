@@ -86,7 +86,7 @@ BattleJob ParseLine(const Context& ctx, const std::string& text) {
       haveDown = true;
     } else if (key == "level") {
       job.level = NumberMember(value, key, 1, 1000000);
-      const stage::StageData data = LoadStageFile(StagePath(ctx, job.level));
+      const stage::StageData data = LoadStageFile(LevelPath(ctx, job.level));
       job.up = ToUnitInfos(data);
       upNation = static_cast<game::NATION>(data.nation);
       ++upSources;

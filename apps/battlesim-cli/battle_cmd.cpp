@@ -245,6 +245,24 @@ std::string SurvivorsText(SIDE side) {
   return out;
 }
 
+// The lobby would refuse an army over the salary or of two nations; a
+// designer may still want to see it fight, so these only warn.
+void WarnAboutArmy(const std::string& path, const std::vector<UnitInfo>& army, int32_t salary) {
+  const int64_t cost = ArmyCost(army);
+  if (cost > salary) {
+    std::fprintf(stderr, "battlesim-cli: warning: %s costs %" PRId64 ", more than the level's salary %" PRId32 "\n",
+                 path.c_str(), cost, salary);
+  }
+  const game::NATION first = game::NationOf(army.front().uid);
+  for (const UnitInfo& u : army) {
+    if (game::NationOf(u.uid) != first) {
+      std::fprintf(stderr, "battlesim-cli: warning: %s mixes nations (%s and %s); the lobby deploys one nation\n",
+                   path.c_str(), game::ToString(army.front().uid).c_str(), game::ToString(u.uid).c_str());
+      break;
+    }
+  }
+}
+
 }  // namespace
 
 int BattleCommand(const Context& ctx, const std::vector<std::string>& args) {
@@ -262,9 +280,10 @@ int BattleCommand(const Context& ctx, const std::vector<std::string>& args) {
   std::vector<UnitInfo> up;
   game::NATION upNation = game::NATION::NONE;
   if (o.level || !o.stage.empty()) {
-    const stage::StageData data = LoadStageFile(o.level ? StagePath(ctx, *o.level) : o.stage);
+    const stage::StageData data = LoadStageFile(o.level ? LevelPath(ctx, *o.level) : o.stage);
     up = ToUnitInfos(data);
     upNation = static_cast<game::NATION>(data.nation);
+    if (o.level) WarnAboutArmy(o.army, down, data.salary);
   } else {
     up = LoadArmyFile(o.upArmy);
     upNation = game::NationOf(up.front().uid);

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "setup/stage_file.h"
+
 namespace cli {
 
 struct Context {
@@ -32,5 +34,12 @@ void LoadBalanceTable(const Context& ctx);
 void LoadBalanceBytes(const std::string& path, std::span<const uint8_t> bytes);
 std::string BalancePath(const Context& ctx);
 std::string StagePath(const Context& ctx, int level);
+// StagePath of a shipped level; a level without a stage file is an
+// InputError naming the range of the shipped levels.
+std::string LevelPath(const Context& ctx, int level);
+// The warnings of a sound stage: units of another nation than the stage's,
+// a file named N.txt or N.bytes whose stage number is not N. Each one line.
+std::vector<std::string> StageWarnings(const std::string& path, const stage::StageData& data);
+int KindsCommand(const Context& ctx, const std::vector<std::string>& args);
 
 }  // namespace cli

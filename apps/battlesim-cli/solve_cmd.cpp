@@ -74,7 +74,7 @@ int SolveCommand(const Context& ctx, const std::vector<std::string>& args) {
   }
   if (level.has_value() == !stagePath.empty()) throw InputError(std::string("solve: give one of --level and --stage; ") + USAGE);
   LoadBalanceTable(ctx);
-  const std::string path = level ? StagePath(ctx, *level) : stagePath;
+  const std::string path = level ? LevelPath(ctx, *level) : stagePath;
   const stage::StageData data = LoadStageFile(path);
 
   SolveProblem problem;

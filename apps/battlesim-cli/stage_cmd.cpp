@@ -7,6 +7,7 @@
 #include "army_text.h"
 #include "cli_io.h"
 #include "commands.h"
+#include "game/stat.h"
 
 namespace cli {
 
@@ -98,6 +99,47 @@ std::string StagePath(const Context& ctx, int level) {
   return ctx.assets + "/Data/Stage/" + std::to_string(level) + ".bytes";
 }
 
+std::string LevelPath(const Context& ctx, int level) {
+  const std::string path = StagePath(ctx, level);
+  std::error_code ec;
+  if (std::filesystem::exists(path, ec)) return path;
+  int32_t first = 0;
+  int32_t last = 0;
+  for (const std::string& shipped : ShippedStages(ctx)) {
+    int32_t n = 0;
+    ParseInt32(std::filesystem::path(shipped).stem().string(), n);
+    if (first == 0) first = n;
+    last = n;
+  }
+  if (first == 0) throw InputError("level " + std::to_string(level) + ": " + ctx.assets + "/Data/Stage holds no levels");
+  throw InputError("level " + std::to_string(level) + " is not shipped; the levels are " + std::to_string(first) +
+                   " to " + std::to_string(last) + " (" + path + " does not exist)");
+}
+
+std::vector<std::string> StageWarnings(const std::string& path, const stage::StageData& data) {
+  std::vector<std::string> warnings;
+  const game::NATION nation = static_cast<game::NATION>(data.nation);
+  size_t foreign = 0;
+  std::string first;
+  for (const stage::UnitInfo& u : data.unitInfos) {
+    const game::UID uid = static_cast<game::UID>(u.uid);
+    if (nation != game::NATION::NONE && game::NationOf(uid) != nation) {
+      if (foreign++ == 0) first = game::ToString(uid);
+    }
+  }
+  if (foreign > 0) {
+    warnings.push_back(path + ": warning: " + std::to_string(foreign) + " unit(s) (the first " + first +
+                       ") are not of the stage's nation " + game::ToString(nation));
+  }
+  int32_t fileNo = 0;
+  const std::string stem = std::filesystem::path(path).stem().string();
+  if (ParseInt32(stem, fileNo) && fileNo != data.no) {
+    warnings.push_back(path + ": warning: the stage number is " + std::to_string(data.no) + " but the file is named " +
+                       std::filesystem::path(path).filename().string());
+  }
+  return warnings;
+}
+
 int StageCommand(const Context& ctx, const std::vector<std::string>& args) {
   if (args.empty()) throw InputError("stage: expected pack, unpack or check (try --help)");
   const std::string& sub = args[0];
@@ -150,12 +192,18 @@ int StageCommand(const Context& ctx, const std::vector<std::string>& args) {
     int bad = 0;
     for (const std::string& path : paths) {
       ProblemList problems;
+      stage::StageData data;
       if (IsText(path)) {
-        ParseStageText(path, ReadText(path), true, problems);
+        data = ParseStageText(path, ReadText(path), true, problems);
       } else {
-        problems = CheckStageBytes(path, ReadBytes(path), true);
+        const std::vector<uint8_t> bytes = ReadBytes(path);
+        problems = CheckStageBytes(path, bytes, true);
+        if (problems.empty()) data = stage::LoadStage(bytes);
       }
       problems.Print(stderr);
+      if (problems.empty()) {
+        for (const std::string& w : StageWarnings(path, data)) std::fprintf(stderr, "%s\n", w.c_str());
+      }
       bad += problems.empty() ? 0 : 1;
     }
     if (bad > 0) return 1;

@@ -259,3 +259,37 @@ TEST_F(BatchTest, SolveWithoutAWinSaysSoAndPrintsTheBestLoss) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(BatchTest, DesignersAreWarnedButNotRefused) {
+  // An army over the level's salary and of two nations still fights.
+  const std::string army = Write("mixed.txt", "U_Sherman 0 -1200\nG_Tiger 400 -1200\nU_Rifle 0 -900\n");
+  CliResult r = Cli({"battle", "--army", army, "--level", "1"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find("winner: "), std::string::npos);
+  EXPECT_NE(r.err.find("warning: " + army + " costs 900, more than the level's salary 400"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("mixes nations (U_Sherman and G_Tiger)"), std::string::npos) << r.err;
+
+  const std::string stage = Write("7.txt", "no 8\nnation GER\nsalary 400\nG_Rifle 0 -900\nU_Rifle 300 -900\n");
+  r = Cli({"stage", "check", stage});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.err.find("warning: 1 unit(s) (the first U_Rifle) are not of the stage's nation GER"), std::string::npos)
+      << r.err;
+  EXPECT_NE(r.err.find("warning: the stage number is 8 but the file is named 7.txt"), std::string::npos) << r.err;
+
+  r = Cli({"battle", "--army", army, "--level", "41"});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_NE(r.err.find("level 41 is not shipped; the levels are 1 to 40"), std::string::npos) << r.err;
+
+  r = Cli({"kinds"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_NE(r.out.find("G_Tiger        GER    E       30   600   3000"), std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find("U_Grenade"), std::string::npos);
+  r = Cli({"--help"});
+  EXPECT_NE(r.out.find("--army is the bottom side"), std::string::npos);
+  EXPECT_NE(r.out.find("--mode custom"), std::string::npos);
+  EXPECT_NE(r.out.find("kinds"), std::string::npos);
+}
+
+}  // namespace

@@ -107,6 +107,16 @@ std::vector<std::string> Lines(const std::string& text) {
   return lines;
 }
 
+// The lines of a command's standard error but its warnings (an army over the
+// salary of the level it fights): the errors a test looks for.
+std::vector<std::string> ErrorLines(const std::string& text) {
+  std::vector<std::string> lines;
+  for (const std::string& line : Lines(text)) {
+    if (line.rfind("battlesim-cli: warning: ", 0) != 0) lines.push_back(line);
+  }
+  return lines;
+}
+
 std::string Field(const std::string& json, const std::string& key) {
   const std::regex re("\"" + key + "\": (\"[^\"]*\"|-?[0-9.]+|true|false)");
   std::smatch m;
@@ -215,7 +225,7 @@ TEST_F(CliTest, BadInputGetsOneLineAndExitTwo) {
       {"empty stage", {"battle", "--army", army, "--stage", "@none.bytes"}, "none.bytes: the stage has no units"},
       {"stage with a grenadier", {"battle", "--army", army, "--stage", "@card.bytes"},
        "card.bytes: byte 16: unit 0: uid 14 is not a deployable kind"},
-      {"no such level", {"battle", "--army", army, "--level", "99"}, "Data/Stage/99.bytes: cannot read"},
+      {"no such level", {"battle", "--army", army, "--level", "99"}, "level 99 is not shipped; the levels are 1 to 40"},
       {"truncated table", {"--assets", "@assets", "battle", "--army", army, "--level", "1"},
        "assets/Data/balance.bytes: record 0 at byte 4: unexpected end of data"},
       {"no table", {"--assets", "@folder.txt", "balance", "check"}, "folder.txt/Data/balance.bytes: cannot read"},
@@ -276,7 +286,7 @@ TEST_F(CliTest, OutputThatCannotBeWrittenIsAFailure) {
     const int raw = std::system((Quote(BS_CLI_PATH) + " " + args + " >/dev/full 2>" + Quote(err)).c_str());
     ASSERT_TRUE(WIFEXITED(raw));
     EXPECT_EQ(WEXITSTATUS(raw), 2);
-    EXPECT_EQ(Lines(cli::ReadText(err)).size(), 1u) << cli::ReadText(err);
+    EXPECT_EQ(ErrorLines(cli::ReadText(err)).size(), 1u) << cli::ReadText(err);
     EXPECT_NE(cli::ReadText(err).find("battlesim-cli: standard output: cannot write: No space left on device"),
               std::string::npos);
   }
@@ -589,7 +599,7 @@ TEST_F(CliTest, AFullDiskLeavesThePreviousFileIntact) {
     ASSERT_TRUE(WIFEXITED(raw)) << "killed by signal " << WTERMSIG(raw);
     EXPECT_EQ(WEXITSTATUS(raw), 2);
     const std::string message = cli::ReadText(err);
-    EXPECT_EQ(Lines(message).size(), 1u) << message;
+    EXPECT_EQ(ErrorLines(message).size(), 1u) << message;
     EXPECT_NE(message.find(out + ": cannot write: File too large"), std::string::npos) << message;
     EXPECT_EQ(cli::ReadText(out), "the previous file\n");
     EXPECT_EQ(Names(), (std::vector<std::string>{"out", "stderr"}));
@@ -685,7 +695,7 @@ TEST_F(CliTest, AClosedStandardOutputEndsTheCommandWithExitTwo) {
     SCOPED_TRACE(args[0]);
     const CliRun r = RunIntoClosedPipe(args, dir);
     EXPECT_EQ(r.status, 2) << "141 is death by SIGPIPE";
-    EXPECT_EQ(Lines(r.err), std::vector<std::string>{"battlesim-cli: standard output: cannot write: Broken pipe"});
+    EXPECT_EQ(ErrorLines(r.err), std::vector<std::string>{"battlesim-cli: standard output: cannot write: Broken pipe"});
   }
   const int raw = std::system((CommandLine({"--version"}) + " >&- 2>/dev/null").c_str());
   ASSERT_TRUE(WIFEXITED(raw));
