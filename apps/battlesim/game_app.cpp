@@ -13,6 +13,7 @@
 #include "demo_scene.h"
 #include "engine/application.h"
 #include "engine/engine.h"
+#include "engine/log.h"
 #include "engine/scene.h"
 #include "platform/headless/headless.h"
 #include "platform/sdl/engine_window.h"
@@ -140,6 +141,12 @@ int RunGame(const Options& given) {
                  assets.c_str());
     return 2;
   }
+  // The log also goes to a file, to look at after the game has closed.
+  std::string logError;
+  const std::string logDirectory = engine::LogFile::DefaultDirectory();
+  if (!logDirectory.empty() && !engine::LogFile::Open(logDirectory, logError)) {
+    std::fprintf(stderr, "battlesim: no log file: %s\n", logError.c_str());
+  }
   if (options.headless) return RunHeadless(options, assets);
 
   platform::WindowOptions windowOptions;
@@ -173,7 +180,7 @@ int RunGame(const Options& given) {
                stderr);
   }
   platform::SdlAudioOutput audio;
-  if (!audio.Open(error)) std::fprintf(stderr, "battlesim: %s; playing without sound\n", error.c_str());
+  if (!audio.Open(error)) engine::Debug::Log("battlesim: " + error + "; the game runs silent");
 
   platform::SdlEngineWindow engineWindow(*window);
   platform::GlRenderBackend backend(*renderer, window.get());

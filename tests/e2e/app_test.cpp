@@ -20,6 +20,8 @@
 #include "match/headless_match.h"
 #include "match/match_result.h"
 #include "platform/sdl/image_io.h"
+#include "platform/sdl/sdl_window.h"
+#include "platform/sdl/sound_devices.h"
 #include "setup/stage_file.h"
 
 namespace app {
@@ -101,14 +103,18 @@ TEST(AppOptions, RefusesBadInputWithAOneLineReason) {
 }
 
 // Runs the game binary with the environment given (on top of a copy of
-// ours) and returns its exit code; its output goes to outFile.
+// ours) and returns its exit code; its output goes to outFile, its errors
+// to errFile (to outFile too when none is given).
 int RunGame(const std::vector<std::string>& args, const std::vector<std::pair<std::string, std::string>>& env,
-            const std::vector<std::string>& unset, const std::string& outFile) {
+            const std::vector<std::string>& unset, const std::string& outFile, const std::string& errFile = {}) {
   const pid_t pid = fork();
   if (pid == 0) {
     for (const std::string& name : unset) unsetenv(name.c_str());
     for (const auto& [name, value] : env) setenv(name.c_str(), value.c_str(), 1);
-    if (!freopen(outFile.c_str(), "w", stdout) || !freopen(outFile.c_str(), "a", stderr)) _exit(127);
+    const std::string& err = errFile.empty() ? outFile : errFile;
+    if (!freopen(outFile.c_str(), "w", stdout) || !freopen(err.c_str(), errFile.empty() ? "a" : "w", stderr)) {
+      _exit(127);
+    }
     std::vector<char*> argv;
     std::string exe = BATTLESIM_EXE;
     argv.push_back(exe.data());
@@ -150,6 +156,7 @@ class GameBinaryTest : public ::testing::Test {
     return {{"SDL_VIDEODRIVER", "offscreen"},
             {"SDL_AUDIODRIVER", "dummy"},
             {"XDG_DATA_HOME", dir_.string()},
+            {"XDG_STATE_HOME", dir_.string()},
             {"ASAN_OPTIONS", "detect_leaks=0:abort_on_error=1"}};
   }
   fs::path dir_;
@@ -213,10 +220,15 @@ TEST_F(GameBinaryTest, TheHomeScreenOpensFirst) {
 
 TEST_F(GameBinaryTest, WithoutADisplayItSaysHowToRunAndExitsTwo) {
   if (std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY")) GTEST_SKIP() << "a display is available here";
-  const int code = RunGame({}, {{"XDG_DATA_HOME", dir_.string()}, {"ASAN_OPTIONS", "detect_leaks=0"}},
-                           {"SDL_VIDEODRIVER"}, Path("out.txt"));
+  const int code = RunGame({},
+                           {{"XDG_DATA_HOME", dir_.string()},
+                            {"XDG_STATE_HOME", dir_.string()},
+                            {"ASAN_OPTIONS", "detect_leaks=0"}},
+                           {"SDL_VIDEODRIVER", "XDG_RUNTIME_DIR"}, Path("out.txt"));
   EXPECT_EQ(code, 2);
   const std::string out = ReadAll(Path("out.txt"));
+  // Only the help: nothing from the display libraries SDL tried.
+  EXPECT_EQ(out, platform::NoDisplayHelp());
   EXPECT_NE(out.find("SDL_VIDEODRIVER=offscreen"), std::string::npos) << out;
   EXPECT_NE(out.find("battlesim-cli"), std::string::npos) << out;
 }
@@ -331,6 +343,66 @@ TEST_F(GameBinaryTest, BadBattleFilesAndArmiesAreOneLineErrors) {
     const std::string out = ReadAll(Path("out.txt"));
     const size_t start = out.rfind('\n', out.size() >= 2 ? out.size() - 2 : 0);
     EXPECT_EQ(start == std::string::npos ? out : out.substr(start + 1), row.text);
+  }
+}
+
+// Where there is simply no sound device the game says so in one line on
+// standard error, with nothing from the sound libraries' probing (ALSA's
+// "cannot find card", PulseAudio's complaint about a runtime directory of
+// another user's), and nothing at all on standard output. The line is in the
+// log file under the state directory too.
+TEST_F(GameBinaryTest, WithoutASoundDeviceOneLineSaysTheGameRunsSilent) {
+  const fs::path foreign = dir_ / "runtime-of-another-user";
+  fs::create_directories(foreign);
+  if (geteuid() == 0) {
+    ASSERT_EQ(chown(foreign.c_str(), 65534, 65534), 0);
+  }
+  const std::string otherRuntime = geteuid() == 0 ? foreign.string() : "/";
+  // Judged in this process as the game will judge it.
+  const char* savedDriver = std::getenv("SDL_AUDIODRIVER");
+  const std::string saved = savedDriver ? savedDriver : "";
+  unsetenv("SDL_AUDIODRIVER");
+  const bool device = platform::SoundDevicesMayExist();
+  if (savedDriver) setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
+  if (device) GTEST_SKIP() << "this machine may have a sound device";
+
+  struct Row {
+    const char* name;
+    std::vector<std::pair<std::string, std::string>> env;
+    std::vector<std::string> unset;
+    const char* line;
+  };
+  std::vector<std::pair<std::string, std::string>> base = Offscreen();
+  base.erase(base.begin() + 1);  // no SDL_AUDIODRIVER
+  std::vector<std::pair<std::string, std::string>> foreignEnv = base;
+  foreignEnv.push_back({"XDG_RUNTIME_DIR", otherRuntime});
+  std::vector<std::pair<std::string, std::string>> alsaEnv = base;
+  alsaEnv.push_back({"SDL_AUDIODRIVER", "alsa"});
+  const Row rows[] = {
+      {"no runtime directory", base, {"SDL_AUDIODRIVER", "XDG_RUNTIME_DIR"},
+       "battlesim: no sound device; the game runs silent\n"},
+      {"another user's runtime directory", foreignEnv, {"SDL_AUDIODRIVER"},
+       "battlesim: no sound device; the game runs silent\n"},
+      {"ALSA asked for by name", alsaEnv, {"XDG_RUNTIME_DIR"}, nullptr},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    fs::remove_all(dir_ / "battlesim");
+    ASSERT_EQ(RunGame({"--size", "160x120", "--frames", "2"}, row.env, row.unset, Path("out.txt"), Path("err.txt")),
+              0)
+        << ReadAll(Path("err.txt"));
+    EXPECT_EQ(ReadAll(Path("out.txt")), "");
+    const std::string err = ReadAll(Path("err.txt"));
+    if (row.line) {
+      EXPECT_EQ(err, row.line);
+    } else {
+      // SDL's own reason, in the same one line.
+      EXPECT_EQ(err.rfind("battlesim: no sound: ", 0), 0u) << err;
+      EXPECT_EQ(err.find('\n'), err.size() - 1) << err;
+      EXPECT_NE(err.find("; the game runs silent\n"), std::string::npos) << err;
+    }
+    const std::string log = ReadAll((dir_ / "battlesim" / "battlesim.log").string());
+    EXPECT_NE(log.find(err), std::string::npos) << log;
   }
 }
 

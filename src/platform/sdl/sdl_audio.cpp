@@ -5,6 +5,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/sdl/library_logs.h"
+#include "platform/sdl/sound_devices.h"
+
 namespace platform {
 
 SdlAudio::SdlAudio() : mixer_(kRate, kChannels) {}
@@ -16,6 +19,11 @@ SdlAudio::~SdlAudio() {
 
 bool SdlAudio::Open(std::string& error) {
   if (device_) return true;
+  RouteLibraryLogs();
+  if (!SoundDevicesMayExist()) {
+    error = "no sound device";
+    return false;
+  }
   if (!subsystem_) {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
       error = std::string("no sound: ") + SDL_GetError();

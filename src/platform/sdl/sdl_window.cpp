@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/sdl/library_logs.h"
+
 namespace platform {
 namespace {
 
@@ -38,6 +40,7 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(const WindowOptions& options, WindowS
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
   // Holding a finger on a window must not stop the game clock.
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+  RouteLibraryLogs();
   const char* chosen = std::getenv("SDL_VIDEODRIVER");
   const bool explicitDriver = chosen && *chosen;
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
