@@ -41,5 +41,6 @@ std::string LevelPath(const Context& ctx, int level);
 // a file named N.txt or N.bytes whose stage number is not N. Each one line.
 std::vector<std::string> StageWarnings(const std::string& path, const stage::StageData& data);
 int KindsCommand(const Context& ctx, const std::vector<std::string>& args);
+int MatrixCommand(const Context& ctx, const std::vector<std::string>& args);
 
 }  // namespace cli

@@ -42,6 +42,15 @@ void PrintHelp() {
       "                                      number that differs from the file name\n"
       "  kinds                               list the unit kinds with nation, tier,\n"
       "                                      price and range\n"
+      "  matrix [--cost C] [--threads T] [--max-frames N] [--kinds K1,K2,...]\n"
+      "         [--out PREFIX]\n"
+      "                                      every deployable kind against every other,\n"
+      "                                      C money each (default 1200), in three\n"
+      "                                      formations on both sides and both ways\n"
+      "                                      round: the row kind's win rate as a table,\n"
+      "                                      PREFIX.csv and a heat map PREFIX.png\n"
+      "                                      (default prefix: matrix); --kinds limits\n"
+      "                                      the table to the kinds named\n"
       "  battle --army FILE (--level N | --stage FILE | --up-army FILE)\n"
       "         [--mode level|custom] [--max-frames N] [--hash-every N]\n"
       "         [--trace FILE] [--record FILE] [--json]\n"
@@ -147,6 +156,7 @@ int Run(int argc, char** argv) {
     if (command == "stage") return cli::StageCommand(ctx, rest);
     if (command == "battle") return cli::BattleCommand(ctx, rest);
     if (command == "replay") return cli::ReplayCommand(ctx, rest);
+    if (command == "matrix") return cli::MatrixCommand(ctx, rest);
     if (command == "kinds") return cli::KindsCommand(ctx, rest);
     if (command == "batch") return cli::BatchCommand(ctx, rest);
     if (command == "solve") return cli::SolveCommand(ctx, rest);

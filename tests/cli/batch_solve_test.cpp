@@ -293,3 +293,40 @@ TEST_F(BatchTest, DesignersAreWarnedButNotRefused) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(BatchTest, MatrixRatesEachPairBothWaysRoundAndWritesCsvAndPng) {
+  const std::string prefix = (dir / "m").string();
+  const CliResult r = Cli({"matrix", "--kinds", "U_Rifle,U_Sherman,U_AT", "--cost", "300", "--threads", "3", "--out", prefix});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::vector<std::string> csv = Lines(cli::ReadText(prefix + ".csv"));
+  ASSERT_EQ(csv.size(), 4u);
+  EXPECT_EQ(csv[0], "kind,U_Rifle,U_Sherman,U_AT,mean");
+  // A kind against itself is even, and the rates of a pair add up to one:
+  // each pair is fought from both sides.
+  double rate[3][3];
+  for (int a = 0; a < 3; ++a) {
+    std::istringstream row(csv[static_cast<size_t>(a) + 1]);
+    std::string cell;
+    std::getline(row, cell, ',');
+    for (int b = 0; b < 3; ++b) {
+      std::getline(row, cell, ',');
+      rate[a][b] = std::stod(cell);
+    }
+  }
+  for (int a = 0; a < 3; ++a) {
+    EXPECT_DOUBLE_EQ(rate[a][a], 0.5);
+    for (int b = 0; b < 3; ++b) EXPECT_NEAR(rate[a][b] + rate[b][a], 1.0, 0.002) << a << " " << b;
+  }
+  const std::string png = cli::ReadText(prefix + ".png");
+  ASSERT_GT(png.size(), 8u);
+  EXPECT_EQ(png.substr(1, 3), "PNG");
+  EXPECT_NE(r.out.find("U_Sherman"), std::string::npos);
+
+  const CliResult bad = Cli({"matrix", "--kinds", "U_Rifle,U_Grenade", "--out", prefix});
+  EXPECT_EQ(bad.status, 2);
+  EXPECT_NE(bad.err.find("'U_Grenade' is not a deployable kind"), std::string::npos) << bad.err;
+}
+
+}  // namespace

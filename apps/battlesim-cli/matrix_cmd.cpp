@@ -1,0 +1,217 @@
+// battlesim-cli matrix: every deployable kind against every other at equal
+// spending, as a win-rate table (text and CSV) and a heat-map picture.
+#include <stb_image_write.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cinttypes>
+#include <cstdio>
+
+#include "battle_run.h"
+#include "cli_io.h"
+#include "commands.h"
+#include "game/stat.h"
+#include "setup/stage_file.h"
+
+namespace cli {
+
+namespace {
+
+constexpr const char* USAGE =
+    "usage: battlesim-cli matrix [--cost C] [--threads T] [--max-frames N] [--kinds K1,K2,...] [--out PREFIX]";
+constexpr int FORMATIONS = 3;
+constexpr int MAX_UNITS = 150;
+constexpr int CELL = 14;  // heat-map pixels per cell
+
+const game::Props& PropsOf(game::UID uid) { return *game::Stat::Get(uid); }
+
+int32_t Snap(int64_t v, int32_t low, int32_t high) {
+  v = std::clamp<int64_t>(v, low, high);
+  const int64_t s = v >= 0 ? (v / 100) * 100 + 50 : -(((-v) / 100) * 100 + 50);
+  return static_cast<int32_t>(std::clamp<int64_t>(s, low, high));
+}
+
+// n units of kind in formation f: 0 a wide line, 1 a square block, 2 a
+// narrow column three abreast. Guns and artillery (a minimum range) stand
+// far back, as a player deploys them; the rest near the middle.
+std::vector<UnitInfo> Formation(game::UID kind, int n, int f) {
+  const game::Props& p = PropsOf(kind);
+  const int64_t spacing = p._width + (f == 2 ? 150 : 100);
+  const int64_t front = p._minRange > 0 ? -3000 : -1000;
+  int perRow = 0;
+  if (f == 0) perRow = static_cast<int>(std::min<int64_t>(n, 5000 / spacing + 1));
+  if (f == 1) perRow = std::max(1, static_cast<int>(std::ceil(std::sqrt(static_cast<double>(n)))));
+  if (f == 2) perRow = 3;
+  perRow = std::max(1, std::min(perRow, static_cast<int>(5000 / spacing + 1)));
+  std::vector<UnitInfo> units;
+  for (int i = 0; i < n; ++i) {
+    const int row = i / perRow;
+    const int col = i % perRow;
+    const int inRow = std::min(perRow, n - row * perRow);
+    const int64_t x = (2 * col - (inRow - 1)) * spacing / 2;
+    const int64_t y = front - row * spacing;
+    units.emplace_back(kind, d2::Vector(Snap(x, stage::MIN_X + 50, stage::MAX_X - 50), Snap(y, stage::MIN_Y + 50, -50)));
+  }
+  return units;
+}
+
+// RGB of a win rate in [0, 1]: red at 0, yellow at one half, green at 1.
+void Colour(double rate, uint8_t* rgb) {
+  const double r = rate < 0.5 ? 1.0 : 2.0 * (1.0 - rate);
+  const double g = rate < 0.5 ? 2.0 * rate : 1.0;
+  rgb[0] = static_cast<uint8_t>(40 + 200 * r);
+  rgb[1] = static_cast<uint8_t>(40 + 180 * g);
+  rgb[2] = 50;
+}
+
+void AppendBytes(void* context, void* data, int size) {
+  auto* out = static_cast<std::vector<uint8_t>*>(context);
+  const auto* bytes = static_cast<const uint8_t*>(data);
+  out->insert(out->end(), bytes, bytes + size);
+}
+
+}  // namespace
+
+int MatrixCommand(const Context& ctx, const std::vector<std::string>& args) {
+  int64_t cost = 1200;
+  int threads = HardwareThreads();
+  int32_t maxFrames = 25 * 60 * 4;
+  std::string prefix = "matrix";
+  std::string only;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (i + 1 >= args.size()) throw InputError(a + " needs a value; " + USAGE);
+    const std::string& v = args[++i];
+    int32_t n = 0;
+    if (a == "--threads") {
+      threads = ParseThreads(a, v);
+    } else if (a == "--cost" || a == "--max-frames") {
+      if (!ParseInt32(v, n) || n < 1) throw InputError(a + ": " + Quoted(v) + " is not a whole number of at least 1");
+      if (a == "--cost") {
+        cost = n;
+      } else {
+        maxFrames = n;
+      }
+    } else if (a == "--kinds") {
+      only = v;
+    } else if (a == "--out") {
+      if (v.empty()) throw InputError("--out needs a value; " + std::string(USAGE));
+      prefix = v;
+    } else {
+      throw InputError("matrix: unknown argument " + Quoted(a) + "; " + USAGE);
+    }
+  }
+  LoadBalanceTable(ctx);
+  std::vector<game::UID> kinds;
+  for (int32_t v = 1; v < static_cast<int32_t>(game::UID::Size); ++v) {
+    const game::Props* p = game::Stat::Get(static_cast<game::UID>(v));
+    if (stage::IsDeployable(v) && p != nullptr && p->_coin > 0) kinds.push_back(static_cast<game::UID>(v));
+  }
+  if (!only.empty()) {
+    std::vector<game::UID> chosen;
+    size_t pos = 0;
+    while (pos <= only.size()) {
+      const size_t end = std::min(only.find(',', pos), only.size());
+      const std::string name = only.substr(pos, end - pos);
+      game::UID uid{};
+      if (!game::TryParse(name, uid) || std::find(kinds.begin(), kinds.end(), uid) == kinds.end()) {
+        throw InputError("--kinds: " + Quoted(name) + " is not a deployable kind (see battlesim-cli kinds)");
+      }
+      if (std::find(chosen.begin(), chosen.end(), uid) == chosen.end()) chosen.push_back(uid);
+      pos = end + 1;
+    }
+    kinds = chosen;
+  }
+  const size_t k = kinds.size();
+  if (k == 0) throw InputError(BalancePath(ctx) + ": no deployable kind has a price");
+  auto count = [&](game::UID uid) {
+    return static_cast<int>(std::clamp<int64_t>(cost / PropsOf(uid)._coin, 1, MAX_UNITS));
+  };
+
+  // Battle (a, b, f): a as DOWN against b as UP in formation f.
+  const size_t total = k * k * FORMATIONS;
+  std::vector<double> score(total);  // DOWN's result: 1 win, 0.5 draw or unfinished, 0 loss
+  ParallelFor(total, threads, [&](size_t i) {
+    const size_t a = i / (k * FORMATIONS);
+    const size_t b = (i / FORMATIONS) % k;
+    const int f = static_cast<int>(i % FORMATIONS);
+    BattleJob job;
+    job.down = Formation(kinds[a], count(kinds[a]), f);
+    job.up = Formation(kinds[b], count(kinds[b]), f);
+    job.upNation = game::NationOf(kinds[b]);
+    job.mode = GAME_MODE::CUSTOM;
+    job.level = 0;
+    job.maxFrames = maxFrames;
+    const BattleOutcome o = RunJob(job);
+    score[i] = !o.finished || o.winSide == game::SIDE::NONE ? 0.5 : o.winSide == game::SIDE::DOWN ? 1.0 : 0.0;
+  });
+  // a's rate against b: its battles as DOWN against b and as UP against b
+  // as DOWN, so that the side and the creation order even out.
+  std::vector<double> rate(k * k);
+  for (size_t a = 0; a < k; ++a) {
+    for (size_t b = 0; b < k; ++b) {
+      double sum = 0;
+      for (int f = 0; f < FORMATIONS; ++f) {
+        sum += score[(a * k + b) * FORMATIONS + static_cast<size_t>(f)];
+        sum += 1.0 - score[(b * k + a) * FORMATIONS + static_cast<size_t>(f)];
+      }
+      rate[a * k + b] = sum / (2 * FORMATIONS);
+    }
+  }
+
+  std::string csv = "kind";
+  for (game::UID b : kinds) csv += "," + game::ToString(b);
+  csv += ",mean\n";
+  std::printf("Win rate (%%) of the row kind against the column kind, %" PRId64
+              " money each, %d formations on both sides:\n\n%-14s",
+              cost, FORMATIONS, "");
+  for (size_t b = 0; b < k; ++b) std::printf("%4zu", b + 1);
+  std::printf("  mean\n");
+  for (size_t a = 0; a < k; ++a) {
+    const std::string name = game::ToString(kinds[a]);
+    std::printf("%2zu %-11s", a + 1, name.c_str());
+    csv += name;
+    double mean = 0;
+    for (size_t b = 0; b < k; ++b) {
+      const double r = rate[a * k + b];
+      mean += r;
+      std::printf("%4.0f", 100 * r);
+      char cell[16];
+      std::snprintf(cell, sizeof cell, ",%.3f", r);
+      csv += cell;
+    }
+    mean /= static_cast<double>(k);
+    std::printf("  %4.0f\n", 100 * mean);
+    char cell[16];
+    std::snprintf(cell, sizeof cell, ",%.3f\n", mean);
+    csv += cell;
+  }
+  WriteText(prefix + ".csv", csv);
+
+  // The heat map: one cell per pair in table order, rows the row kind; thin
+  // dark lines between the nations.
+  const int side = static_cast<int>(k) * CELL;
+  std::vector<uint8_t> pixels(static_cast<size_t>(side) * side * 3, 20);
+  for (size_t a = 0; a < k; ++a) {
+    for (size_t b = 0; b < k; ++b) {
+      uint8_t rgb[3];
+      Colour(rate[a * k + b], rgb);
+      for (int y = 1; y < CELL; ++y) {
+        for (int x = 1; x < CELL; ++x) {
+          uint8_t* p = &pixels[((a * CELL + static_cast<size_t>(y)) * static_cast<size_t>(side) + b * CELL +
+                                static_cast<size_t>(x)) * 3];
+          std::copy(rgb, rgb + 3, p);
+        }
+      }
+    }
+  }
+  std::vector<uint8_t> png;
+  if (stbi_write_png_to_func(AppendBytes, &png, side, side, 3, pixels.data(), side * 3) == 0) {
+    throw InputError(prefix + ".png: the picture could not be encoded");
+  }
+  WriteBytes(prefix + ".png", png);
+  std::printf("\nwritten: %s.csv, %s.png (%zu battles)\n", prefix.c_str(), prefix.c_str(), total);
+  return 0;
+}
+
+}  // namespace cli
