@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <memory>
 
 #include "unit.h"
 
@@ -47,7 +48,23 @@ struct CellArray {
   }
 };
 
-thread_local CellArray t_cells;
+// Each thread's cells live on the heap, made on the thread's first use and
+// freed when it ends. Held directly in thread storage they would take a
+// quarter of a megabyte of every thread's stack (the C library puts an
+// executable's thread storage there), and a thread started with a small
+// stack, such as the audio library's mixing thread, could not start at all.
+constinit thread_local CellArray* t_cellArray = nullptr;
+
+CellArray* MakeCells() {
+  thread_local std::unique_ptr<CellArray> owner;
+  owner = std::make_unique<CellArray>();
+  return owner.get();
+}
+
+CellArray& Cells() {
+  if (t_cellArray == nullptr) [[unlikely]] t_cellArray = MakeCells();
+  return *t_cellArray;
+}
 
 }  // namespace
 
@@ -119,7 +136,7 @@ void Cell::UpdateBox(const Unit* unit) {
 
 Cell* Grid::CellAt(int x, int y) {
   D2_REQUIRE(x >= 0 && x < _arrX && y >= 0 && y < _arrY, "cell index off the grid");
-  return &t_cells.cells[x][y];
+  return &Cells().cells[x][y];
 }
 
 void Grid::GetCellIdx(const Vector& vec, int& x, int& y) {
@@ -131,31 +148,31 @@ Cell* Grid::GetCell(const Vector& pos) {
   int x;
   int y;
   GetCellIdx(pos, x, y);
-  return &t_cells.cells[x][y];
+  return &Cells().cells[x][y];
 }
 
 void Grid::GetCellList(const Vector& pos, std::vector<Cell*>& ret) {
   int x;
   int y;
   GetCellIdx(pos, x, y);
-  t_cells.Around(x, y, ret);
+  Cells().Around(x, y, ret);
 }
 
 std::span<Cell* const> Grid::Around(const Vector& pos) {
   int x;
   int y;
   GetCellIdx(pos, x, y);
-  return t_cells.Around(x, y);
+  return Cells().Around(x, y);
 }
 
-void Grid::GetCellList(const Cell* cell, std::vector<Cell*>& ret) { t_cells.Around(cell->_x, cell->_y, ret); }
+void Grid::GetCellList(const Cell* cell, std::vector<Cell*>& ret) { Cells().Around(cell->_x, cell->_y, ret); }
 
 void Grid::GetCellList(int x, int y, std::vector<Cell*>& ret) {
   for (int i = x - 1; i <= x + 1; ++i) {
     if (i < 0 || i >= _arrX) continue;
     for (int j = y - 1; j <= y + 1; ++j) {
       if (j < 0 || j >= _arrY || (i == x && j == y)) continue;
-      ret.push_back(&t_cells.cells[i][j]);
+      ret.push_back(&Cells().cells[i][j]);
     }
   }
 }
@@ -175,7 +192,7 @@ void Grid::GetCellList(const Vector& start, const Vector& end, std::vector<Cell*
   if (Math::Abs(dx) > Math::Abs(dy)) {
     for (int i = sx;; i += stepX) {
       for (int j = sy;; j += stepY) {
-        ret.push_back(&t_cells.cells[i][j]);
+        ret.push_back(&Cells().cells[i][j]);
         if (j == ey) break;
       }
       if (i == ex) break;
@@ -183,7 +200,7 @@ void Grid::GetCellList(const Vector& start, const Vector& end, std::vector<Cell*
   } else {
     for (int j = sy;; j += stepY) {
       for (int i = sx;; i += stepX) {
-        ret.push_back(&t_cells.cells[i][j]);
+        ret.push_back(&Cells().cells[i][j]);
         if (i == ex) break;
       }
       if (j == ey) break;
@@ -201,13 +218,13 @@ void Grid::GetCellRectList(const Vector& min, const Vector& max, std::vector<Cel
   GetCellIdx(max, x1, y1);
   for (int i = x0; i <= x1; ++i) {
     for (int j = y0; j <= y1; ++j) {
-      ret.push_back(&t_cells.cells[i][j]);
+      ret.push_back(&Cells().cells[i][j]);
     }
   }
 }
 
 void Grid::Clear() {
-  for (auto& column : t_cells.cells) {
+  for (auto& column : Cells().cells) {
     for (Cell& cell : column) cell.Clear();
   }
 }
