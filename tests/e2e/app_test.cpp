@@ -111,8 +111,10 @@ int RunGame(const std::vector<std::string>& args, const std::vector<std::pair<st
   if (pid == 0) {
     for (const std::string& name : unset) unsetenv(name.c_str());
     for (const auto& [name, value] : env) setenv(name.c_str(), value.c_str(), 1);
-    const std::string& err = errFile.empty() ? outFile : errFile;
-    if (!freopen(outFile.c_str(), "w", stdout) || !freopen(err.c_str(), errFile.empty() ? "a" : "w", stderr)) {
+    // Without a file of its own, standard error shares standard output's open
+    // file, so that neither writes over the other's lines.
+    if (!freopen(outFile.c_str(), "w", stdout)) _exit(127);
+    if (errFile.empty() ? dup2(fileno(stdout), fileno(stderr)) < 0 : !freopen(errFile.c_str(), "w", stderr)) {
       _exit(127);
     }
     std::vector<char*> argv;
