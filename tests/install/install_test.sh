@@ -31,7 +31,11 @@ if [ -x "$prefix/usr/bin/battlesim" ]; then
     [ -e "$prefix/usr/share/man/man6/battlesim.6.gz" ] || fail "missing the game's man page"
     [ -e "$prefix/usr/share/man/man1/battlesim-cli.1.gz" ] || fail "missing the tool's man page"
   fi
-  SDL_VIDEODRIVER=${SDL_VIDEODRIVER:-offscreen} SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy} \
+  # In sanitizer builds the game process does not check for leaks, as in the
+  # game binary's own tests: Mesa leaves a few hundred bytes behind when it
+  # unloads, which is not ours to mend.
+  ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 \
+    SDL_VIDEODRIVER=${SDL_VIDEODRIVER:-offscreen} SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy} \
     "$prefix/usr/bin/battlesim" --screenshot "$prefix/shot.png" --frames 20 >/dev/null
   head -c 8 "$prefix/shot.png" | od -An -tx1 | grep -q '89 50 4e 47' || fail "the installed game wrote no PNG"
 fi
