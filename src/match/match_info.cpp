@@ -15,6 +15,7 @@ GAME_MODE MatchInfo::_gameMode = GAME_MODE::NONE;
 game::SIDE MatchInfo::_mySide = game::SIDE::DOWN;
 game::SIDE MatchInfo::_oppSide = game::SIDE::UP;
 int32_t MatchInfo::_matchid = 0;
+int32_t MatchInfo::_salary = 0;
 std::string MatchInfo::_gameIp;
 int32_t MatchInfo::_gamePort = 0;
 std::mt19937 MatchInfo::_rand{std::random_device{}()};
@@ -29,6 +30,7 @@ void MatchInfo::Setting(GAME_MODE gameMode, game::SIDE mySide, int32_t matchid) 
   _mySide = mySide;
   _oppSide = mySide == game::SIDE::UP ? game::SIDE::DOWN : game::SIDE::UP;
   _matchid = matchid;
+  _salary = 0;
 }
 
 void MatchInfo::SettingPVP(GAME_MODE gameMode, game::SIDE mySide, int32_t matchid,

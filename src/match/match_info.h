@@ -59,6 +59,9 @@ class MatchInfo {
   static game::SIDE _mySide;
   static game::SIDE _oppSide;
   static int32_t _matchid;
+  // The money the level gave the player's army (LEVEL mode; 0 when unknown),
+  // for the result's star rating.
+  static int32_t _salary;
   static std::string _gameIp;
   static int32_t _gamePort;
   // Draws match numbers only; never used by the battle.

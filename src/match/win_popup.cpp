@@ -8,6 +8,8 @@
 #include "match/game_ui.h"
 #include "match/gem_table.h"
 #include "match/match_info.h"
+#include "match/star_rating.h"
+#include "game/stat.h"
 #include "progress/game_data.h"
 #include "progress/lang.h"
 
@@ -31,6 +33,22 @@ int32_t LevelWin() {
 int32_t LevelWinAds() {
   GameManager* manager = GameManager::Instance();
   return GemTable::GetLevelWinAds(manager ? manager->WinSide() : game::SIDE::NONE, GameData::GetCurrentLevel());
+}
+
+// The stars of the level match just ended (0 unless the player won).
+int32_t LevelStars() {
+  GameManager* manager = GameManager::Instance();
+  if (!manager) return 0;
+  StarInput in;
+  in.won = manager->WinSide() == game::SIDE::DOWN;
+  in.salary = MatchInfo::_salary;
+  for (const UnitInfo& u : MatchInfo::Down()._unitInfos) {
+    if (const game::Props* props = game::Stat::Get(u.uid)) in.armyCost += props->_coin;
+  }
+  const KindStats down = manager->stats().Total(game::SIDE::DOWN);
+  in.deployed = down.deployed;
+  in.survivors = down.deployed - down.lost;
+  return StarRating(in);
 }
 
 std::string KindName(game::UID uid) {
@@ -95,9 +113,15 @@ void WinPopup::Start() {
     const int32_t gems = LevelWin();
     if (engine::Text* gem = ChildText(*this, "RewardInfo/Gem")) gem->text = std::to_string(gems);
     GameData::AddGem(gems);
+    // The store keeps each level's best rating.
+    const int32_t level = GameData::GetCurrentLevel();
+    const int32_t stars = LevelStars();
+    if (stars > GameData::GetRating(level)) GameData::SetRating(level, stars);
+    if (engine::Text* text = ChildText(*this, "Stars")) text->text = stars > 0 ? GameData::RatingText(stars) : "";
   } else {
     if (reward) reward->SetActive(false);
     if (ad) ad->SetActive(false);
+    if (engine::GameObject* stars = Child(*this, "Stars")) stars->SetActive(false);
   }
   if (ui) ui->SetWinPopup(&gameObject());
   engine::Text* title = ChildText(*this, "Title");

@@ -5,6 +5,9 @@
 // and "AdInfo". After a paid reward video it shows "Done" on
 // "AdInfo/AdMovieButton/Gem" and both amounts under "RewardInfo/Gem".
 //
+// A won level also earns 1 to 3 stars (StarRating), shown under "Stars" and
+// kept in the progress store when better than the level's stored rating.
+//
 // Beyond the reward it shows the battle's statistics under "Stats": one row
 // per side and kind with units deployed, lost, kills and damage dealt, and
 // the save line of the battle file under "SaveStatus".

@@ -1,5 +1,6 @@
 #include "progress/game_data.h"
 
+#include <algorithm>
 #include <string_view>
 
 #include "engine/log.h"
@@ -21,6 +22,14 @@ void GameData::SetCurrentLevel(int32_t level) {
 }
 
 std::string GameData::RatingKey(int32_t level) { return std::string(LevelRating) + std::to_string(level); }
+
+std::string GameData::RatingText(int32_t rating) {
+  rating = std::clamp(rating, 0, 3);
+  if (rating == 0) return "";
+  std::string text;
+  for (int32_t i = 0; i < 3; ++i) text += i < rating ? "\u2605" : "\u2606";
+  return text;
+}
 
 int32_t GameData::GetRating(int32_t level) { return engine::Settings::GetInt(RatingKey(level), 0); }
 

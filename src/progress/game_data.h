@@ -35,6 +35,9 @@ class GameData {
   static int32_t GetRating(int32_t level);
   static void SetRating(int32_t level, int32_t rating);
   static std::string RatingKey(int32_t level);
+  // A rating as stars out of 3, "★★☆" for 2 (values outside 0..3 are
+  // clamped); the empty text for 0.
+  static std::string RatingText(int32_t rating);
 
   static int32_t GetGem();
   // The balance with thousands grouped ("#,##0"): 12345 shows as 12,345.

@@ -75,6 +75,17 @@ void LevelElement::Start() {
   }
   if (engine::Image* pin = Pin.Get()) pin->gameObject().SetActive(elementLevel == GameData::GetCurrentLevel());
   if (engine::Image* lock = Lock.Get()) lock->gameObject().SetActive(GameData::GetLastLevel() < elementLevel);
+  ShowRating();
+}
+
+void LevelElement::ShowRating() {
+  engine::Image* rating = Rating.Get();
+  if (!rating) return;
+  const int32_t stars = GameData::GetRating(elementLevel);
+  rating->gameObject().SetActive(stars > 0);
+  if (engine::Text* text = rating->gameObject().GetComponentInChildren<engine::Text>()) {
+    text->text = GameData::RatingText(stars);
+  }
 }
 
 void LevelElement::OnClick() {

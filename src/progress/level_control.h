@@ -43,6 +43,11 @@ class LevelElement : public engine::ComponentOf<LevelElement> {
 
  protected:
   void Start() override;
+
+ private:
+  // Shows Rating, with the level's stars on its text child, once the level
+  // has a rating; hides it otherwise.
+  void ShowRating();
 };
 
 class LevelsControl : public engine::ComponentOf<LevelsControl> {};

@@ -249,6 +249,7 @@ void LobbyManager::StartPvE(game::NATION myNation) {
   MatchInfo::Down().Init(PLAYER_MODE::AI, 0, "name1", 10, myNation, GetMyUnitInfos());
   MatchInfo::Up().Init(PLAYER_MODE::AI, 1, "name2", 10, _oppNation, GetOpponentUnitInfos());
   MatchInfo::Setting(GAME_MODE::LEVEL, game::SIDE::DOWN);
+  MatchInfo::_salary = _maxCoin;
   engine::SceneManager::LoadScene("Game");
 }
 

@@ -4,6 +4,9 @@
 // and a scene without armies.
 #include <gtest/gtest.h>
 
+#include "game/stat.h"
+#include "match/star_rating.h"
+
 #include <algorithm>
 #include <cmath>
 #include <fstream>
@@ -125,6 +128,7 @@ TEST(GameScene, LevelBattleEndsAsTheHeadlessRun) {
   const std::vector<UnitInfo> down = ArmyFile("usa_mixed.txt");
   const std::vector<UnitInfo> up = LevelArmy(5, upNation);
   SetMatch(GAME_MODE::LEVEL, down, game::NATION::USA, up, upNation);
+  MatchInfo::_salary = 3960;
   const Reference ref = RunReference();
   ASSERT_TRUE(ref.result.finished);
 
@@ -149,6 +153,14 @@ TEST(GameScene, LevelBattleEndsAsTheHeadlessRun) {
   EXPECT_EQ(b.h.SettingInt(GameData::Gem), gems);
   b.h.RunFor(5);
   EXPECT_EQ(b.h.SettingInt(GameData::Gem), gems) << "the popup pays once";
+
+  // The stars of the win are shown and kept under the level's rating key.
+  const KindStats mine = manager.stats().Total(SIDE::DOWN);
+  int64_t cost = 0;
+  for (const UnitInfo& u : down) cost += game::Stat::Get(u.uid)->_coin;
+  const int32_t stars = StarRating({o.winSide == SIDE::DOWN, 3960, cost, mine.deployed, mine.deployed - mine.lost});
+  EXPECT_EQ(b.h.Text(std::string(kPopup) + "/Stars"), GameData::RatingText(stars));
+  EXPECT_EQ(b.h.SettingInt(GameData::RatingKey(5)), stars);
 
   // The statistics count every unit of both armies (and the riflemen that
   // leave destroyed half-tracks) and every loss.

@@ -226,6 +226,8 @@ void BuildWinPopup(GameObject& root) {
   title->bold = true;
   title->color = Color(1.0f, 0.93f, 0.55f, 1);
   MakeText(root, "Subtitle", "", kTop, {380, 64}, {215, -14}, 24, engine::TextAnchor::MiddleLeft);
+  engine::Text* stars = MakeText(root, "Stars", "", kTop, {200, 40}, {0, -62}, 30);
+  stars->color = Color(1.0f, 0.85f, 0.3f, 1);
 
   GameObject* reward = MakeRect(root, "RewardInfo", kTopLeft, {400, 46}, {40, -90});
   MakeText(*reward, "Label", "Gems earned", {0, 0.5f}, {160, 46}, {0, 0}, 22, engine::TextAnchor::MiddleLeft);

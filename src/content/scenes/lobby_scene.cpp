@@ -315,8 +315,9 @@ void BuildPanels(GameObject& canvas, LobbyUI& ui) {
     lockMark->raycastTarget = false;
     MakeText(lockMark->gameObject(), "Text", "LOCKED", kBottom, {120, 24}, {0, 4}, 15)->color = Color(1, 0.5f, 0.4f, 1);
     element->Lock = lockMark;
-    engine::Image* rating = MakeImage(object, "Rating", kBottom, {90, 6}, {0, 6}, Color(1, 1, 1, 0));
+    engine::Image* rating = MakeImage(object, "Rating", kBottom, {90, 20}, {0, 2}, Color(1, 1, 1, 0));
     rating->raycastTarget = false;
+    MakeText(rating->gameObject(), "Stars", "", kCenter, {90, 20}, {0, 0}, 16)->color = kGold;
     element->Rating = rating;
     engine::Image* pin = MakeImage(object, "Pin", kTopRight, {26, 26}, {-4, -4}, kGold);
     pin->raycastTarget = false;
