@@ -157,3 +157,18 @@ TEST_F(PackAllTest, OneBadSourcePacksNothingAndNamesTheLineAndReason) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(CampaignStory, EveryLevelHasALineInEveryLanguage) {
+  const std::string table = cli::ReadText(std::string(BS_ASSET_DIR) + "/Data/lang.txt");
+  for (int level = 1; level <= LAST_LEVEL; ++level) {
+    const std::string key = "\nLEVEL_STORY_" + std::to_string(level) + "\t";
+    const size_t at = table.find(key);
+    ASSERT_NE(at, std::string::npos) << key;
+    const std::string line = table.substr(at + 1, table.find('\n', at + 1) - at - 1);
+    EXPECT_EQ(std::count(line.begin(), line.end(), '\t'), 2) << line;
+  }
+}
+
+}  // namespace

@@ -3,6 +3,8 @@
 // level switcher and map, undo, presets, keys, and a stage that cannot load.
 #include <gtest/gtest.h>
 
+#include "progress/lang.h"
+
 #include <fstream>
 #include <sstream>
 #include <tuple>
@@ -117,6 +119,8 @@ TEST(LobbyScene, StartsOnTheUsSoldiersWithTheStagesArmyAndCap) {
   // The opponent stands mirrored in the top half: six riflemen of level 1.
   EXPECT_EQ(l.manager().GetOpponentUnitInfos().size(), 6u);
   EXPECT_EQ(l.h.Text("Canvas/Enemy/Units"), "6 units\n6 x Rifleman");
+  EXPECT_EQ(l.h.Text("Canvas/LevelStory/Text"), Lang::Get("LEVEL_STORY_1"));
+  EXPECT_NE(l.h.Text("Canvas/LevelStory/Text"), "") << "every level has a line of the story";
   // No card chosen: a tap on the field places nothing.
   l.TapField({0, 0, -10});
   EXPECT_EQ(l.manager().GetMyUnitCount(), 0);

@@ -96,6 +96,8 @@ void LobbyLayout::Apply() {
     Place("BottomRight", kBottomRight, {190, 244}, {-10, kCardHeight + 64});
     Place("HelpCanvas", kCenter, {860, 620}, {0, 0});
     Place("LevelMap", kCenter, {860, 1300}, {0, 0});
+    Place("LevelStory", kTopLeft, {560, 54}, {10, -198});
+    Place("LevelStory/Text", kCenter, {544, 50}, {0, 0});
   } else {
     Place("TopCenter", kTop, {220, 84}, {30, -10});
     Place("Bonus", kTop, {200, 84}, {250, -10});
@@ -108,6 +110,8 @@ void LobbyLayout::Apply() {
     Place("BottomRight", kBottomRight, {190, 244}, {-10, 10});
     Place("HelpCanvas", kCenter, {900, 520}, {0, 0});
     Place("LevelMap", kCenter, {1160, 640}, {0, 0});
+    Place("LevelStory", kTopLeft, {400, 54}, {14, -100});
+    Place("LevelStory/Text", kCenter, {384, 50}, {0, 0});
   }
   const int columns = portrait ? 5 : 8;
   const glm::vec2 cell = portrait ? glm::vec2(160, 130) : glm::vec2(134, 100);
@@ -140,6 +144,11 @@ void BuildTopBar(GameObject& canvas, LobbyUI& ui, LobbyManager& manager) {
   lockMark->raycastTarget = false;
   Label(lockMark->gameObject(), "Text", "LOCKED", kCenter, {140, 20}, {0, 0}, 15);
   KeyButton(*left, "Map", "Map", kTopLeft, {100, 84}, {300, 0}, nullptr, {})->onClick.RemoveAllListeners();
+
+  // The level's line of the campaign's story, under the level switcher.
+  GameObject* story = Panel(canvas, "LevelStory", kTopLeft, {400, 54}, {14, -100});
+  engine::Text* storyText = MakeText(*story, "Text", "", kCenter, {384, 50}, {0, 0}, 17, engine::TextAnchor::MiddleLeft);
+  storyText->gameObject().AddComponent<LevelStory>();
 
   GameObject* top = MakeRect(canvas, "TopCenter", kTop, {220, 84}, {30, -10});
   GameObject* money = Panel(*top, "BgCenter", kTop, {220, 84}, {0, 0});
