@@ -71,6 +71,6 @@ void BM_LevelBattles(benchmark::State& state) {
   state.counters["battles_per_s"] =
       benchmark::Counter(static_cast<double>(jobs.size() * ROUNDS * state.iterations()), benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_LevelBattles)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_LevelBattles)->Arg(1)->Arg(4)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
