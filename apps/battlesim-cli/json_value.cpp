@@ -183,7 +183,7 @@ class Parser {
       Blanks();
       if (_pos >= _s.size() || _s[_pos] != ':') return Fail("expected ':'");
       ++_pos;
-      v.members.emplace_back(std::move(key), JsonValue{});
+      v.members.push_back(JsonMember{std::move(key), JsonValue{}});
       if (!Value(v.members.back().second, depth + 1)) return false;
       Blanks();
       if (_pos >= _s.size()) return Fail("unterminated object");

@@ -12,6 +12,8 @@
 
 namespace cli {
 
+struct JsonMember;
+
 struct JsonValue {
   enum class Kind { Null, Bool, Number, String, Array, Object };
   Kind kind = Kind::Null;
@@ -19,10 +21,18 @@ struct JsonValue {
   int64_t number = 0;
   std::string text;
   std::vector<JsonValue> items;
-  // Keys in text order; a repeated key is refused by the parser.
-  std::vector<std::pair<std::string, JsonValue>> members;
+  // Keys in text order; a repeated key is refused by the parser. (A vector
+  // of a type declared below: a std::pair would need JsonValue complete
+  // here, which Clang's checks of the standard library insist on.)
+  std::vector<JsonMember> members;
 
   const JsonValue* Find(const std::string& key) const;
+};
+
+// A key and its value, named as the pair it stands for.
+struct JsonMember {
+  std::string first;
+  JsonValue second;
 };
 
 // The value of the whole text (blanks around it allowed); false with a
