@@ -515,6 +515,29 @@ TEST_F(RendererTest, ScreenshotIsThePngOfTheFrame) {
   EXPECT_NE(error.find("/nonexistent-dir/x.png"), std::string::npos);
 }
 
+// Corners shared by position but not by colour stay apart when the
+// renderer stores equal vertices once: each triangle keeps its own colour.
+TEST_F(RendererTest, TrianglesSharingCornersKeepTheirOwnColours) {
+  const glm::vec3 n(0, 0, -1);
+  const std::vector<MeshVertex> v = {{{-1, -1, 0}, n, kRed},  {{1, 1, 0}, n, kRed},  {{-1, 1, 0}, n, kRed},
+                                     {{-1, -1, 0}, n, kBlue}, {{1, -1, 0}, n, kBlue}, {{1, 1, 0}, n, kBlue},
+                                     {{-1, -1, 0}, n, kBlue}, {{1, 1, 0}, n, kBlue}};
+  const std::vector<std::uint32_t> indices = {0, 1, 2, 3, 4, 5, 6, 4, 7};
+  std::string error;
+  const MeshId square = renderer_->CreateMesh(v, indices, error);
+  ASSERT_NE(square, kNone) << error;
+  const Camera cam = Cam();
+  Begin(cam);
+  renderer_->DrawMesh(square, glm::mat4(1), glm::vec4(1));
+  const Image image = Finish();
+  const glm::ivec2 upperLeft = Project(cam, {-0.5f, 0.5f, 0}, kWidth, kHeight);
+  const glm::ivec2 lowerRight = Project(cam, {0.5f, -0.5f, 0}, kWidth, kHeight);
+  EXPECT_GT(Pixel(image, upperLeft.x, upperLeft.y).r, 200);
+  EXPECT_LT(Pixel(image, upperLeft.x, upperLeft.y).b, 20);
+  EXPECT_GT(Pixel(image, lowerRight.x, lowerRight.y).b, 200);
+  EXPECT_LT(Pixel(image, lowerRight.x, lowerRight.y).r, 20);
+}
+
 TEST_F(RendererTest, BadMeshesAndTexturesAreRefusedWithAReason) {
   std::string error;
   const std::vector<MeshVertex> v = {{{0, 0, 0}, {0, 1, 0}, kRed}, {{1, 0, 0}, {0, 1, 0}, kRed}};

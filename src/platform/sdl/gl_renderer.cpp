@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstring>
+#include <unordered_map>
 
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
@@ -367,6 +369,38 @@ struct GlRenderer::State {
 
 namespace {
 
+// The mesh builders emit three vertices per triangle. Vertices equal in
+// every byte (a quad's shared corners, a flat face's fan) are stored once,
+// so the vertex shader runs once for each.
+void WeldVertices(std::span<const MeshVertex> vertices, std::span<const std::uint32_t> indices,
+                  std::vector<MeshVertex>& welded, std::vector<std::uint32_t>& remapped) {
+  struct Key {
+    const MeshVertex* v;
+    bool operator==(const Key& o) const { return std::memcmp(v, o.v, sizeof(MeshVertex)) == 0; }
+  };
+  struct Hash {
+    std::size_t operator()(const Key& k) const {
+      std::uint32_t words[sizeof(MeshVertex) / 4];
+      std::memcpy(words, k.v, sizeof(words));
+      std::size_t h = 1469598103934665603ull;
+      for (std::uint32_t w : words) h = (h ^ w) * 1099511628211ull;
+      return h;
+    }
+  };
+  static_assert(sizeof(MeshVertex) == 10 * sizeof(float), "MeshVertex holds floats only");
+  std::unordered_map<Key, std::uint32_t, Hash> slots;
+  slots.reserve(vertices.size());
+  std::vector<std::uint32_t> newIndex(vertices.size());
+  welded.clear();
+  for (std::size_t i = 0; i < vertices.size(); ++i) {
+    const auto [it, added] = slots.try_emplace(Key{&vertices[i]}, static_cast<std::uint32_t>(welded.size()));
+    if (added) welded.push_back(vertices[i]);
+    newIndex[i] = it->second;
+  }
+  remapped.resize(indices.size());
+  for (std::size_t i = 0; i < indices.size(); ++i) remapped[i] = newIndex[indices[i]];
+}
+
 // The least alpha factor of a ribbon widened to a pixel: far lines stay
 // visible instead of fading out with their width.
 constexpr float kMinRibbonCoverage = 0.6f;
@@ -581,6 +615,11 @@ MeshId GlRenderer::CreateMesh(std::span<const MeshVertex> vertices, std::span<co
   m.live = true;
   m.queued = false;
   m.indexCount = static_cast<GLsizei>(indices.size());
+  std::vector<MeshVertex> welded;
+  std::vector<std::uint32_t> weldedIndices;
+  WeldVertices(vertices, indices, welded, weldedIndices);
+  vertices = welded;
+  indices = weldedIndices;
   glm::vec3 lo = vertices[0].position, hi = lo;
   for (const MeshVertex& v : vertices) {
     lo = glm::min(lo, v.position);
