@@ -37,24 +37,36 @@ const Color kPanel{0.08f, 0.09f, 0.07f, 0.78f};
 const Color kPanelStrong{0.10f, 0.11f, 0.09f, 0.95f};
 
 // The field: 52 by 80 engine units of flat-shaded tiles, the player's half a
-// touch bluer and the opponent's a touch redder, and the centre line.
+// touch bluer and the opponent's a touch redder, and the centre line. The
+// tiles go on, a shade darker, for 24 units round the field, so that the
+// first viewpoint shows ground rather than a flat band in front of and
+// behind the battle; a faint edge marks where the field ends.
 std::shared_ptr<const engine::Mesh> GroundMesh() {
   static std::weak_ptr<const engine::Mesh> cached;
   if (auto mesh = cached.lock()) return mesh;
   engine::MeshBuilder ground;
   constexpr float kTile = 4;
-  for (int i = 0; i < 13; ++i) {
-    for (int j = 0; j < 20; ++j) {
+  constexpr int kRing = 6;  // tiles of darker ground on every side
+  for (int i = -kRing; i < 13 + kRing; ++i) {
+    for (int j = -kRing; j < 20 + kRing; ++j) {
       const unsigned h = static_cast<unsigned>(i * 7349 + j * 1931) % 7;
       const float shade = (static_cast<float>(h) - 3.0f) * 0.008f;
+      const bool field = i >= 0 && i < 13 && j >= 0 && j < 20;
       const bool down = j < 10;
-      const Color c(0.36f + shade - (down ? 0.01f : -0.015f), 0.46f + shade, 0.26f + shade + (down ? 0.02f : 0));
+      const Color c = field ? Color(0.36f + shade - (down ? 0.01f : -0.015f), 0.46f + shade,
+                                    0.26f + shade + (down ? 0.02f : 0))
+                            : Color(0.31f + shade, 0.39f + shade, 0.22f + shade);
       ground.AddQuadXZ({-26.0f + kTile * i + kTile / 2, 0, -40.0f + kTile * j + kTile / 2}, kTile, kTile, c);
     }
   }
-  // A wide dark margin so the field never ends in the sky at low tilts.
+  // A wide dark margin so the ground never ends in the sky at low tilts.
   const Color margin(0.27f, 0.33f, 0.20f);
   ground.AddQuadXZ({0, -0.02f, 0}, 400, 400, margin);
+  const Color edge(0.44f, 0.50f, 0.33f);
+  ground.AddQuadXZ({0, 0.005f, -40}, 52.2f, 0.2f, edge);
+  ground.AddQuadXZ({0, 0.005f, 40}, 52.2f, 0.2f, edge);
+  ground.AddQuadXZ({-26, 0.005f, 0}, 0.2f, 80.2f, edge);
+  ground.AddQuadXZ({26, 0.005f, 0}, 0.2f, 80.2f, edge);
   ground.AddQuadXZ({0, 0.01f, 0}, 52, 0.15f, Color(0.85f, 0.85f, 0.75f));
   std::shared_ptr<const engine::Mesh> mesh = ground.Build("Battlefield");
   cached = mesh;
