@@ -1,7 +1,9 @@
 #include "app_options.h"
 
 #include <charconv>
+#include <cstdlib>
 #include <cstring>
+#include <string>
 #include <string_view>
 
 namespace app {
@@ -15,10 +17,17 @@ bool ParseInt(std::string_view text, int low, int high, int& out) {
   return true;
 }
 
+// strtof rather than from_chars: the browser build's C++ library has no
+// floating-point from_chars. The program never changes the C locale, so the
+// decimal point is '.'.
 bool ParseFloat(std::string_view text, float low, float high, float& out) {
-  float value = 0;
-  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (ec != std::errc() || end != text.data() + text.size() || !(value >= low && value <= high)) return false;
+  if (text.empty() || !((text[0] >= '0' && text[0] <= '9') || text[0] == '.' || text[0] == '-' || text[0] == '+')) {
+    return false;
+  }
+  const std::string copy(text);
+  char* end = nullptr;
+  const float value = std::strtof(copy.c_str(), &end);
+  if (end != copy.c_str() + copy.size() || !(value >= low && value <= high)) return false;
   out = value;
   return true;
 }

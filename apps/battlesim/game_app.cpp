@@ -5,12 +5,11 @@
 #include <filesystem>
 #include <string>
 
-#include "content/models/card_sprites.h"
-#include "content/models/lineup_sheet.h"
 #include "fileio/asset_root.h"
 #include "battle_launch.h"
-#include "content/scenes/scenes.h"
 #include "demo_scene.h"
+#include "first_scene.h"
+#include "content/models/lineup_sheet.h"
 #include "engine/application.h"
 #include "engine/engine.h"
 #include "engine/log.h"
@@ -52,36 +51,6 @@ engine::SystemLanguage SessionLanguage() {
   }
   return engine::SystemLanguage::English;
 }
-
-// The scenes the game knows and the first one to show: --scene NAME, a
-// straight battle, the demo or the home screen. False, with a message, for a
-// scene nobody built or a battle that cannot start.
-bool LoadFirstScene(const Options& options, DemoOptions demo, BattleSession& battle) {
-  content::RegisterScenes();
-  content::RegisterCardSprites();
-  RegisterDemoScene(demo);
-  if (!options.lineup.empty()) {
-    content::RegisterLineupScene();
-    engine::SceneManager::LoadScene(content::kLineupScene);
-    return true;
-  }
-  if (BattleSession::Wanted(options)) {
-    std::string error;
-    if (battle.Start(error)) return true;
-    std::fprintf(stderr, "battlesim: %s\n", error.c_str());
-    return false;
-  }
-  if (!options.scene.empty() && !engine::SceneManager::HasScene(options.scene)) {
-    std::fprintf(stderr, "battlesim: no scene named '%s' (see --help for the scenes)\n", options.scene.c_str());
-    return false;
-  }
-  const std::string first = !options.scene.empty() ? options.scene : options.demo ? kDemoScene : content::kFirstScene;
-  engine::SceneManager::LoadScene(first);
-  return true;
-}
-
-// Battles from the command line keep the player's stored progress out of it.
-std::string SettingsPathFor(const Options& options) { return BattleSession::Wanted(options) ? ":memory:" : ""; }
 
 int RunHeadless(const Options& options, const std::string& assets) {
   platform::HeadlessPlatform headless(options.width, options.height, 1.0 / 60.0);

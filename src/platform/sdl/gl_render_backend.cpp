@@ -8,7 +8,6 @@
 #include "engine/assets.h"
 #include "engine/log.h"
 #include "engine/mesh.h"
-#include "platform/sdl/sdl_window.h"
 
 namespace platform {
 namespace {
@@ -67,7 +66,7 @@ glm::vec4 SpriteUv(const engine::Sprite& sprite, bool flipX, bool flipY) {
 
 }  // namespace
 
-GlRenderBackend::GlRenderBackend(GlRenderer& renderer, SdlWindow* window) : renderer_(renderer), window_(window) {
+GlRenderBackend::GlRenderBackend(GlRenderer& renderer, GlSurface* window) : renderer_(renderer), window_(window) {
   // The engine's meshes wind their front faces counter-clockwise on screen.
   renderer_.SetBackFaceCulling(true);
 }

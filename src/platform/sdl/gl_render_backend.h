@@ -9,10 +9,9 @@
 #include "engine/platform.h"
 #include "engine/render_frame.h"
 #include "platform/sdl/gl_renderer.h"
+#include "platform/sdl/gl_surface.h"
 
 namespace platform {
-
-class SdlWindow;
 
 // Draws the engine's render frames with GlRenderer and presents them in the
 // window. GPU copies of meshes and textures are made on first sight, keyed on
@@ -37,7 +36,7 @@ class GlRenderBackend : public engine::RenderBackend {
  public:
   // window may be null: frames are then drawn but not presented (tests
   // read the pixels back).
-  GlRenderBackend(GlRenderer& renderer, SdlWindow* window);
+  GlRenderBackend(GlRenderer& renderer, GlSurface* window);
   ~GlRenderBackend() override;
 
   void Render(const engine::RenderFrame& frame) override;
@@ -81,7 +80,7 @@ class GlRenderBackend : public engine::RenderBackend {
   void Evict();
 
   GlRenderer& renderer_;
-  SdlWindow* window_;
+  GlSurface* window_;
   std::unordered_map<const engine::Mesh*, MeshEntry> meshes_;
   std::unordered_map<std::uint64_t, TextureEntry> textures_;
   std::unordered_map<std::uint64_t, TargetEntry> targets_;

@@ -1,6 +1,6 @@
 #include "platform/sdl/gl_renderer.h"
 
-#include <epoxy/gl.h>
+#include "platform/sdl/gl_api.h"
 
 #include <algorithm>
 #include <cmath>
@@ -405,6 +405,21 @@ void WeldVertices(std::span<const MeshVertex> vertices, std::span<const std::uin
 // visible instead of fading out with their width.
 constexpr float kMinRibbonCoverage = 0.6f;
 
+// Rows [first, last) of the one-channel glyph atlas as luminance-alpha pairs
+// (white, coverage), for contexts without texture swizzles. The buffer is
+// kept for the next upload, so only the first one allocates.
+const std::vector<std::uint8_t>& WhiteWithAlpha(const std::uint8_t* atlas, int first, int last) {
+  static std::vector<std::uint8_t> rows;
+  const std::size_t count = static_cast<std::size_t>(last - first) * FontAtlas::kSize;
+  rows.resize(count * 2);
+  const std::uint8_t* src = atlas + static_cast<std::size_t>(first) * FontAtlas::kSize;
+  for (std::size_t i = 0; i < count; ++i) {
+    rows[2 * i] = 255;
+    rows[2 * i + 1] = src[i];
+  }
+  return rows;
+}
+
 bool MakeProgram(GlRenderer::State& s, Program& p, const char* name, const char* vs, const char* fs,
                  std::string& error) {
   p.id = BuildProgram(name, vs, fs, CurrentDialect(), error);
@@ -452,8 +467,8 @@ std::unique_ptr<GlRenderer> GlRenderer::Create(std::string& error) {
 }
 
 bool GlRenderer::Init(std::string& error) {
-  const int version = epoxy_gl_version();
-  if (epoxy_is_desktop_gl() ? version < 33 : version < 30) {
+  const int version = GlVersion();
+  if (GlIsDesktop() ? version < 33 : version < 30) {
     error = "OpenGL 3.3 or OpenGL ES 3.0 is needed, the context offers " + std::to_string(version / 10) + "." +
             std::to_string(version % 10);
     return false;
@@ -561,18 +576,27 @@ bool GlRenderer::Init(std::string& error) {
 
   // The glyph atlas is one channel; the swizzle makes it read as white with
   // the coverage as alpha, so that text goes through the same shader as images.
+  // WebGL 2 has no swizzle: there it is luminance (always white) and alpha.
   GLuint atlas = 0;
   glGenTextures(1, &atlas);
   glBindTexture(GL_TEXTURE_2D, atlas);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, FontAtlas::kSize, FontAtlas::kSize, 0, GL_RED, GL_UNSIGNED_BYTE,
-               fonts_->Pixels());
+  if (kHasTextureSwizzle) {
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, FontAtlas::kSize, FontAtlas::kSize, 0, GL_RED, GL_UNSIGNED_BYTE,
+                 fonts_->Pixels());
+  } else {
+    const std::vector<std::uint8_t>& rows = WhiteWithAlpha(fonts_->Pixels(), 0, FontAtlas::kSize);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_LUMINANCE_ALPHA, FontAtlas::kSize, FontAtlas::kSize, 0, GL_LUMINANCE_ALPHA,
+                 GL_UNSIGNED_BYTE, rows.data());
+  }
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-  const GLint swizzle[] = {GL_ONE, GL_ONE, GL_ONE, GL_RED};
-  for (int i = 0; i < 4; ++i) glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_R + i, swizzle[i]);
+  if (kHasTextureSwizzle) {
+    const GLint swizzle[] = {GL_ONE, GL_ONE, GL_ONE, GL_RED};
+    for (int i = 0; i < 4; ++i) glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_R + i, swizzle[i]);
+  }
   s.textures.push_back({atlas, FontAtlas::kSize, FontAtlas::kSize, true});
   s.atlas = static_cast<TextureId>(s.textures.size() - 1);
   fonts_->ClearDirty();
@@ -1067,8 +1091,14 @@ void GlRenderer::UploadGlyphs() {
   if (first >= last) return;
   glBindTexture(GL_TEXTURE_2D, s_->textures[s_->atlas].id);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  glTexSubImage2D(GL_TEXTURE_2D, 0, 0, first, FontAtlas::kSize, last - first, GL_RED, GL_UNSIGNED_BYTE,
-                  fonts_->Pixels() + static_cast<std::size_t>(first) * FontAtlas::kSize);
+  if (kHasTextureSwizzle) {
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, first, FontAtlas::kSize, last - first, GL_RED, GL_UNSIGNED_BYTE,
+                    fonts_->Pixels() + static_cast<std::size_t>(first) * FontAtlas::kSize);
+  } else {
+    const std::vector<std::uint8_t>& rows = WhiteWithAlpha(fonts_->Pixels(), first, last);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, first, FontAtlas::kSize, last - first, GL_LUMINANCE_ALPHA,
+                    GL_UNSIGNED_BYTE, rows.data());
+  }
   fonts_->ClearDirty();
 }
 

@@ -50,7 +50,7 @@ GLuint Compile(GLenum stage, const char* body, GlslDialect dialect, std::string&
 
 }  // namespace
 
-GlslDialect CurrentDialect() { return epoxy_is_desktop_gl() ? GlslDialect::Desktop330 : GlslDialect::Es300; }
+GlslDialect CurrentDialect() { return GlIsDesktop() ? GlslDialect::Desktop330 : GlslDialect::Es300; }
 
 GLuint BuildProgram(const char* name, const char* vertexBody, const char* fragmentBody, GlslDialect dialect,
                     std::string& error) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/sdl/gl_surface.h"
 #include "platform/sdl/input_events.h"
 #include "platform/sdl/input_translator.h"
 
@@ -41,10 +42,10 @@ enum class WindowStatus {
 // the offscreen driver uses) queues every frame the game asks for and its
 // memory grows without bound, and even a real GPU runs several frames behind
 // the input.
-class SdlWindow {
+class SdlWindow : public GlSurface {
  public:
   static std::unique_ptr<SdlWindow> Open(const WindowOptions& options, WindowStatus& status, std::string& error);
-  ~SdlWindow();
+  ~SdlWindow() override;
   SdlWindow(const SdlWindow&) = delete;
   SdlWindow& operator=(const SdlWindow&) = delete;
 
@@ -53,7 +54,7 @@ class SdlWindow {
   void PollEvents(std::vector<InputEvent>& out);
   // Presents the frame, then waits while more than kMaxFramesInFlight frames
   // are unfinished.
-  void SwapBuffers();
+  void SwapBuffers() override;
   static constexpr int kMaxFramesInFlight = 2;
   int FramesInFlight() const { return fenceCount_; }
   // Whether swaps wait for the display's refresh; false when vsync was not
@@ -73,8 +74,8 @@ class SdlWindow {
   void SetTitle(const char* title);
   // Window size in screen coordinates (a Resized event follows).
   void SetSize(int width, int height);
-  int DrawableWidth() const { return drawableW_; }
-  int DrawableHeight() const { return drawableH_; }
+  int DrawableWidth() const override { return drawableW_; }
+  int DrawableHeight() const override { return drawableH_; }
   bool IsEs() const { return es_; }
   const char* VideoDriver() const;
 

@@ -1,4 +1,4 @@
-#include "platform/sdl/sdl_audio_output.h"
+#include "platform/sdl/mixer_output.h"
 
 #include <algorithm>
 #include <climits>
@@ -6,16 +6,14 @@
 
 namespace platform {
 
-SdlAudioOutput::SdlAudioOutput() = default;
-
-int SdlAudioOutput::Find(VoiceId voice) const {
+int MixerOutput::Find(VoiceId voice) const {
   for (std::size_t i = 0; i < ids_.size(); ++i) {
     if (ids_[i] == voice) return static_cast<int>(i);
   }
   return -1;
 }
 
-engine::AudioOutput::VoiceId SdlAudioOutput::Play(std::shared_ptr<const engine::AudioClip> clip, int64_t startFrame,
+engine::AudioOutput::VoiceId MixerOutput::Play(std::shared_ptr<const engine::AudioClip> clip, int64_t startFrame,
                                                   float volume, bool loop) {
   if (!clip || clip->channels <= 0 || clip->frequency <= 0 || clip->frames() <= 0 || clip->frames() > INT_MAX) {
     return 0;
@@ -34,7 +32,7 @@ engine::AudioOutput::VoiceId SdlAudioOutput::Play(std::shared_ptr<const engine::
   return id;
 }
 
-void SdlAudioOutput::Stop(VoiceId voice) {
+void MixerOutput::Stop(VoiceId voice) {
   const int i = Find(voice);
   if (i < 0) return;
   ids_.erase(ids_.begin() + i);
@@ -42,38 +40,38 @@ void SdlAudioOutput::Stop(VoiceId voice) {
   voices_.erase(voices_.begin() + i);
 }
 
-void SdlAudioOutput::SetPaused(VoiceId voice, bool paused) {
+void MixerOutput::SetPaused(VoiceId voice, bool paused) {
   const int i = Find(voice);
   if (i >= 0) voices_[i].paused = paused;
 }
 
-void SdlAudioOutput::SetVolume(VoiceId voice, float volume) {
+void MixerOutput::SetVolume(VoiceId voice, float volume) {
   const int i = Find(voice);
   if (i >= 0) voices_[i].volume = volume;
 }
 
-void SdlAudioOutput::SetLoop(VoiceId voice, bool loop) {
+void MixerOutput::SetLoop(VoiceId voice, bool loop) {
   const int i = Find(voice);
   if (i >= 0) voices_[i].loop = loop;
 }
 
-void SdlAudioOutput::Seek(VoiceId voice, int64_t frame) {
+void MixerOutput::Seek(VoiceId voice, int64_t frame) {
   const int i = Find(voice);
   if (i >= 0) voices_[i].position = static_cast<double>(std::clamp<int64_t>(frame, 0, voices_[i].clip.frames));
 }
 
-bool SdlAudioOutput::Exists(VoiceId voice) const {
+bool MixerOutput::Exists(VoiceId voice) const {
   const int i = Find(voice);
   return i >= 0 && voices_[i].playing;
 }
 
-int64_t SdlAudioOutput::Position(VoiceId voice) const {
+int64_t MixerOutput::Position(VoiceId voice) const {
   const int i = Find(voice);
   return i >= 0 ? static_cast<int64_t>(std::floor(voices_[i].position)) : 0;
 }
 
-void SdlAudioOutput::Advance(double seconds) {
-  audio_.Update(voices_, seconds);
+void MixerOutput::Advance(double seconds) {
+  Update(voices_, seconds);
   for (std::size_t i = voices_.size(); i-- > 0;) {
     if (voices_[i].playing) continue;
     ids_.erase(ids_.begin() + static_cast<std::ptrdiff_t>(i));

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <string>
+
+#include "app_options.h"
+
+namespace app {
+
+// The page's query string as the game's options:
+//   ?battle&army=NAME&level=N   straight into a battle against level N
+//   ?battle&army=NAME&up_army=NAME
+//   &speed=X                    game-time scale of the battle
+//   ?scene=NAME, ?demo          another first scene
+// Armies are named as the files of data/armies (shipped at armiesDir)
+// without ".txt": letters, digits, '-' and '_' only, so a name never
+// reaches outside the folder. False with a one-line message for an unknown
+// key or a bad value.
+bool OptionsFromQuery(const std::string& query, const std::string& armiesDir, Options& options,
+                      std::string& error);
+
+}  // namespace app

@@ -1,0 +1,297 @@
+// The browser build in Debian's headless Chromium, driven over the DevTools
+// protocol (puppeteer-core): the page served from a local server, the game
+// followed through its console lines ("battlesim: scene Home", "battlesim:
+// gems 3000", "battlesim: result {...}").
+//
+// node browser_test.mjs WEB_DIR CLI_RESULT_JSON [--measure]
+//   WEB_DIR: build/web; CLI_RESULT_JSON: battlesim-cli's --json line of
+//   the same battle (usa_mixed against level 5). --measure prints load,
+//   frame-time and download figures instead of only checking.
+import {spawn, execFileSync} from 'node:child_process';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import zlib from 'node:zlib';
+import puppeteer from 'puppeteer-core';
+
+const [webDir, cliJson] = process.argv.slice(2);
+const measure = process.argv.includes('--measure');
+if (!webDir || !cliJson) {
+  console.error('usage: node browser_test.mjs WEB_DIR CLI_RESULT_JSON [--measure]');
+  process.exit(2);
+}
+
+function findChromium() {
+  if (process.env.BS_CHROMIUM) return process.env.BS_CHROMIUM;
+  for (const dir of (process.env.PATH || '').split(':')) {
+    for (const name of ['chromium', 'chromium-browser']) {
+      const p = path.join(dir, name);
+      if (fs.existsSync(p)) return p;
+    }
+  }
+  throw new Error('no chromium on PATH (set BS_CHROMIUM)');
+}
+
+// The colours of a PNG screenshot (8-bit RGB or RGBA, not interlaced, as
+// Chromium writes them), enough to tell a drawn screen from a blank one.
+function pngPixels(buffer) {
+  let pos = 8, width = 0, height = 0, channels = 0;
+  const idat = [];
+  while (pos < buffer.length) {
+    const length = buffer.readUInt32BE(pos);
+    const type = buffer.toString('ascii', pos + 4, pos + 8);
+    const data = buffer.subarray(pos + 8, pos + 8 + length);
+    if (type === 'IHDR') {
+      width = data.readUInt32BE(0);
+      height = data.readUInt32BE(4);
+      channels = {2: 3, 6: 4}[data[9]];
+      if (data[8] !== 8 || !channels || data[12] !== 0) throw new Error('unexpected PNG format');
+    } else if (type === 'IDAT') {
+      idat.push(data);
+    }
+    pos += 12 + length;
+  }
+  const raw = zlib.inflateSync(Buffer.concat(idat));
+  const stride = width * channels;
+  const out = Buffer.alloc(height * stride);
+  for (let y = 0; y < height; y++) {
+    const filter = raw[y * (stride + 1)];
+    for (let x = 0; x < stride; x++) {
+      const v = raw[y * (stride + 1) + 1 + x];
+      const a = x >= channels ? out[y * stride + x - channels] : 0;
+      const b = y > 0 ? out[(y - 1) * stride + x] : 0;
+      const c = x >= channels && y > 0 ? out[(y - 1) * stride + x - channels] : 0;
+      let p = 0;
+      if (filter === 1) p = a;
+      else if (filter === 2) p = b;
+      else if (filter === 3) p = (a + b) >> 1;
+      else if (filter === 4) {
+        const pa = Math.abs(b - c), pb = Math.abs(a - c), pc = Math.abs(a + b - 2 * c);
+        p = pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
+      }
+      out[y * stride + x] = (v + p) & 255;
+    }
+  }
+  return {width, height, channels, data: out};
+}
+
+function distinctColours(png) {
+  const seen = new Set();
+  for (let i = 0; i < png.data.length; i += png.channels) {
+    seen.add((png.data[i] >> 3) << 10 | (png.data[i + 1] >> 3) << 5 | png.data[i + 2] >> 3);
+  }
+  return seen.size;
+}
+
+async function startServer(dir) {
+  const server = spawn('python3', ['-m', 'http.server', '0', '--bind', '127.0.0.1', '--directory', dir],
+                       {stdio: ['ignore', 'pipe', 'pipe']});
+  const port = await new Promise((resolve, reject) => {
+    let text = '';
+    const onData = chunk => {
+      text += chunk;
+      const m = /port (\d+)/.exec(text);
+      if (m) resolve(Number(m[1]));
+    };
+    server.stdout.on('data', onData);
+    server.stderr.on('data', onData);
+    server.on('exit', code => reject(new Error('http.server exited with ' + code)));
+    setTimeout(() => reject(new Error('http.server did not start')), 10000);
+  });
+  return {server, base: `http://127.0.0.1:${port}/battlesim.html`};
+}
+
+// Console lines of a page, with a way to wait for one.
+function follow(page) {
+  const lines = [];
+  const waiters = [];
+  page.on('console', msg => {
+    const text = msg.text();
+    lines.push(text);
+    for (const w of waiters.slice()) {
+      const m = w.pattern.exec(text);
+      if (m) {
+        waiters.splice(waiters.indexOf(w), 1);
+        w.resolve(m);
+      }
+    }
+  });
+  page.on('pageerror', err => lines.push('page error: ' + err.message));
+  return {
+    lines,
+    waitFor(pattern, seconds, what) {
+      for (const text of lines) {
+        const m = pattern.exec(text);
+        if (m) return Promise.resolve(m);
+      }
+      return new Promise((resolve, reject) => {
+        const w = {pattern, resolve};
+        waiters.push(w);
+        setTimeout(() => reject(new Error(`no console line for ${what} within ${seconds}s; the page said:\n  ` +
+                                          lines.slice(-30).join('\n  '))), seconds * 1000);
+      });
+    },
+    clear() { lines.length = 0; },
+  };
+}
+
+const failures = [];
+async function check(name, body) {
+  const started = Date.now();
+  try {
+    await body();
+    console.log(`ok   ${name} (${((Date.now() - started) / 1000).toFixed(1)}s)`);
+  } catch (e) {
+    failures.push(name);
+    console.log(`FAIL ${name}: ${e.message}`);
+  }
+}
+
+function assert(condition, message) {
+  if (!condition) throw new Error(message);
+}
+
+const {server, base} = await startServer(webDir);
+const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'battlesim-chromium-'));
+const args = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
+              '--disable-component-update', '--disable-sync', '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
+              '--autoplay-policy=no-user-gesture-required'];
+if (process.getuid?.() === 0) args.push('--no-sandbox');
+const browser = await puppeteer.launch({executablePath: findChromium(), headless: true, args, userDataDir: profile,
+                                        ignoreDefaultArgs: ['--enable-automation'], protocolTimeout: 240000});
+const viewport = {width: 1280, height: 720, deviceScaleFactor: 1};
+
+async function open(query = '', setup = null) {
+  const page = await browser.newPage();
+  await page.setViewport(viewport);
+  if (setup) await page.evaluateOnNewDocument(setup);
+  const log = follow(page);
+  await page.goto(base + query, {waitUntil: 'load'});
+  return {page, log};
+}
+
+try {
+  await check('the home screen draws', async () => {
+    const {page, log} = await open();
+    await log.waitFor(/^battlesim: scene Home$/, 60, 'the home screen');
+    await log.waitFor(/^battlesim: first frame/, 60, 'the first frame');
+    await new Promise(r => setTimeout(r, 1500));
+    const png = pngPixels(await page.screenshot({type: 'png'}));
+    const colours = distinctColours(png);
+    assert(png.width === 1280 && png.height === 720, `screenshot is ${png.width}x${png.height}`);
+    // Text, buttons and the title: a blank or single-colour canvas has a handful.
+    assert(colours > 40, `the canvas shows only ${colours} colours`);
+    if (measure) {
+      const [, ms] = (await log.waitFor(/^battlesim: first frame of Home after (\d+) ms/, 5, 'load time'));
+      console.log(`measure: page load to the home screen's first frame: ${ms} ms`);
+    }
+    await page.close();
+  });
+
+  await check('the campaign button reaches the lobby', async () => {
+    const {page, log} = await open();
+    await log.waitFor(/^battlesim: scene Home$/, 60, 'the home screen');
+    await new Promise(r => setTimeout(r, 500));
+    await page.mouse.click(640, 260);
+    await log.waitFor(/^battlesim: scene Lobby$/, 30, 'the lobby after the click');
+    await page.close();
+  });
+
+  await check('a battle from the address ends as in battlesim-cli', async () => {
+    const want = JSON.parse(fs.readFileSync(cliJson, 'utf8'));
+    const {page, log} = await open('?battle&army=usa_mixed&level=5&speed=8');
+    const [, json] = await log.waitFor(/^battlesim: result (\{.*\})$/, 180, 'the battle result');
+    const got = JSON.parse(json);
+    for (const key of ['winner', 'frame', 'hash', 'seed']) {
+      assert(got[key] === want[key], `${key}: browser ${got[key]}, battlesim-cli ${want[key]}`);
+    }
+    await page.close();
+  });
+
+  await check('a stored gem balance survives a reload', async () => {
+    const {page, log} = await open();
+    const [, before] = await log.waitFor(/^battlesim: gems (\d+)$/, 60, 'the gem balance');
+    await page.evaluate(() => Module.ccall('bs_grant_gems', null, ['number'], [1234]));
+    const want = Number(before) + 1234;
+    await log.waitFor(new RegExp(`^battlesim: gems ${want}$`), 10, 'the new balance');
+    // Copies to IndexedDB run about once a second.
+    await new Promise(r => setTimeout(r, 2500));
+    log.clear();
+    await page.reload({waitUntil: 'load'});
+    const [, after] = await log.waitFor(/^battlesim: gems (\d+)$/, 60, 'the balance after the reload');
+    assert(Number(after) === want, `after the reload the balance is ${after}, not ${want}`);
+    await page.close();
+  });
+
+  await check('without WebGL 2 the page says so', async () => {
+    const {page} = await open('', () => {
+      const original = HTMLCanvasElement.prototype.getContext;
+      HTMLCanvasElement.prototype.getContext = function(kind, ...rest) {
+        return kind === 'webgl2' ? null : original.call(this, kind, ...rest);
+      };
+    });
+    await page.waitForFunction(() => document.getElementById('notice').textContent.includes('WebGL 2'),
+                               {timeout: 60000});
+    const text = await page.$eval('#notice', e => e.textContent);
+    const visible = await page.$eval('#notice', e => getComputedStyle(e).display !== 'none');
+    assert(visible && /needs WebGL 2/.test(text), `notice: ${text}`);
+    await page.close();
+  });
+
+  await check('a storage that refuses writes: the game goes on and says so', async () => {
+    const {page, log} = await open('', () => {
+      IDBObjectStore.prototype.put = function() {
+        throw new DOMException('the quota is used up', 'QuotaExceededError');
+      };
+    });
+    const [, before] = await log.waitFor(/^battlesim: gems (\d+)$/, 60, 'the gem balance');
+    await page.evaluate(() => Module.ccall('bs_grant_gems', null, ['number'], [50]));
+    await log.waitFor(/^battlesim: progress cannot be saved/, 15, 'the refusal');
+    await page.waitForFunction(() => /cannot be saved/.test(document.getElementById('notice').textContent),
+                               {timeout: 10000});
+    // The game runs on, with the balance it had plus the reward.
+    await log.waitFor(new RegExp(`^battlesim: gems ${Number(before) + 50}$`), 10, 'the balance in memory');
+    await page.mouse.click(640, 260);
+    await log.waitFor(/^battlesim: scene Lobby$/, 30, 'the lobby after the refusal');
+    await page.close();
+  });
+
+  if (measure) {
+    await check('measure a 400-unit battle', async () => {
+      const {page, log} = await open('?battle&army=big400&up_army=big400');
+      await log.waitFor(/^battlesim: scene Game$/, 60, 'the battle scene');
+      await new Promise(r => setTimeout(r, 3000));
+      const times = await page.evaluate(() => new Promise(resolve => {
+        const stamps = [];
+        const tick = t => {
+          stamps.push(t);
+          if (stamps.length < 121) requestAnimationFrame(tick); else resolve(stamps);
+        };
+        requestAnimationFrame(tick);
+      }));
+      const deltas = times.slice(1).map((t, i) => t - times[i]).sort((a, b) => a - b);
+      const mean = deltas.reduce((a, b) => a + b, 0) / deltas.length;
+      console.log(`measure: 400-unit battle frame time: mean ${mean.toFixed(1)} ms, median ` +
+                  `${deltas[deltas.length >> 1].toFixed(1)} ms, 95th ${deltas[Math.floor(deltas.length * 0.95)].toFixed(1)} ms`);
+      await page.close();
+    });
+    let total = 0;
+    for (const name of ['battlesim.html', 'battlesim.js', 'battlesim.wasm', 'battlesim.data']) {
+      const size = fs.statSync(path.join(webDir, name)).size;
+      total += size;
+      const gz = zlib.gzipSync(fs.readFileSync(path.join(webDir, name))).length;
+      console.log(`measure: ${name}: ${(size / 1e6).toFixed(2)} MB (${(gz / 1e6).toFixed(2)} MB gzipped)`);
+    }
+    console.log(`measure: download ${(total / 1e6).toFixed(2)} MB in all`);
+  }
+} finally {
+  await browser.close();
+  server.kill();
+  fs.rmSync(profile, {recursive: true, force: true});
+}
+
+if (failures.length) {
+  console.log(`${failures.length} browser test(s) failed: ${failures.join(', ')}`);
+  process.exit(1);
+}
+console.log('all browser tests passed');
