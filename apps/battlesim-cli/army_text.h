@@ -23,10 +23,10 @@
 
 namespace cli {
 
-// The salaries a stage source may set: a level needs money for at least one
-// rifleman, and no army the field holds costs more than the upper bound.
-inline constexpr int32_t MIN_SALARY = 20;
-inline constexpr int32_t MAX_SALARY = 100000;
+// A stage source's salary has the range of the stage file's check, so that
+// every stage that loads unpacks to a source that packs again.
+using stage::MAX_SALARY;
+using stage::MIN_SALARY;
 
 struct ArmyUnit {
   game::UID uid = game::UID::None;

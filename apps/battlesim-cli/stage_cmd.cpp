@@ -16,12 +16,16 @@ namespace {
 bool IsText(const std::string& path) { return path.size() >= 4 && path.compare(path.size() - 4, 4, ".txt") == 0; }
 
 // The line of a source's "no N" setting (0 when it has none).
-int NumberLine(const std::string& text) {
+constexpr int32_t kMinCampaignSalary = 20;
+
+// The line of the first 'KEY ...' line of a source; 0 when there is none.
+int KeyLine(const std::string& text, const std::string& key) {
+  const std::string prefix = key + " ";
   int line = 1;
   size_t pos = 0;
   while (pos < text.size()) {
     const size_t start = text.find_first_not_of(" \t", pos);
-    if (start != std::string::npos && text.compare(start, 3, "no ") == 0) return line;
+    if (start != std::string::npos && text.compare(start, prefix.size(), prefix) == 0) return line;
     const size_t end = text.find('\n', pos);
     if (end == std::string::npos) break;
     pos = end + 1;
@@ -73,9 +77,16 @@ int PackAll(const Context& ctx, const std::string& sourceDir, const std::string&
     const size_t before = problems.size();
     const stage::StageData data = ParseStageText(path, text, true, problems);
     if (problems.size() != before) continue;
-    const std::string at = AtLine(path, NumberLine(text), "");
+    const std::string at = AtLine(path, KeyLine(text, "no"), "");
     if (data.unitInfos.empty()) {
       problems.Add(path + ": the stage has no units");
+    } else if (data.salary < kMinCampaignSalary) {
+      // A stage file may hold any salary up to the bound; a campaign level
+      // must let the player buy at least a rifleman.
+      problems.Add(AtLine(path, KeyLine(text, "salary"),
+                          "salary " + std::to_string(data.salary) + " is out of range (" +
+                              std::to_string(kMinCampaignSalary) + ".." + std::to_string(stage::MAX_SALARY) +
+                              "): a level needs money for a rifleman"));
     } else if (const auto seen = numbers.find(data.no); seen != numbers.end()) {
       problems.Add(at + "level " + std::to_string(data.no) + " is also set by " + seen->second);
     } else if (data.no != fileNo) {

@@ -91,7 +91,12 @@ std::vector<Problem> CheckStage(std::span<const uint8_t> bytes, size_t* left) {
           {4, "nation " + std::to_string(nation) + " is not 0 (NONE), 1 (USA) or 2 (GER)"});
     }
     const int32_t salary = reader.ReadInt32("the salary");
-    if (salary < 0) problems.push_back({8, "salary " + std::to_string(salary) + " is negative"});
+    if (salary < 0) {
+      problems.push_back({8, "salary " + std::to_string(salary) + " is negative"});
+    } else if (salary > MAX_SALARY) {
+      problems.push_back({8, "salary " + std::to_string(salary) + " is out of range (" + std::to_string(MIN_SALARY) +
+                                 ".." + std::to_string(MAX_SALARY) + ")"});
+    }
     const int32_t count = reader.ReadInt32("the unit count");
     if (count < 0) {
       problems.push_back({12, "unit count " + std::to_string(count) + " is negative"});

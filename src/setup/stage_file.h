@@ -24,6 +24,11 @@
 
 namespace stage {
 
+// The salaries a stage may set: no army the field holds costs more than the
+// upper bound (the stage editor may still save a level without money).
+inline constexpr int32_t MIN_SALARY = 0;
+inline constexpr int32_t MAX_SALARY = 100000;
+
 // A malformed stage file: what() reads "byte N: detail", N being the byte
 // at which the problem lies.
 class FormatError : public std::runtime_error {

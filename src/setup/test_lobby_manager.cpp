@@ -114,6 +114,10 @@ std::vector<UnitInfo> TestLobbyManager::GetUnitInfos() const {
 std::string TestLobbyManager::Save(int32_t no, const std::string& nation, int32_t salary) {
   const std::string path = StagePath(no);
   if (salary < 0) throw std::invalid_argument("money cap " + std::to_string(salary) + " is negative");
+  if (salary > stage::MAX_SALARY) {
+    throw std::invalid_argument("money cap " + std::to_string(salary) + " is out of range (" +
+                                std::to_string(stage::MIN_SALARY) + ".." + std::to_string(stage::MAX_SALARY) + ")");
+  }
   std::vector<stage::UnitInfo> units;
   units.reserve(_unitInfoObjs.size());
   for (const UnitInfoObj& entry : _unitInfoObjs) {

@@ -107,6 +107,9 @@ TEST(StageFileTest, CheckReportsEveryProblemWithItsOffset) {
        {{4, "nation 5 is not 0 (NONE), 1 (USA) or 2 (GER)"},
         {8, "salary -1 is negative"},
         {12, "unit count -2 is negative"}}},
+      // A stage that loads must unpack to a source that packs again.
+      {"salary beyond the sources' bound", Ints({3, 2, 100001, 0}), {{8, "salary 100001 is out of range (0..100000)"}}},
+      {"salary at the bound", Ints({3, 2, 100000, 0}), {}},
       {"bad units",
        Ints({3, 2, 1500, 4, 7, 0, -100, 1, 2601, -100, 37, 0, 1, 15, 0, -4000}),
        {{16, "unit 0: uid 7 is not a deployable kind"},
