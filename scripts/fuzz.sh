@@ -60,10 +60,14 @@ fuzz_one() {
     cp "$root/fuzz/regressions/$t"/* "$corpus/" 2>/dev/null || true
   fi
   # -timeout: an input that takes this long counts as a hang (the battle
-  # target's slowest inputs take well under a second).
+  # target's slowest inputs take well under a second). -seed: the same
+  # mutations on every run (BS_FUZZ_SEED to explore others), so that a CI
+  # run fuzzes what the last local run fuzzed, as far as its time reaches,
+  # instead of failing at random on a find; fuzzing for finds is a longer
+  # run with another seed.
   if BS_SOURCE_DIR=$root ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
     UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-    "$build/fuzz/fuzz-$t" -max_total_time="$seconds" -timeout=25 -rss_limit_mb=2048 -malloc_limit_mb=1024 \
+    "$build/fuzz/fuzz-$t" -seed="${BS_FUZZ_SEED:-1}" -max_total_time="$seconds" -timeout=25 -rss_limit_mb=2048 -malloc_limit_mb=1024 \
     -print_final_stats=1 -artifact_prefix="$crashes/" "$corpus" >"$log" 2>&1; then
     local runs
     runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log")

@@ -84,7 +84,8 @@ std::vector<Problem> CheckStage(std::span<const uint8_t> bytes, size_t* left) {
   std::vector<Problem> problems;
   Reader reader(bytes);
   try {
-    reader.ReadInt32("the stage number");
+    const int32_t no = reader.ReadInt32("the stage number");
+    if (no < 1) problems.push_back({0, "stage number " + std::to_string(no) + " is not a level (1 or more)"});
     const int32_t nation = reader.ReadInt32("the nation");
     if (nation < static_cast<int32_t>(game::NATION::NONE) || nation > static_cast<int32_t>(game::NATION::GER)) {
       problems.push_back(

@@ -110,6 +110,7 @@ TEST(StageFileTest, CheckReportsEveryProblemWithItsOffset) {
       // A stage that loads must unpack to a source that packs again.
       {"salary beyond the sources' bound", Ints({3, 2, 100001, 0}), {{8, "salary 100001 is out of range (0..100000)"}}},
       {"salary at the bound", Ints({3, 2, 100000, 0}), {}},
+      {"stage number below 1", Ints({0, 2, 100, 0}), {{0, "stage number 0 is not a level (1 or more)"}}},
       {"bad units",
        Ints({3, 2, 1500, 4, 7, 0, -100, 1, 2601, -100, 37, 0, 1, 15, 0, -4000}),
        {{16, "unit 0: uid 7 is not a deployable kind"},
