@@ -160,6 +160,9 @@ if (process.getuid?.() === 0) args.push('--no-sandbox');
 const browser = await puppeteer.launch({executablePath: findChromium(), headless: true, args, userDataDir: profile,
                                         ignoreDefaultArgs: ['--enable-automation'], protocolTimeout: 240000});
 const viewport = {width: 1280, height: 720, deviceScaleFactor: 1};
+// The 400-unit measurement's page size (BS_WEB_MEASURE_SIZE=WxH), to tell
+// what the pixels cost from what the battle costs.
+const measureSize = (process.env.BS_WEB_MEASURE_SIZE || '1280x720').split('x').map(Number);
 
 async function open(query = '', setup = null) {
   const page = await browser.newPage();
@@ -258,7 +261,8 @@ try {
 
   if (measure) {
     await check('measure a 400-unit battle', async () => {
-      const {page, log} = await open('?battle&army=big400&up_army=big400');
+      const {page, log} = await open('?battle&army=usa_200&up_army=ger_200');
+      await page.setViewport({width: measureSize[0], height: measureSize[1], deviceScaleFactor: 1});
       await log.waitFor(/^battlesim: scene Game$/, 60, 'the battle scene');
       await new Promise(r => setTimeout(r, 3000));
       const times = await page.evaluate(() => new Promise(resolve => {
@@ -271,7 +275,7 @@ try {
       }));
       const deltas = times.slice(1).map((t, i) => t - times[i]).sort((a, b) => a - b);
       const mean = deltas.reduce((a, b) => a + b, 0) / deltas.length;
-      console.log(`measure: 400-unit battle frame time: mean ${mean.toFixed(1)} ms, median ` +
+      console.log(`measure: 400-unit battle frame time at ${measureSize.join('x')}: mean ${mean.toFixed(1)} ms, median ` +
                   `${deltas[deltas.length >> 1].toFixed(1)} ms, 95th ${deltas[Math.floor(deltas.length * 0.95)].toFixed(1)} ms`);
       await page.close();
     });
