@@ -1,5 +1,6 @@
 #include "match/win_popup.h"
 
+#include <algorithm>
 #include <array>
 
 #include "engine/game_object.h"
@@ -61,9 +62,25 @@ std::string KindName(game::UID uid) {
 constexpr std::array<float, 5> kColumnX = {0, 250, 340, 410, 480};
 constexpr std::array<float, 5> kColumnW = {240, 80, 70, 70, 90};
 
-void AddRow(engine::GameObject& table, int row, const std::array<std::string, 5>& cells, const engine::Color& color,
-            bool bold) {
-  constexpr float kRowHeight = 22;
+// Rows are 22 canvas units high and shrink, with their text, so that a
+// battle of many kinds still fits the table's rectangle.
+struct RowLayout {
+  float height = 22;
+  int fontSize = 16;
+};
+
+RowLayout LayoutFor(const engine::GameObject& table, int rows) {
+  RowLayout layout;
+  const auto* rect = table.GetComponent<engine::RectTransform>();
+  if (rect == nullptr || rows <= 0 || rect->sizeDelta.y <= 0) return layout;
+  layout.height = std::min(layout.height, rect->sizeDelta.y / static_cast<float>(rows));
+  layout.fontSize = std::clamp(static_cast<int>(layout.height * 0.75f), 8, 16);
+  return layout;
+}
+
+void AddRow(engine::GameObject& table, const RowLayout& layout, int row, const std::array<std::string, 5>& cells,
+            const engine::Color& color, bool bold) {
+  const float kRowHeight = layout.height;
   for (size_t c = 0; c < cells.size(); ++c) {
     engine::GameObject* cell = engine::GameObject::Create("Cell", &table.transform());
     auto* rect = cell->AddComponent<engine::RectTransform>();
@@ -73,7 +90,7 @@ void AddRow(engine::GameObject& table, int row, const std::array<std::string, 5>
     rect->anchoredPosition = {kColumnX[c], -row * kRowHeight};
     auto* text = cell->AddComponent<engine::Text>();
     text->text = cells[c];
-    text->fontSize = 16;
+    text->fontSize = layout.fontSize;
     text->bold = bold;
     text->wrap = false;
     text->color = color;
@@ -151,8 +168,11 @@ void WinPopup::FillStats() {
   if (!table || !manager) return;
   const BattleStats& stats = manager->stats();
   const engine::Color head{0.85f, 0.85f, 0.75f, 1};
+  int rows = 1;
+  for (game::SIDE side : {game::SIDE::DOWN, game::SIDE::UP}) rows += 1 + static_cast<int>(stats.Kinds(side).size());
+  const RowLayout layout = LayoutFor(*table, rows);
   int row = 0;
-  AddRow(*table, row++, {"", "Deployed", "Lost", "Kills", "Damage"}, head, true);
+  AddRow(*table, layout, row++, {"", "Deployed", "Lost", "Kills", "Damage"}, head, true);
   const struct {
     game::SIDE side;
     const char* title;
@@ -161,13 +181,13 @@ void WinPopup::FillStats() {
                {game::SIDE::UP, "Opponent (top)", {1.0f, 0.55f, 0.5f, 1}}};
   for (const auto& s : sides) {
     const KindStats total = stats.Total(s.side);
-    AddRow(*table, row++,
+    AddRow(*table, layout, row++,
            {s.title, std::to_string(total.deployed), std::to_string(total.lost), std::to_string(total.kills),
             std::to_string(total.damage)},
            s.color, true);
     for (game::UID uid : stats.Kinds(s.side)) {
       const KindStats& k = stats.Get(s.side, uid);
-      AddRow(*table, row++,
+      AddRow(*table, layout, row++,
              {"   " + KindName(uid), std::to_string(k.deployed), std::to_string(k.lost), std::to_string(k.kills),
               std::to_string(k.damage)},
              engine::Color::White(), false);
