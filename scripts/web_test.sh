@@ -34,4 +34,5 @@ fi
 expected=$(mktemp)
 trap 'rm -f "$expected"' EXIT
 "$cli" battle --army data/armies/usa_mixed.txt --level 5 --json >"$expected"
-node tests/web/browser_test.mjs build/web "$expected" "${extra[@]}"
+# A browser that stops answering must not hold a CI run forever.
+timeout 900 node tests/web/browser_test.mjs build/web "$expected" "${extra[@]}"

@@ -299,3 +299,6 @@ if (failures.length) {
   process.exit(1);
 }
 console.log('all browser tests passed');
+// Leave at once: a browser helper process or the server's pipes can keep
+// node's event loop alive after the browser closed, and the run would hang.
+process.exit(0);
