@@ -14,6 +14,7 @@
 
 #include "battle_run.h"
 #include "cli_io.h"
+#include "cli_runner.h"
 #include "commands.h"
 #include "game/stat.h"
 #include "solver.h"
@@ -22,17 +23,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct CliResult {
-  int status = -1;
-  std::string out;
-  std::string err;
-};
-
-std::string Quote(const std::string& s) {
-  std::string q = "'";
-  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
-}
+using CliResult = cli::testing::CliRun;
 
 class BatchTest : public ::testing::Test {
  protected:
@@ -50,25 +41,7 @@ class BatchTest : public ::testing::Test {
     return p.string();
   }
 
-  CliResult Cli(const std::vector<std::string>& args) {
-    std::string cmd = "cd ";
-    cmd += Quote(BS_SOURCE_DIR);
-    cmd += " && ";
-    cmd += Quote(BS_CLI_PATH);
-    for (const std::string& a : args) {
-      cmd += " ";
-      cmd += Quote(a);
-    }
-    const std::string out = (dir / "stdout").string();
-    const std::string err = (dir / "stderr").string();
-    cmd += " >" + Quote(out) + " 2>" + Quote(err);
-    CliResult r;
-    const int raw = std::system(cmd.c_str());
-    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
-    r.out = cli::ReadText(out);
-    r.err = cli::ReadText(err);
-    return r;
-  }
+  CliResult Cli(const std::vector<std::string>& args) { return cli::testing::RunCli(args, dir, BS_SOURCE_DIR); }
 
   fs::path dir;
 };

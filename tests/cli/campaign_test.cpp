@@ -14,6 +14,7 @@
 
 #include "battle_run.h"
 #include "cli_io.h"
+#include "cli_runner.h"
 #include "commands.h"
 #include "game/stat.h"
 #include "solver.h"
@@ -77,11 +78,7 @@ TEST_F(CampaignTest, LevelsOneToFiveAreWonByTheirSolutions) {
   }
 }
 
-struct CliResult {
-  int status = -1;
-  std::string out;
-  std::string err;
-};
+using CliResult = cli::testing::CliRun;
 
 class PackAllTest : public ::testing::Test {
  protected:
@@ -97,15 +94,7 @@ class PackAllTest : public ::testing::Test {
   void Source(const std::string& name, const std::string& text) { std::ofstream(dir / "src" / name) << text; }
 
   CliResult PackAll() {
-    std::string cmd = std::string("'") + BS_CLI_PATH + "' stage pack-all '" + (dir / "src").string() + "' '" +
-                      (dir / "out").string() + "' >'" + (dir / "stdout").string() + "' 2>'" +
-                      (dir / "stderr").string() + "'";
-    const int raw = std::system(cmd.c_str());
-    CliResult r;
-    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    r.out = cli::ReadText((dir / "stdout").string());
-    r.err = cli::ReadText((dir / "stderr").string());
-    return r;
+    return cli::testing::RunCli({"stage", "pack-all", (dir / "src").string(), (dir / "out").string()}, dir);
   }
   size_t Packed() const {
     return static_cast<size_t>(std::distance(fs::directory_iterator(dir / "out"), fs::directory_iterator()));

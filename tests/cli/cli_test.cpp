@@ -21,22 +21,14 @@
 
 #include "balance_text.h"
 #include "cli_io.h"
+#include "cli_runner.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-struct CliRun {
-  int status = -1;
-  std::string out;
-  std::string err;
-};
-
-std::string Quote(const std::string& s) {
-  std::string q = "'";
-  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
-}
+using cli::testing::CliRun;
+using cli::testing::Quote;
 
 class CliTest : public ::testing::Test {
  protected:
@@ -57,25 +49,7 @@ class CliTest : public ::testing::Test {
     return Write(name, std::string(bytes.begin(), bytes.end()));
   }
 
-  CliRun Cli(const std::vector<std::string>& args) {
-    std::string cmd = Quote(BS_CLI_PATH);
-    for (const std::string& a : args) {
-      cmd += ' ';
-      cmd += Quote(a);
-    }
-    const std::string out = (dir / "stdout").string();
-    const std::string err = (dir / "stderr").string();
-    cmd += " >";
-    cmd += Quote(out);
-    cmd += " 2>";
-    cmd += Quote(err);
-    CliRun r;
-    const int raw = std::system(cmd.c_str());
-    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
-    r.out = cli::ReadText(out);
-    r.err = cli::ReadText(err);
-    return r;
-  }
+  CliRun Cli(const std::vector<std::string>& args) { return cli::testing::RunCli(args, dir); }
 
   std::string Sample(const std::string& rel) { return std::string(BS_SOURCE_DIR) + "/" + rel; }
 
