@@ -17,6 +17,10 @@ namespace setup {
 // player can deploy (UIDExtensions::Check), ascending.
 std::vector<game::UID> NationCards(const std::string& nationPrefix);
 
+// The cards of list of the given tier, in list order, at most perPage of
+// them; each one left over is logged as not shown.
+std::vector<game::UID> TierCards(const std::vector<game::UID>& list, game::TIER tier, int perPage);
+
 // Shows uid's card sprite on image in its own colours; a kind without a
 // picture keeps the plain tile of colour blank.
 void ShowCardPicture(engine::Image& image, game::UID uid, const engine::Color& blank);

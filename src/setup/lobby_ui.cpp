@@ -1,5 +1,7 @@
 #include "setup/lobby_ui.h"
 
+#include "setup/card_list.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -209,17 +211,10 @@ void LobbyUI::MakeCardList(const std::string& nationPrefix) {
 void LobbyUI::ShowUnits(game::TIER tier) {
   shownTier_ = tier;
   for (int no = 0; no < COUNT_PER_PAGE; ++no) Show(no, false);
-  int slot = 0;
-  for (game::UID uid : _uidList) {
-    const game::Props* props = game::Stat::Get(uid);
-    if (props == nullptr || props->_tier != tier) continue;
-    if (slot >= COUNT_PER_PAGE) {
-      engine::Debug::LogWarning(">>>>> more than 7 cards of one tier; not shown: " + game::ToString(uid));
-      continue;
-    }
+  const std::vector<game::UID> cards = setup::TierCards(_uidList, tier, COUNT_PER_PAGE);
+  for (int slot = 0; slot < static_cast<int>(cards.size()); ++slot) {
     Show(slot, true);
-    SetUnitButton(slot, uid);
-    ++slot;
+    SetUnitButton(slot, cards[static_cast<size_t>(slot)]);
   }
 }
 
