@@ -34,9 +34,6 @@ const std::vector<BaseUnit*>& NoUnits() {
   return none;
 }
 
-// Scratch of the nearest-enemy scan; grows to the largest side list once.
-thread_local std::vector<int32_t> s_distances;
-
 // Side lists at least this long are searched through the buckets.
 constexpr size_t kIndexedListSize = 1024;
 
@@ -133,27 +130,8 @@ BaseUnit* UnitsBySide::FindNearest(SIDE side, const d2::Vector& pos) const {
 }
 
 size_t UnitsBySide::ScanNearest(size_t side, const d2::Vector& pos) const {
-  // Two passes over the packed positions: every squared distance (32-bit
-  // wrapping, as Vector::DistancePow2) and their minimum, then the first
-  // unit at that minimum.
   const Positions& p = _positions[side];
-  const size_t n = p.x.size();
-  const uint32_t px = static_cast<uint32_t>(pos._x);
-  const uint32_t py = static_cast<uint32_t>(pos._y);
-  const int32_t* xs = p.x.data();
-  const int32_t* ys = p.y.data();
-  s_distances.resize(n);
-  int32_t* d = s_distances.data();
-  int32_t best = INT32_MAX;
-  for (size_t i = 0; i < n; ++i) {
-    const uint32_t dx = static_cast<uint32_t>(xs[i]) - px;
-    const uint32_t dy = static_cast<uint32_t>(ys[i]) - py;
-    d[i] = static_cast<int32_t>(dx * dx + dy * dy);
-    best = std::min(best, d[i]);
-  }
-  size_t i = 0;
-  while (d[i] != best) ++i;
-  return i;
+  return game::ScanNearest(p.x.data(), p.y.data(), p.x.size(), pos._x, pos._y);
 }
 
 void UnitsBySide::Start() {

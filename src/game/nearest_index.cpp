@@ -2,9 +2,67 @@
 
 #include <algorithm>
 
+// The AVX2 path needs the GCC/Clang target attribute and the processor
+// check, which only x86-64 ELF builds have (the browser build has neither).
+#if defined(__x86_64__) && defined(__ELF__) && !defined(__EMSCRIPTEN__) && (defined(__GNUC__) || defined(__clang__))
+#define BS_NEAREST_AVX2 1
+#else
+#define BS_NEAREST_AVX2 0
+#endif
+
 namespace game {
 
 namespace {
+
+// Positions per block of the scan: the pass compares one block minimum per
+// this many positions, and the winning block is searched again.
+constexpr size_t kScanBlock = 64;
+
+// The scan's body, compiled once per instruction set by the functions that
+// inline it; the compiler vectorises the block loops.
+__attribute__((always_inline)) inline size_t ScanBody(const int32_t* xs, const int32_t* ys, size_t n, int32_t x,
+                                                      int32_t y) {
+  const uint32_t ux = static_cast<uint32_t>(x);
+  const uint32_t uy = static_cast<uint32_t>(y);
+  const auto blockMin = [&](size_t from, size_t count) {
+    int32_t m = INT32_MAX;
+    for (size_t i = from; i < from + count; ++i) {
+      const uint32_t dx = static_cast<uint32_t>(xs[i]) - ux;
+      const uint32_t dy = static_cast<uint32_t>(ys[i]) - uy;
+      m = std::min(m, static_cast<int32_t>(dx * dx + dy * dy));
+    }
+    return m;
+  };
+  int32_t best = INT32_MAX;
+  size_t bestBlock = 0;
+  size_t start = 0;
+  for (; start + kScanBlock <= n; start += kScanBlock) {
+    const int32_t m = blockMin(start, kScanBlock);
+    if (m < best) {
+      best = m;
+      bestBlock = start;
+    }
+  }
+  if (start < n) {
+    const int32_t m = blockMin(start, n - start);
+    if (m < best) {
+      best = m;
+      bestBlock = start;
+    }
+  }
+  // Distances of the winning block, then the first at the minimum (it is
+  // there: the block's minimum is best, or every distance is INT32_MAX).
+  int32_t d[kScanBlock];
+  const size_t count = std::min(kScanBlock, n - bestBlock);
+  for (size_t i = 0; i < count; ++i) {
+    const uint32_t dx = static_cast<uint32_t>(xs[bestBlock + i]) - ux;
+    const uint32_t dy = static_cast<uint32_t>(ys[bestBlock + i]) - uy;
+    d[i] = static_cast<int32_t>(dx * dx + dy * dy);
+  }
+  size_t i = 0;
+  while (d[i] != best) ++i;
+  return bestBlock + i;
+}
 
 // Squared distance from q to the interval [lo, hi] along one axis; lo may
 // be INT64_MIN and hi INT64_MAX for border buckets, which reach beyond the
@@ -17,7 +75,37 @@ int64_t Gap(int64_t q, int64_t lo, int64_t hi) {
 
 constexpr int64_t kFar = INT64_MAX / 4;
 
+#if BS_NEAREST_AVX2
+__attribute__((target("avx2"))) size_t ScanNearestAvx2(const int32_t* xs, const int32_t* ys, size_t n, int32_t x,
+                                                       int32_t y) {
+  return ScanBody(xs, ys, n, x, y);
+}
+#endif
+
 }  // namespace
+
+size_t ScanNearestBaseline(const int32_t* xs, const int32_t* ys, size_t n, int32_t x, int32_t y) {
+  return ScanBody(xs, ys, n, x, y);
+}
+
+bool ScanNearestUsesAvx2() {
+#if BS_NEAREST_AVX2
+  static const bool avx2 = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") != 0;
+  }();
+  return avx2;
+#else
+  return false;
+#endif
+}
+
+size_t ScanNearest(const int32_t* xs, const int32_t* ys, size_t n, int32_t x, int32_t y) {
+#if BS_NEAREST_AVX2
+  if (ScanNearestUsesAvx2()) return ScanNearestAvx2(xs, ys, n, x, y);
+#endif
+  return ScanBody(xs, ys, n, x, y);
+}
 
 int32_t NearestIndex::Column(int32_t x) {
   const int64_t c = (static_cast<int64_t>(x) - kMinX) / kBucket;

@@ -20,6 +20,21 @@
 
 namespace game {
 
+// List index of the nearest of n > 0 positions (xs[i], ys[i]) to (x, y): the
+// smallest squared distance in 32-bit wrapping arithmetic, as
+// Vector::DistancePow2 computes it and compared as a signed value, and of
+// equally near positions the first. One pass keeps the minimum of each block
+// of positions; the first block holding the overall minimum is then searched
+// again for its first position at that distance. On x86-64 processors with
+// AVX2 the pass runs eight positions a step (integer arithmetic only, so the
+// answer is the same on every path).
+size_t ScanNearest(const int32_t* xs, const int32_t* ys, size_t n, int32_t x, int32_t y);
+// The same search compiled for the baseline instruction set, whatever the
+// processor; lets the tests hold the two paths against each other.
+size_t ScanNearestBaseline(const int32_t* xs, const int32_t* ys, size_t n, int32_t x, int32_t y);
+// Whether ScanNearest takes the AVX2 path on this processor.
+bool ScanNearestUsesAvx2();
+
 class NearestIndex {
  public:
   static constexpr int32_t kSafe = 16000;

@@ -1,0 +1,152 @@
+// The nearest-enemy search on its own: side lists of about 200, 500, 1000
+// and 5000 units standing where a battle has put them, searched from every
+// unit of the other side, and the upkeep a long list's search needs when
+// units move and die.
+//
+//   build/release/bench/game/nearest_bench
+//
+// Each battle is set up as BM_Step sets it up (crowded or spread), run for
+// 60 frames so that the armies have closed and fired, and then frozen.
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+#include "game/base_unit.h"
+#include "game/game_logic.h"
+#include "game/stat.h"
+#include "game/unit_view.h"
+
+namespace {
+
+using game::BaseUnit;
+using game::GameLogic;
+using game::SIDE;
+using game::UID;
+
+bool LoadShippedTable() {
+  static const bool loaded = [] {
+    std::ifstream in(BS_ASSET_DIR "/Data/balance.bytes", std::ios::binary);
+    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    try {
+      return !bytes.empty() && game::Stat::LoadData(bytes);
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "balance table: %s\n", e.what());
+      return false;
+    }
+  }();
+  return loaded;
+}
+
+const UID kUsa[] = {UID::U_Rifle, UID::U_SMG,     UID::U_Rifle,    UID::U_MG,      UID::U_Bar,
+                    UID::U_Rifle, UID::U_AT,      UID::U_Grenade,  UID::U_Sniper,  UID::U_Rifle,
+                    UID::U_Mortar, UID::U_Rifle,  UID::U_SMG,      UID::U_Rifle,   UID::U_Sherman,
+                    UID::U_Jeep,  UID::U_HalfTrack, UID::U_GreyHound, UID::U_Calliope, UID::U_Wolverine};
+const UID kGer[] = {UID::G_Rifle, UID::G_SMG,     UID::G_Rifle,   UID::G_MG,     UID::G_StG44,
+                    UID::G_Rifle, UID::G_AT,      UID::G_Grenade, UID::G_Sniper, UID::G_Rifle,
+                    UID::G_Pak40, UID::G_Rifle,   UID::G_SMG,     UID::G_Rifle,  UID::G_PanzerIV,
+                    UID::G_Sdkfz222, UID::G_Hanomag, UID::G_Puma, UID::G_Wespe,  UID::G_Tiger};
+
+// The layout of BM_Step (sim_bench.cpp) with perSide units a side.
+bool SetUpFrozenBattle(int perSide, bool spread) {
+  if (!LoadShippedTable()) return false;
+  static game::NullUnitViewFactory views;
+  GameLogic::Init(&views, 12345);
+  const int columns = spread ? std::max(20, perSide / 35) : 40;
+  const int spacing = 5000 / columns;
+  const int rows = (perSide + columns - 1) / columns;
+  const int rowSpacing = spread ? std::max(1, 3500 / rows) : std::min(110, 3500 / rows);
+  for (int i = 0; i < perSide; ++i) {
+    const int x = -2500 + spacing / 2 + (i % columns) * spacing;
+    const int y = 400 + (i / columns) * rowSpacing;
+    const UID down = kUsa[i % std::size(kUsa)];
+    const UID up = kGer[i % std::size(kGer)];
+    GameLogic::EnqueueCreateUnit(down, SIDE::DOWN, game::Stat::Get(down), d2::Vector(x, -y));
+    GameLogic::EnqueueCreateUnit(up, SIDE::UP, game::Stat::Get(up), d2::Vector(-x, y));
+  }
+  GameLogic::ProcessCreateUnitReqs();
+  GameLogic::Start();
+  for (int f = 0; f < 60; ++f) GameLogic::Update();
+  return GameLogic::GetUnitCount(SIDE::UP) > 0 && GameLogic::GetUnitCount(SIDE::DOWN) > 0;
+}
+
+// Every DOWN unit looks for its nearest UP unit, as SetNearestEnemy does.
+void BM_FindNearest(benchmark::State& state) {
+  if (!SetUpFrozenBattle(static_cast<int>(state.range(0)), state.range(1) != 0)) {
+    state.SkipWithError("no battle (balance table missing?)");
+    return;
+  }
+  std::vector<d2::Vector> queries;
+  for (const BaseUnit* u : GameLogic::GetUnitList(SIDE::DOWN)) queries.push_back(u->_pos);
+  const size_t listSize = GameLogic::GetUnitList(SIDE::UP).size();
+  for (auto _ : state) {
+    for (const d2::Vector& q : queries) benchmark::DoNotOptimize(GameLogic::_unitsBySide.FindNearest(SIDE::UP, q));
+  }
+  const double searches = static_cast<double>(state.iterations()) * static_cast<double>(queries.size());
+  state.counters["list"] = static_cast<double>(listSize);
+  state.counters["per_search"] = benchmark::Counter(searches, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["per_element"] = benchmark::Counter(searches * static_cast<double>(listSize),
+                                                     benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  GameLogic::Init(nullptr, 0);
+}
+BENCHMARK(BM_FindNearest)
+    ->ArgNames({"per_side", "spread"})
+    ->ArgsProduct({{200, 500, 1000, 5000}, {0, 1}})
+    ->Unit(benchmark::kMicrosecond);
+
+// Every unit of a long list steps a little (a few of them into the next
+// bucket of the long-list search) and reports its new position.
+void BM_UpdatePosition(benchmark::State& state) {
+  if (!SetUpFrozenBattle(static_cast<int>(state.range(0)), false)) {
+    state.SkipWithError("no battle (balance table missing?)");
+    return;
+  }
+  game::UnitsBySide& sides = GameLogic::_unitsBySide;
+  benchmark::DoNotOptimize(sides.FindNearest(SIDE::UP, d2::Vector()));
+  const std::vector<BaseUnit*> units = GameLogic::GetUnitList(SIDE::UP);
+  int32_t step = 3;
+  for (auto _ : state) {
+    for (BaseUnit* u : units) {
+      u->_pos._x += step;
+      u->_pos._y -= step;
+      sides.UpdatePosition(*u);
+    }
+    step = -step;
+  }
+  state.counters["list"] = static_cast<double>(units.size());
+  state.counters["per_move"] =
+      benchmark::Counter(static_cast<double>(state.iterations()) * static_cast<double>(units.size()),
+                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  GameLogic::Init(nullptr, 0);
+}
+BENCHMARK(BM_UpdatePosition)->ArgName("per_side")->Arg(1000)->Arg(5000)->Unit(benchmark::kMicrosecond);
+
+// A unit in the middle of a long list dies (it is added back at the end so
+// that the list keeps its length), then one search.
+void BM_DeathThenSearch(benchmark::State& state) {
+  if (!SetUpFrozenBattle(static_cast<int>(state.range(0)), false)) {
+    state.SkipWithError("no battle (balance table missing?)");
+    return;
+  }
+  game::UnitsBySide& sides = GameLogic::_unitsBySide;
+  const d2::Vector from = GameLogic::GetUnitList(SIDE::DOWN).front()->_pos;
+  benchmark::DoNotOptimize(sides.FindNearest(SIDE::UP, from));
+  for (auto _ : state) {
+    const auto& list = GameLogic::GetUnitList(SIDE::UP);
+    BaseUnit* dying = list[list.size() / 2];
+    const int32_t payload[] = {dying->_id, static_cast<int32_t>(SIDE::UP)};
+    sides.OnMessage(game::MESSAGE_TYPE::ON_DIE, payload);
+    sides.Add(dying);
+    benchmark::DoNotOptimize(sides.FindNearest(SIDE::UP, from));
+  }
+  state.counters["list"] = static_cast<double>(GameLogic::GetUnitList(SIDE::UP).size());
+  GameLogic::Init(nullptr, 0);
+}
+BENCHMARK(BM_DeathThenSearch)->ArgName("per_side")->Arg(1000)->Arg(5000)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
