@@ -2,6 +2,8 @@
 #include <benchmark/benchmark.h>
 
 #include <memory>
+#include <random>
+#include <utility>
 #include <vector>
 
 #include "core/physics.h"
@@ -90,5 +92,32 @@ void BM_MoveDenseCrowd(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(crowd.bodies_.size()));
 }
 BENCHMARK(BM_MoveDenseCrowd)->Arg(200)->Arg(1000)->Arg(4000);
+
+// Directions between battle positions: (dy, dx) pairs within +-5000, far
+// more of them than fit in cache, so each call lands at an unpredictable
+// place in the tangent table as it does in a battle. With argument 0 the
+// calls are independent (throughput); with 1 the next pair's index depends
+// on the previous answer (adding 0, as answers are below 65536), so each
+// call waits for the one before (latency, as in a unit update, where one
+// call is far from the next).
+void BM_Atan(benchmark::State& state) {
+  const bool chained = state.range(0) != 0;
+  std::mt19937 rng(5);
+  std::uniform_int_distribution<int> coord(-5000, 5000);
+  std::vector<std::pair<int, int>> pairs(1 << 20);
+  for (auto& p : pairs) p = {coord(rng), coord(rng)};
+  const size_t mask = pairs.size() - 1;
+  size_t i = 0;
+  int sum = 0;
+  for (auto _ : state) {
+    const auto& p = pairs[i];
+    const int a = Math::Atan(p.first, p.second);
+    sum += a;
+    i = (i + 1 + (chained ? static_cast<size_t>(a) >> 16 : 0)) & mask;
+  }
+  benchmark::DoNotOptimize(sum);
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_Atan)->ArgName("chained")->Arg(0)->Arg(1);
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "math.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <stdexcept>
@@ -11,6 +12,18 @@ namespace {
 double s_sin[Math::TABLE_SIZE];
 double s_cos[Math::TABLE_SIZE];
 double s_tan[Math::TABLE_SIZE];
+
+// Atan's first guess: the angle in hundredths of a degree of atan(t) for t
+// in [0, 1], linear over each step [i, i + 1] / steps of u = t * steps as
+// base + u * rise (the line through the points at both ends). Only speed
+// depends on these values (the search checks every guess against the
+// tangent table), so libm's last bits do not matter here.
+constexpr int kGuessSteps = 256;
+struct GuessPoint {
+  float base;
+  float rise;
+};
+GuessPoint s_guess[kGuessSteps + 1];
 
 // The tables are computed in long double and rounded to seven decimal places
 // through an integer count of 1e-7 steps, so every entry is the double nearest
@@ -53,8 +66,63 @@ struct TableBuilder {
     s_sin[0] = s_sin[18000] = 0.0;
     s_cos[9000] = s_cos[27000] = 0.0;
     s_tan[0] = s_tan[18000] = 0.0;
+    const double hundredthsPerRadian = 18000.0 / 3.141592653589793;
+    auto angle = [&](int i) { return std::atan(static_cast<double>(i) / kGuessSteps) * hundredthsPerRadian; };
+    for (int i = 0; i <= kGuessSteps; ++i) {
+      const double rise = i < kGuessSteps ? angle(i + 1) - angle(i) : 0.0;
+      s_guess[i].base = static_cast<float>(angle(i) - i * rise);
+      s_guess[i].rise = static_cast<float>(rise);
+    }
   }
 };
+
+// First-quadrant index in [0, 9000] near the last entry not above ay / ax,
+// for ay, ax >= 0 and ax > 0. The ratio of the smaller to the larger picks
+// a point of the guess table; the steep half mirrors about 45 degrees
+// (floor(9000 - v) is 8999 - floor(v) for v not whole). Written so that it
+// compiles without branches: the octant is as random as the directions.
+inline int QuadrantGuess(float ay, float ax) {
+  const bool steep = ay > ax;
+  const float lo = std::min(ay, ax);
+  const float hi = std::max(ay, ax);
+  const float u = lo / hi * kGuessSteps;
+  const int i = static_cast<int>(u);
+  const GuessPoint& p = s_guess[i];
+  const int g = static_cast<int>(p.base + u * p.rise);
+  const int flip = -static_cast<int>(steep);
+  return (g ^ flip) + (flip & 9000);
+}
+
+// The entry AtanSearch finds for a needle of magnitude a (> 0, below
+// DBL_MAX) over the range of the quadrant that the needle's sign and x's
+// sign select, searched over the first quadrant's entries alone (a quarter
+// of the table, which stays in cache). The table is built symmetric:
+// tan[18000 + k] == tan[k] and tan[18000 - k] == tan[36000 - k] == -tan[k];
+// and IEEE division gives |y / x| == |y| / |x|. With j the last entry of
+// [0, 8999] not above a, and s = j clamped to [1, 8998]:
+//   x > 0, y > 0: the range is [1, 8998] and the answer s;
+//   x < 0, y < 0: the same plus 18000;
+//   x < 0, y > 0: the range is [9001, 17998]; the last k there with
+//     -tan[18000 - k] <= -a is 18000 - m, m the first of [2, 8999] with
+//     tan[m] >= a: s + 1, but s itself when tan[j] == a and j lies in
+//     [2, 8998];
+//   x > 0, y < 0: the same m, from 36000.
+// The walk needs no bounds: tan[0] = 0 < a and tan[9000] = DBL_MAX > a.
+// The quadrant is chosen by masks, and -(s + 1) is s ^ -1. A needle on an
+// entry is rare: tested by a branch, the answer waits for no load when the
+// guess is right and the branches are predicted.
+inline int FoldedSearch(double a, bool negative, bool xNegative, int guess) {
+  const double* const tan = s_tan;
+  int j = guess;
+  while (tan[j] > a) --j;
+  while (tan[j + 1] <= a) ++j;
+  const int neg = -static_cast<int>(negative);
+  const int xNeg = -static_cast<int>(xNegative);
+  const int base = (xNeg & Math::D180) | (~xNeg & neg & Math::D360);
+  int angle = base + (Math::Clamp(j, 1, 8998) ^ neg);
+  if (tan[j] == a && j >= 2 && j <= 8998) angle -= neg;
+  return angle;
+}
 
 const TableBuilder s_builder;
 
@@ -85,47 +153,28 @@ int Math::Atan(int y, int x) {
     if (y == 0) return 0;
     return y > 0 ? D90 : D270;
   }
-  int lo;
-  int hi;
-  if (x < 0) {
-    if (y == 0) return D180;
-    if (y > 0) {
-      lo = 9001;
-      hi = 17999;
-    } else {
-      lo = 18001;
-      hi = 26999;
-    }
-  } else {
-    if (y == 0) return 0;
-    if (y > 0) {
-      lo = 1;
-      hi = 8999;
-    } else {
-      lo = 27001;
-      hi = 35999;
-    }
-  }
+  if (y == 0) return x < 0 ? D180 : 0;
   const double needle = static_cast<double>(y) / static_cast<double>(x);
-  return AtanSearch(lo, hi, needle, AtanGuess(y, x));
+  const int guess = QuadrantGuess(std::fabs(static_cast<float>(y)), std::fabs(static_cast<float>(x)));
+  // The quotient's sign from the signs of y and x, not from the division,
+  // which then is not waited for until the search compares.
+  return FoldedSearch(std::fabs(needle), (x ^ y) < 0, x < 0, guess);
+}
+
+int Math::AtanFolded(double needle, bool xNegative, int guess) {
+  D2_REQUIRE(needle != 0 && !std::isnan(needle), "needle must be a number and not 0");
+  // Every magnitude above tan[8999] has the same answer; capped, the walk
+  // stays below tan[9000].
+  const double a = std::fmin(std::fabs(needle), 1e300);
+  return FoldedSearch(a, needle < 0, xNegative, Clamp(guess, 0, 9000));
 }
 
 int Math::AtanGuess(int y, int x) {
-  // The angle within the first octant from a polynomial good to about
-  // 1e-5 radians, then mirrored into place.
-  const double ax = std::fabs(static_cast<double>(x));
-  const double ay = std::fabs(static_cast<double>(y));
-  const bool steep = ay > ax;
-  const double t = steep ? ax / ay : ay / ax;
-  const double t2 = t * t;
-  const double p =
-      t * (0.99997726 +
-           t2 * (-0.33262347 + t2 * (0.19354346 + t2 * (-0.11643287 + t2 * (0.05265332 + t2 * -0.01172120)))));
-  double a = p * (18000.0 / 3.141592653589793);
-  if (steep) a = 9000.0 - a;
-  if (x < 0) a = 18000.0 - a;
-  if (y < 0) a = 36000.0 - a;
-  return static_cast<int>(a);
+  D2_REQUIRE(x != 0, "x must not be 0");
+  // The first-quadrant guess floors the angle; mirrored, it floors again.
+  const int g = QuadrantGuess(std::fabs(static_cast<float>(y)), std::fabs(static_cast<float>(x)));
+  if (y >= 0) return x > 0 ? g : D180 - 1 - g;
+  return x > 0 ? D360 - 1 - g : D180 + g;
 }
 
 int Math::AtanSearch(int min, int max, double needle, int guess) {

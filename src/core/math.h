@@ -66,9 +66,15 @@ class Math {
   // the tangent table finds for needle, reached by a walk from guess (any
   // value; the nearer, the faster).
   static int AtanSearch(int min, int max, double needle, int guess);
-  // Atan's first guess: the angle of (x, y) from a polynomial, within an
-  // entry or two of the answer; x must not be 0.
+  // Atan's first guess: the angle of (x, y) from a small table of atan over
+  // the ratio of the smaller coordinate to the larger, within an entry or
+  // two of the answer; x must not be 0.
   static int AtanGuess(int y, int x);
+  // Atan for a direction whose quotient y / x is needle (finite, not 0) and
+  // whose x is negative or not: the entry AtanSearch finds over the
+  // quadrant's range, found by a walk over the first quadrant's entries
+  // from guess (a first-quadrant index; the nearer, the faster).
+  static int AtanFolded(double needle, bool xNegative, int guess);
 
   // The searches behind Atan and Acos. The body runs at least once; the
   // result lies in [min, max - 1]. Requires min < max.

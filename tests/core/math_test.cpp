@@ -182,6 +182,104 @@ TEST(MathAtan, WholeCircleAgainstUpperBound) {
   }
 }
 
+// Atan folds every quadrant onto the first quadrant's entries, which holds
+// only if the table is symmetric to the last bit.
+TEST(MathAtan, TangentTableIsSymmetricAcrossQuadrants) {
+  for (int k = 0; k < 9000; ++k) {
+    ASSERT_EQ(Math::Tan(18000 + k), Math::Tan(k)) << k;
+    if (k == 0) continue;
+    ASSERT_EQ(Math::Tan(18000 - k), -Math::Tan(k)) << k;
+    ASSERT_EQ(Math::Tan(36000 - k), -Math::Tan(k)) << k;
+  }
+  for (int k = 0; k < 9000; ++k) ASSERT_LT(Math::Tan(k), Math::Tan(k + 1)) << k;
+}
+
+// The quadrant's range and BinarySearchAsc, as Atan was first written.
+int QuadrantBinarySearch(double needle, bool xNegative) {
+  const int lo = needle > 0 ? (xNegative ? 18001 : 1) : (xNegative ? 9001 : 27001);
+  return Math::BinarySearchAsc(lo, lo + 8998, needle, Math::_tanTable);
+}
+
+int ReferenceAtan(int y, int x) {
+  if (x == 0) return y == 0 ? 0 : (y > 0 ? 9000 : 27000);
+  if (y == 0) return x < 0 ? 18000 : 0;
+  return QuadrantBinarySearch(static_cast<double>(y) / x, x < 0);
+}
+
+// The folded search against the binary search over each quadrant's own
+// range: needles on every entry of the whole table and one step either
+// side, with both signs and both signs of x (so each entry is met in every
+// quadrant, ties included), from near guesses and for some from far ones;
+// and needles beyond both ends of the ranges.
+TEST(MathAtan, FoldedSearchEqualsTheQuadrantBinarySearch) {
+  std::vector<double> needles;
+  for (int k = 0; k < 36000; ++k) {
+    const double t = Math::Tan(k);
+    for (double v : {t, std::nextafter(t, -HUGE_VAL), std::nextafter(t, HUGE_VAL)}) {
+      if (v != 0) needles.insert(needles.end(), {v, -v});
+    }
+  }
+  for (double v : {DBL_MAX, HUGE_VAL, 1e300, DBL_MIN, 4.9e-324, 1e-4, 2e9}) {
+    needles.insert(needles.end(), {v, -v});
+  }
+  for (size_t n = 0; n < needles.size(); ++n) {
+    const double needle = needles[n];
+    const double a = std::fabs(needle);
+    const int near = static_cast<int>(std::upper_bound(Math::_tanTable, Math::_tanTable + 9000, a) - Math::_tanTable) - 1;
+    // A far guess walks the whole quadrant: only for some needles.
+    const bool far = n % 97 == 0 || n + 20 > needles.size();
+    for (bool xNegative : {false, true}) {
+      const int expected = QuadrantBinarySearch(needle, xNegative);
+      for (int guess : {near - 2, near - 1, near, near + 1, near + 2, 0, 9000, -5, 20000}) {
+        if (!far && std::abs(guess - near) > 2) continue;
+        ASSERT_EQ(Math::AtanFolded(needle, xNegative, guess), expected)
+            << "needle " << needle << " x negative " << xNegative << " guess " << guess;
+      }
+    }
+  }
+}
+
+// Atan against the first quadrant-by-quadrant search: every pair with both
+// coordinates within +-150 (ties such as y == x, the axes, every octant),
+// long and short vectors close to each axis (the ends of the ranges), the
+// int extremes, and random pairs of mixed magnitude. AtanGuess stays within
+// two entries of the answer.
+TEST(MathAtan, MatchesTheQuadrantBinarySearch) {
+  std::vector<std::pair<int, int>> pairs;
+  for (int y = -150; y <= 150; ++y) {
+    for (int x = -150; x <= 150; ++x) pairs.emplace_back(y, x);
+  }
+  for (int big : {5729, 5730, 100000, 1 << 24, INT_MAX}) {
+    for (int small : {1, 2, 3}) {
+      for (int sy : {1, -1}) {
+        for (int sx : {1, -1}) {
+          pairs.emplace_back(sy * small, sx * big);
+          pairs.emplace_back(sy * big, sx * small);
+        }
+      }
+    }
+  }
+  for (int v : {INT_MIN, INT_MIN + 1, INT_MAX, -1, 1}) {
+    for (int w : {INT_MIN, INT_MIN + 1, INT_MAX, -1, 1, 0}) {
+      pairs.emplace_back(v, w);
+      pairs.emplace_back(w, v);
+    }
+  }
+  std::mt19937 rng(3);
+  for (int n = 0; n < 200000; ++n) {
+    const int shift = static_cast<int>(rng() % 31);
+    const int y = static_cast<int>(rng()) >> shift;
+    const int x = static_cast<int>(rng()) >> static_cast<int>(rng() % 31);
+    pairs.emplace_back(y, x);
+  }
+  for (auto [y, x] : pairs) {
+    ASSERT_EQ(Math::Atan(y, x), ReferenceAtan(y, x)) << y << "," << x;
+    if (x != 0) {
+      ASSERT_LE(std::abs(Math::AtanGuess(y, x) - ReferenceAtan(y, x)), 2) << y << "," << x;
+    }
+  }
+}
+
 TEST(MathAcos, MatchesLinearScan) {
   EXPECT_EQ(Math::Acos(1.5), 0);
   // Entries 0 and 1 both hold 1.0; the search meets entry 1 first.
