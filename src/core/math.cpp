@@ -95,8 +95,8 @@ inline int QuadrantGuess(float ay, float ax) {
 
 // The entry AtanSearch finds for a needle of magnitude a (> 0, below
 // DBL_MAX) over the range of the quadrant that the needle's sign and x's
-// sign select, searched over the first quadrant's entries alone (a quarter
-// of the table, which stays in cache). The table is built symmetric:
+// sign select, searched over the first quadrant's entries alone (72 KB, a
+// quarter of the table, so fewer lines to miss in cache). The table is built symmetric:
 // tan[18000 + k] == tan[k] and tan[18000 - k] == tan[36000 - k] == -tan[k];
 // and IEEE division gives |y / x| == |y| / |x|. With j the last entry of
 // [0, 8999] not above a, and s = j clamped to [1, 8998]:
@@ -170,7 +170,7 @@ int Math::AtanFolded(double needle, bool xNegative, int guess) {
 }
 
 int Math::AtanGuess(int y, int x) {
-  D2_REQUIRE(x != 0, "x must not be 0");
+  if (x == 0) return Atan(y, x);
   // The first-quadrant guess floors the angle; mirrored, it floors again.
   const int g = QuadrantGuess(std::fabs(static_cast<float>(y)), std::fabs(static_cast<float>(x)));
   if (y >= 0) return x > 0 ? g : D180 - 1 - g;

@@ -68,10 +68,10 @@ class Math {
   static int AtanSearch(int min, int max, double needle, int guess);
   // Atan's first guess: the angle of (x, y) from a small table of atan over
   // the ratio of the smaller coordinate to the larger, within an entry or
-  // two of the answer; x must not be 0.
+  // two of the answer (on the y axis, the answer itself).
   static int AtanGuess(int y, int x);
-  // Atan for a direction whose quotient y / x is needle (finite, not 0) and
-  // whose x is negative or not: the entry AtanSearch finds over the
+  // Atan for a direction whose quotient y / x is needle (not 0, not NaN)
+  // and whose x is negative or not: the entry AtanSearch finds over the
   // quadrant's range, found by a walk over the first quadrant's entries
   // from guess (a first-quadrant index; the nearer, the faster).
   static int AtanFolded(double needle, bool xNegative, int guess);

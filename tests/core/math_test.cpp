@@ -274,9 +274,7 @@ TEST(MathAtan, MatchesTheQuadrantBinarySearch) {
   }
   for (auto [y, x] : pairs) {
     ASSERT_EQ(Math::Atan(y, x), ReferenceAtan(y, x)) << y << "," << x;
-    if (x != 0) {
-      ASSERT_LE(std::abs(Math::AtanGuess(y, x) - ReferenceAtan(y, x)), 2) << y << "," << x;
-    }
+    ASSERT_LE(std::abs(Math::AtanGuess(y, x) - ReferenceAtan(y, x)), 2) << y << "," << x;
   }
 }
 
