@@ -3,10 +3,52 @@
 #include <algorithm>
 #include <cstddef>
 #include <memory>
+#include <utility>
 
+#include "lanes.h"
 #include "unit.h"
 
 namespace d2 {
+
+namespace {
+
+constexpr CellBox kNoBounds = Cell::kNoBounds;
+
+}  // namespace
+
+// Every cell's bounds as four arrays, column by column, with a border of
+// empty cells around the grid and two more rows above it, so that the
+// bounds of a cell's column of three neighbours load as four lanes.
+struct CellBoundsTable {
+  static constexpr int kRows = Grid::_arrY + 4;
+  static constexpr int kColumns = Grid::_arrX + 2;
+  static constexpr int kCount = kRows * kColumns;
+
+  int32_t minX[kCount];
+  int32_t minY[kCount];
+  int32_t maxX[kCount];
+  int32_t maxY[kCount];
+
+  static int At(int x, int y) { return (x + 1) * kRows + (y + 1); }
+
+  CellBoundsTable() {
+    for (int i = 0; i < kCount; ++i) Set(i, kNoBounds);
+  }
+  void Set(int i, const CellBox& b) {
+    minX[i] = b._minX;
+    minY[i] = b._minY;
+    maxX[i] = b._maxX;
+    maxY[i] = b._maxY;
+  }
+  // Bits 0..2: whether box touches the bounds of (x, y - 1), (x, y) and
+  // (x, y + 1).
+  unsigned Column(const AABB& box, int x, int y) const {
+    const int at = At(x, y - 1);
+    const Lanes hit = (Splat(box._maxX) >= LoadLanes(minX + at)) & (Splat(box._minX) <= LoadLanes(maxX + at)) &
+                      (Splat(box._maxY) >= LoadLanes(minY + at)) & (Splat(box._minY) <= LoadLanes(maxY + at));
+    return LaneMask(hit) & 7;
+  }
+};
 
 namespace {
 
@@ -14,38 +56,55 @@ namespace {
 // cell's neighbourhood (the cell, then its neighbours in the contact order)
 // is listed once here, since every move and push asks for it.
 struct CellArray {
-  Cell cells[Grid::_arrX][Grid::_arrY];
-  Cell* around[Grid::_arrX][Grid::_arrY][9];
-  int aroundCount[Grid::_arrX][Grid::_arrY];
+  static constexpr int kCount = Grid::_arrX * Grid::_arrY;
 
-  CellArray() {
+  CellBoundsTable table;
+  Cell cells[kCount];
+  Cell* around[kCount][9];
+  int aroundCount[kCount];
+  // The neighbourhood in a fixed layout for the touch mask: the cell, then
+  // columns x-1..x+1 and in each rows y-1..y+1 without the cell itself;
+  // null off the grid.
+  const Cell* touch[kCount][9];
+
+  static int IndexOf(int x, int y) { return x * Grid::_arrY + y; }
+
+  CellArray() : CellArray(std::make_integer_sequence<int, kCount>()) {
     for (int x = 0; x < Grid::_arrX; ++x) {
       for (int y = 0; y < Grid::_arrY; ++y) {
-        cells[x][y] = Cell(x, y);
-      }
-    }
-    for (int x = 0; x < Grid::_arrX; ++x) {
-      for (int y = 0; y < Grid::_arrY; ++y) {
+        const int c = IndexOf(x, y);
         int n = 0;
-        around[x][y][n++] = &cells[x][y];
+        int t = 0;
+        around[c][n++] = &cells[c];
+        touch[c][t++] = &cells[c];
         for (int i = x - 1; i <= x + 1; ++i) {
-          if (i < 0 || i >= Grid::_arrX) continue;
           for (int j = y - 1; j <= y + 1; ++j) {
-            if (j < 0 || j >= Grid::_arrY || (i == x && j == y)) continue;
-            around[x][y][n++] = &cells[i][j];
+            if (i == x && j == y) continue;
+            const bool on = i >= 0 && i < Grid::_arrX && j >= 0 && j < Grid::_arrY;
+            touch[c][t++] = on ? &cells[IndexOf(i, j)] : nullptr;
+            if (on) around[c][n++] = &cells[IndexOf(i, j)];
           }
         }
-        aroundCount[x][y] = n;
+        aroundCount[c] = n;
       }
     }
   }
 
   void Around(int x, int y, std::vector<Cell*>& ret) const {
-    ret.assign(around[x][y], around[x][y] + aroundCount[x][y]);
+    const int c = IndexOf(x, y);
+    ret.assign(around[c], around[c] + aroundCount[c]);
   }
   std::span<Cell* const> Around(int x, int y) const {
-    return {around[x][y], static_cast<size_t>(aroundCount[x][y])};
+    const int c = IndexOf(x, y);
+    return {around[c], static_cast<size_t>(aroundCount[c])};
   }
+
+ private:
+  // Cells cannot be copied, so each is made in place with its column, row
+  // and place in the bounds table.
+  template <int... I>
+  explicit CellArray(std::integer_sequence<int, I...>)
+      : cells{Cell(I / Grid::_arrY, I % Grid::_arrY, &table, CellBoundsTable::At(I / Grid::_arrY, I % Grid::_arrY))...} {}
 };
 
 // Each thread's cells live on the heap, made on the thread's first use and
@@ -70,12 +129,17 @@ CellArray& Cells() {
 
 namespace {
 
-void Grow(CellBox& bounds, int32_t minX, int32_t minY, int32_t maxX, int32_t maxY) {
+void GrowBox(CellBox& bounds, int32_t minX, int32_t minY, int32_t maxX, int32_t maxY) {
   bounds._minX = std::min(bounds._minX, minX);
   bounds._minY = std::min(bounds._minY, minY);
   bounds._maxX = std::max(bounds._maxX, maxX);
   bounds._maxY = std::max(bounds._maxY, maxY);
 }
+
+constexpr BoxQuad kEmptyQuad = {{INT32_MAX, INT32_MAX, INT32_MAX, INT32_MAX},
+                                {INT32_MAX, INT32_MAX, INT32_MAX, INT32_MAX},
+                                {INT32_MIN, INT32_MIN, INT32_MIN, INT32_MIN},
+                                {INT32_MIN, INT32_MIN, INT32_MIN, INT32_MIN}};
 
 template <typename T>
 void EraseAt(std::vector<T>& v, size_t i) {
@@ -84,59 +148,100 @@ void EraseAt(std::vector<T>& v, size_t i) {
 
 }  // namespace
 
-void Cell::Add(Unit* unit) {
-  unit->_cellSlot = static_cast<int32_t>(_units.size());
-  _units.push_back(unit);
-  const AABB& b = unit->_aabb;
-  _minX.push_back(b._minX);
-  _minY.push_back(b._minY);
-  _maxX.push_back(b._maxX);
-  _maxY.push_back(b._maxY);
-  _ids.push_back(unit->_id);
-  Grow(_bounds, b._minX, b._minY, b._maxX, b._maxY);
+CellBox Cell::Bounds() const {
+  return {_table->minX[_at], _table->minY[_at], _table->maxX[_at], _table->maxY[_at]};
 }
 
-void Cell::Remove(const Unit* unit) {
-  size_t i = static_cast<size_t>(unit->_cellSlot);
-  if (unit->_cellSlot < 0 || i >= _units.size() || _ids[i] != unit->_id) {
-    for (i = 0; i < _units.size() && _ids[i] != unit->_id; ++i) {
+void Cell::SetBounds(const CellBox& b) { _table->Set(_at, b); }
+
+void Cell::Grow(int32_t minX, int32_t minY, int32_t maxX, int32_t maxY) {
+  CellBoundsTable& t = *_table;
+  t.minX[_at] = std::min(t.minX[_at], minX);
+  t.minY[_at] = std::min(t.minY[_at], minY);
+  t.maxX[_at] = std::max(t.maxX[_at], maxX);
+  t.maxY[_at] = std::max(t.maxY[_at], maxY);
+}
+
+CellBox Cell::BoxAt(size_t k) const {
+  const BoxQuad& q = _boxes[k / 4];
+  const size_t lane = k % 4;
+  return {q._minX[lane], q._minY[lane], q._maxX[lane], q._maxY[lane]};
+}
+
+void Cell::SetBox(size_t k, int32_t minX, int32_t minY, int32_t maxX, int32_t maxY) {
+  BoxQuad& q = _boxes[k / 4];
+  const size_t lane = k % 4;
+  q._minX[lane] = minX;
+  q._minY[lane] = minY;
+  q._maxX[lane] = maxX;
+  q._maxY[lane] = maxY;
+}
+
+size_t Cell::SlotOf(Unit* unit) const {
+  const size_t n = _ids.size();
+  size_t i = std::min(static_cast<size_t>(std::max(unit->_cellSlot, 0)), n == 0 ? 0 : n - 1);
+  while (i > 0 && _ids[i] != unit->_id) --i;
+  if (n == 0 || _ids[i] != unit->_id) {
+    // Not where the slot says (it left or never joined): search it all.
+    for (i = 0; i < n && _ids[i] != unit->_id; ++i) {
     }
-    if (i == _units.size()) return;
   }
+  if (i < n) unit->_cellSlot = static_cast<int32_t>(i);
+  return i;
+}
+
+void Cell::Add(Unit* unit) {
+  const size_t k = _units.size();
+  unit->_cellSlot = static_cast<int32_t>(k);
+  _units.push_back(unit);
+  _ids.push_back(unit->_id);
+  if (k % 4 == 0) _boxes.push_back(kEmptyQuad);
+  const AABB& b = unit->_aabb;
+  SetBox(k, b._minX, b._minY, b._maxX, b._maxY);
+  Grow(b._minX, b._minY, b._maxX, b._maxY);
+}
+
+void Cell::Remove(Unit* unit) {
+  const size_t i = SlotOf(unit);
+  const size_t n = _units.size();
+  if (i == n) return;
   EraseAt(_units, i);
-  EraseAt(_minX, i);
-  EraseAt(_minY, i);
-  EraseAt(_maxX, i);
-  EraseAt(_maxY, i);
   EraseAt(_ids, i);
-  for (size_t k = i; k < _units.size(); ++k) _units[k]->_cellSlot = static_cast<int32_t>(k);
-  _bounds = kNoBounds;
-  for (size_t k = 0; k < _units.size(); ++k) Grow(_bounds, _minX[k], _minY[k], _maxX[k], _maxY[k]);
+  for (size_t k = i; k + 1 < n; ++k) {
+    const CellBox b = BoxAt(k + 1);
+    SetBox(k, b._minX, b._minY, b._maxX, b._maxY);
+  }
+  if ((n - 1) % 4 == 0) {
+    _boxes.pop_back();
+  } else {
+    const CellBox& e = kNoBounds;
+    SetBox(n - 1, e._minX, e._minY, e._maxX, e._maxY);
+  }
+  // Empty lanes hold an inverted box, which leaves the bounds as they are.
+  CellBox bounds = kNoBounds;
+  for (const BoxQuad& q : _boxes) {
+    for (size_t lane = 0; lane < 4; ++lane) GrowBox(bounds, q._minX[lane], q._minY[lane], q._maxX[lane], q._maxY[lane]);
+  }
+  SetBounds(bounds);
 }
 
 void Cell::Clear() {
   _units.clear();
-  _minX.clear();
-  _minY.clear();
-  _maxX.clear();
-  _maxY.clear();
+  _boxes.clear();
   _ids.clear();
-  _bounds = kNoBounds;
+  SetBounds(kNoBounds);
 }
 
-void Cell::UpdateBox(const Unit* unit) {
-  const size_t i = static_cast<size_t>(unit->_cellSlot);
+void Cell::UpdateBox(Unit* unit) {
+  const size_t i = SlotOf(unit);
   const AABB& b = unit->_aabb;
-  _minX[i] = b._minX;
-  _minY[i] = b._minY;
-  _maxX[i] = b._maxX;
-  _maxY[i] = b._maxY;
-  Grow(_bounds, b._minX, b._minY, b._maxX, b._maxY);
+  SetBox(i, b._minX, b._minY, b._maxX, b._maxY);
+  Grow(b._minX, b._minY, b._maxX, b._maxY);
 }
 
 Cell* Grid::CellAt(int x, int y) {
   D2_REQUIRE(x >= 0 && x < _arrX && y >= 0 && y < _arrY, "cell index off the grid");
-  return &Cells().cells[x][y];
+  return &Cells().cells[CellArray::IndexOf(x, y)];
 }
 
 void Grid::GetCellIdx(const Vector& vec, int& x, int& y) {
@@ -148,7 +253,7 @@ Cell* Grid::GetCell(const Vector& pos) {
   int x;
   int y;
   GetCellIdx(pos, x, y);
-  return &Cells().cells[x][y];
+  return &Cells().cells[CellArray::IndexOf(x, y)];
 }
 
 void Grid::GetCellList(const Vector& pos, std::vector<Cell*>& ret) {
@@ -165,6 +270,19 @@ std::span<Cell* const> Grid::Around(const Vector& pos) {
   return Cells().Around(x, y);
 }
 
+Grid::Touching Grid::TouchingAround(const Vector& pos, const AABB& box) {
+  int x;
+  int y;
+  GetCellIdx(pos, x, y);
+  const CellArray& a = Cells();
+  const unsigned left = a.table.Column(box, x - 1, y);
+  const unsigned middle = a.table.Column(box, x, y);
+  const unsigned right = a.table.Column(box, x + 1, y);
+  // The layout of CellArray::touch; cells off the grid have empty bounds.
+  const unsigned mask = (middle >> 1 & 1) | left << 1 | (middle & 1) << 4 | (middle >> 2 & 1) << 5 | right << 6;
+  return {mask, a.touch[CellArray::IndexOf(x, y)]};
+}
+
 void Grid::GetCellList(const Cell* cell, std::vector<Cell*>& ret) { Cells().Around(cell->_x, cell->_y, ret); }
 
 void Grid::GetCellList(int x, int y, std::vector<Cell*>& ret) {
@@ -172,7 +290,7 @@ void Grid::GetCellList(int x, int y, std::vector<Cell*>& ret) {
     if (i < 0 || i >= _arrX) continue;
     for (int j = y - 1; j <= y + 1; ++j) {
       if (j < 0 || j >= _arrY || (i == x && j == y)) continue;
-      ret.push_back(&Cells().cells[i][j]);
+      ret.push_back(&Cells().cells[CellArray::IndexOf(i, j)]);
     }
   }
 }
@@ -192,7 +310,7 @@ void Grid::GetCellList(const Vector& start, const Vector& end, std::vector<Cell*
   if (Math::Abs(dx) > Math::Abs(dy)) {
     for (int i = sx;; i += stepX) {
       for (int j = sy;; j += stepY) {
-        ret.push_back(&Cells().cells[i][j]);
+        ret.push_back(&Cells().cells[CellArray::IndexOf(i, j)]);
         if (j == ey) break;
       }
       if (i == ex) break;
@@ -200,7 +318,7 @@ void Grid::GetCellList(const Vector& start, const Vector& end, std::vector<Cell*
   } else {
     for (int j = sy;; j += stepY) {
       for (int i = sx;; i += stepX) {
-        ret.push_back(&Cells().cells[i][j]);
+        ret.push_back(&Cells().cells[CellArray::IndexOf(i, j)]);
         if (i == ex) break;
       }
       if (j == ey) break;
@@ -218,15 +336,13 @@ void Grid::GetCellRectList(const Vector& min, const Vector& max, std::vector<Cel
   GetCellIdx(max, x1, y1);
   for (int i = x0; i <= x1; ++i) {
     for (int j = y0; j <= y1; ++j) {
-      ret.push_back(&Cells().cells[i][j]);
+      ret.push_back(&Cells().cells[CellArray::IndexOf(i, j)]);
     }
   }
 }
 
 void Grid::Clear() {
-  for (auto& column : Cells().cells) {
-    for (Cell& cell : column) cell.Clear();
-  }
+  for (Cell& cell : Cells().cells) cell.Clear();
 }
 
 }  // namespace d2

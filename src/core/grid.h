@@ -6,6 +6,7 @@
 // in each cell's insertion order; both orders decide which body is found or
 // pushed first, so they are part of the contract.
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -15,6 +16,7 @@
 namespace d2 {
 
 class Unit;
+struct CellBoundsTable;
 
 // Box bounds as a cell keeps them.
 struct CellBox {
@@ -24,6 +26,17 @@ struct CellBox {
   int32_t _maxY;
 };
 
+// The box bounds of four consecutive members of a cell, one lane each, in
+// one cache line. Lanes past the last member hold an empty box (minimum
+// INT32_MAX, maximum INT32_MIN) that no box on the field can touch, so a
+// contact test runs over whole quads without a tail.
+struct alignas(64) BoxQuad {
+  int32_t _minX[4];
+  int32_t _minY[4];
+  int32_t _maxX[4];
+  int32_t _maxY[4];
+};
+
 class Cell {
  public:
   static constexpr int _width = 200;
@@ -31,30 +44,46 @@ class Cell {
   int _x = 0;  // column 0..25
   int _y = 0;  // row 0..39
   std::vector<Unit*> _units;  // insertion order
-  // Packed copies of each member's box bounds, in the same order, so that
-  // contact tests scan four arrays instead of visiting every body.
-  std::vector<int32_t> _minX;
-  std::vector<int32_t> _minY;
-  std::vector<int32_t> _maxX;
-  std::vector<int32_t> _maxY;
+  // Packed copies of each member's box bounds and id, in the same order, so
+  // that contact tests scan a few cache lines instead of visiting bodies.
+  // Member k's box is lane k % 4 of quad k / 4.
+  std::vector<BoxQuad> _boxes;
   std::vector<int32_t> _ids;
-  // A box holding every member's box: exact after each removal, grown by
-  // each addition and box change in between; inverted (no box can touch
-  // it) when the cell is empty. A contact test passes over a cell whose
-  // bounds its box cannot touch.
-  CellBox _bounds = kNoBounds;
   static constexpr CellBox kNoBounds = {INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
 
   Cell() = default;
-  Cell(int x, int y) : _x(x), _y(y) {}
+  Cell(int x, int y, CellBoundsTable* table, int at) : _x(x), _y(y), _table(table), _at(at) {}
+  Cell(const Cell&) = delete;
+  Cell& operator=(const Cell&) = delete;
+
+  // A box holding every member's box: exact after each removal, grown by
+  // each addition and box change in between; inverted (no box can touch
+  // it) when the cell is empty. A contact test passes over a cell whose
+  // bounds its box cannot touch. The grid keeps all cells' bounds side by
+  // side, so those tests stay in a few cache lines.
+  CellBox Bounds() const;
+  // Member k's box.
+  CellBox BoxAt(size_t k) const;
 
   // Appends the body with its current box.
   void Add(Unit* unit);
-  // Removes the first body equal to unit (same id), keeping the others' order.
-  void Remove(const Unit* unit);
+  // Removes the body (by id), keeping the others' order.
+  void Remove(Unit* unit);
   void Clear();
   // The body's box changed while it stayed in this cell.
-  void UpdateBox(const Unit* unit);
+  void UpdateBox(Unit* unit);
+
+ private:
+  // The body's index in the lists. A body's _cellSlot is where it was
+  // added or last found; removals before it only move it down, so the
+  // search runs down from there.
+  size_t SlotOf(Unit* unit) const;
+  void SetBox(size_t k, int32_t minX, int32_t minY, int32_t maxX, int32_t maxY);
+  void Grow(int32_t minX, int32_t minY, int32_t maxX, int32_t maxY);
+  void SetBounds(const CellBox& b);
+
+  CellBoundsTable* _table = nullptr;
+  int _at = 0;  // this cell's place in the table
 };
 
 class AABB {
@@ -109,6 +138,15 @@ class Grid {
   // The cell of pos and its neighbours, in the order GetCellList lists
   // them; valid for the life of the thread.
   static std::span<Cell* const> Around(const Vector& pos);
+
+  // The cells of the neighbourhood of pos whose bounds box can touch
+  // (inclusively), in the order Around lists them: bit i of mask stands
+  // for cells[i]. box need not lie in the cell of pos.
+  struct Touching {
+    unsigned mask;
+    const Cell* const* cells;
+  };
+  static Touching TouchingAround(const Vector& pos, const AABB& box);
 
   // Clears ret, then the cell of pos (or cell) and its neighbours.
   static void GetCellList(const Vector& pos, std::vector<Cell*>& ret);

@@ -5,120 +5,92 @@
 #include <cstdint>
 #include <cstring>
 
+#include "lanes.h"
 #include "physics.h"
 
 namespace d2 {
 
 namespace {
 
-// Boxes of a cell tested per block: one bit each in a 64-bit hit mask.
-constexpr size_t kBlock = 64;
+// A box splatted over the lanes.
+struct BoxLanes {
+  Lanes minX;
+  Lanes minY;
+  Lanes maxX;
+  Lanes maxY;
+  explicit BoxLanes(const AABB& b)
+      : minX(Splat(b._minX)), minY(Splat(b._minY)), maxX(Splat(b._maxX)), maxY(Splat(b._maxY)) {}
+};
 
-// Whether box b touches the cell bounds (inclusive: a strict overlap
-// implies it, so this also filters for the strict test).
-bool MayTouch(const AABB& b, const CellBox& bounds) {
-  return b._maxX >= bounds._minX && b._minX <= bounds._maxX && b._maxY >= bounds._minY && b._minY <= bounds._maxY;
-}
-
-// Four lanes of 32-bit integers: the compilers' generic vectors, SSE2 on
-// x86-64 and NEON on ARM. Comparisons give -1 in lanes where they hold.
-using Lanes = int32_t __attribute__((vector_size(16)));
-
-Lanes Load(const int32_t* p) {
-  Lanes v;
-  std::memcpy(&v, p, sizeof v);
-  return v;
-}
-
-Lanes Splat(int32_t v) { return Lanes{v, v, v, v}; }
-
-// Hit mask of the boxes [i, i + n) of a cell against b, n <= kBlock: bit j
-// set when box i + j overlaps (Strict: boxes that only touch do not) or
-// collides (touching counts) with b, exactly as AABB::CheckOverlap and
-// AABB::CheckCollision decide. Four boxes are tested at once; most groups
-// of four have no hit and cost one test of the combined lanes.
+// Bit j set when lane j of the quad overlaps (Strict: boxes that only touch
+// do not) or collides (touching counts) with b, exactly as
+// AABB::CheckOverlap and AABB::CheckCollision decide. Empty lanes never
+// hold.
 template <bool Strict>
-uint64_t HitMask(const AABB& b, const Cell& cell, size_t i, size_t n) {
-  const int32_t* minX = cell._minX.data() + i;
-  const int32_t* minY = cell._minY.data() + i;
-  const int32_t* maxX = cell._maxX.data() + i;
-  const int32_t* maxY = cell._maxY.data() + i;
-  const Lanes bMinX = Splat(b._minX);
-  const Lanes bMinY = Splat(b._minY);
-  const Lanes bMaxX = Splat(b._maxX);
-  const Lanes bMaxY = Splat(b._maxY);
-  uint64_t mask = 0;
-  size_t j = 0;
-  for (; j + 4 <= n; j += 4) {
-    Lanes hit;
-    if constexpr (Strict) {
-      hit = (bMaxX > Load(minX + j)) & (bMinX < Load(maxX + j)) & (bMaxY > Load(minY + j)) & (bMinY < Load(maxY + j));
-    } else {
-      hit = (bMaxX >= Load(minX + j)) & (bMinX <= Load(maxX + j)) & (bMaxY >= Load(minY + j)) &
-            (bMinY <= Load(maxY + j));
-    }
-    if ((hit[0] | hit[1] | hit[2] | hit[3]) == 0) continue;
-    const uint64_t bits = static_cast<uint64_t>(hit[0] & 1) | static_cast<uint64_t>(hit[1] & 1) << 1 |
-                          static_cast<uint64_t>(hit[2] & 1) << 2 | static_cast<uint64_t>(hit[3] & 1) << 3;
-    mask |= bits << j;
+unsigned QuadMask(const BoxLanes& b, const BoxQuad& q) {
+  Lanes hit;
+  if constexpr (Strict) {
+    hit = (b.maxX > LoadLanes(q._minX)) & (b.minX < LoadLanes(q._maxX)) & (b.maxY > LoadLanes(q._minY)) & (b.minY < LoadLanes(q._maxY));
+  } else {
+    hit = (b.maxX >= LoadLanes(q._minX)) & (b.minX <= LoadLanes(q._maxX)) & (b.maxY >= LoadLanes(q._minY)) &
+          (b.minY <= LoadLanes(q._maxY));
   }
-  for (; j < n; ++j) {
-    bool hit;
-    if constexpr (Strict) {
-      hit = (b._maxX > minX[j]) & (b._minX < maxX[j]) & (b._maxY > minY[j]) & (b._minY < maxY[j]);
-    } else {
-      hit = (b._maxX >= minX[j]) & (b._minX <= maxX[j]) & (b._maxY >= minY[j]) & (b._minY <= maxY[j]);
-    }
-    mask |= static_cast<uint64_t>(hit) << j;
-  }
-  return mask;
+  return LaneMask(hit);
 }
-
-}  // namespace
-
-namespace {
 
 // The body whose contacts are being resolved by ProcessCollision: its
 // position has moved on from its box, which stays as it was until its
 // PostMove. Every other body in a cell stands at the centre of its box.
 thread_local const Unit* t_mover = nullptr;
+thread_local int t_moverId = 0;
 
 // A contact seen from the cell: the other body's position and half sizes,
 // read from the cell's packed boxes (or from the mover itself).
 struct Contact {
-  Unit* unit;
+  const Cell* cell;
+  size_t slot;
   int x;
   int y;
   int halfWidth;
   int halfHeight;
+
+  Unit* unit() const { return cell->_units[slot]; }
 };
 
-inline __attribute__((always_inline)) Contact ContactAt(const Cell& cell, size_t k) {
-  Unit* u = cell._units[k];
-  if (u == t_mover) return {u, u->_pos._x, u->_pos._y, u->_width / 2, u->_height / 2};
-  const int hw = (cell._maxX[k] - cell._minX[k]) / 2;
-  const int hh = (cell._maxY[k] - cell._minY[k]) / 2;
-  return {u, cell._minX[k] + hw, cell._minY[k] + hh, hw, hh};
+inline __attribute__((always_inline)) Contact ContactAt(const Cell& cell, size_t k, int id) {
+  if (id == t_moverId) {
+    const Unit* u = t_mover;
+    return {&cell, k, u->_pos._x, u->_pos._y, u->_width / 2, u->_height / 2};
+  }
+  const BoxQuad& q = cell._boxes[k / 4];
+  const size_t lane = k % 4;
+  const int hw = (q._maxX[lane] - q._minX[lane]) / 2;
+  const int hh = (q._maxY[lane] - q._minY[lane]) / 2;
+  return {&cell, k, q._minX[lane] + hw, q._minY[lane] + hh, hw, hh};
 }
 
 }  // namespace
 
 // Visits every other body of the neighbourhood whose box meets this body's
 // box as it is on entry, in cell order and then in each cell's list order:
-// the order in which a plain walk of the cells would meet them. The masks
-// of a block are taken before its bodies are visited; visitors change this
-// body's position and fill lists, never a box or a cell.
+// the order in which a plain walk of the cells would meet them. Visitors
+// change this body's position and fill lists, never a box or a cell, so
+// the hits of a quad can be taken before its bodies are visited.
 template <bool Strict, typename Visit>
 void Unit::ForEachContact(Visit&& visit) const {
-  for (Cell* cell : Grid::Around(_pos)) {
-    if (!MayTouch(_aabb, cell->_bounds)) continue;
-    const size_t n = cell->_units.size();
-    for (size_t base = 0; base < n; base += kBlock) {
-      uint64_t mask = HitMask<Strict>(_aabb, *cell, base, std::min(kBlock, n - base));
+  const Grid::Touching touching = Grid::TouchingAround(_pos, _aabb);
+  const BoxLanes box(_aabb);
+  for (unsigned cells = touching.mask; cells != 0; cells &= cells - 1) {
+    const Cell& cell = *touching.cells[std::countr_zero(cells)];
+    const BoxQuad* quads = cell._boxes.data();
+    const size_t count = cell._boxes.size();
+    for (size_t g = 0; g < count; ++g) {
+      unsigned mask = QuadMask<Strict>(box, quads[g]);
       while (mask != 0) {
-        const size_t k = base + static_cast<size_t>(std::countr_zero(mask));
+        const size_t k = g * 4 + static_cast<size_t>(std::countr_zero(mask));
         mask &= mask - 1;
-        if (cell->_ids[k] != _id) visit(ContactAt(*cell, k));
+        const int id = cell._ids[k];
+        if (id != _id) visit(ContactAt(cell, k, id));
       }
     }
   }
@@ -222,12 +194,14 @@ void Unit::Move(const Vector& rhs) {
 void Unit::ProcessCollision() {
   // The box still stands where it was before this move.
   const Unit* outer = t_mover;
+  const int outerId = t_moverId;
   t_mover = this;
+  t_moverId = _id;
   const int f = DIRECTION::GetRotationToFlag(_rotation);
   _collided.clear();
   _moved.clear();
   ForEachContact<false>([this, f](const Contact& c) {
-    Unit* u = c.unit;
+    Unit* u = c.unit();
     if (_weight >= u->_weight) {
       _moved.push_back(u);
       return;
@@ -260,6 +234,7 @@ void Unit::ProcessCollision() {
     u->PostMove();
   }
   t_mover = outer;
+  t_moverId = outerId;
 }
 
 void Unit::ProcessOverlap() {
