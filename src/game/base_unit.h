@@ -61,7 +61,7 @@ class BaseUnit : public d2::Unit {
 
   // The command queue's room is made with the object (pooled objects keep
   // it), so that the first hits of a unit's life allocate nothing.
-  BaseUnit() { _commandList.reserve(8); }
+  BaseUnit() { _commandList.reserve(16); }
 
   int32_t Id() const { return _id; }
   IUnitView* View() const { return _view; }
