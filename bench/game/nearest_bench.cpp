@@ -1,6 +1,7 @@
 // The nearest-enemy search on its own: side lists of about 200, 500, 1000
 // and 5000 units standing where a battle has put them, searched from every
-// unit of the other side, and the upkeep a long list's search needs when
+// unit of the other side, the scan on its own on both instruction-set
+// paths, and the upkeep a long list's search needs when
 // units move and die.
 //
 //   build/release/bench/game/nearest_bench
@@ -19,6 +20,7 @@
 
 #include "game/base_unit.h"
 #include "game/game_logic.h"
+#include "game/nearest_index.h"
 #include "game/stat.h"
 #include "game/unit_view.h"
 
@@ -97,6 +99,39 @@ void BM_FindNearest(benchmark::State& state) {
 BENCHMARK(BM_FindNearest)
     ->ArgNames({"per_side", "spread"})
     ->ArgsProduct({{200, 500, 1000, 5000}, {0, 1}})
+    ->Unit(benchmark::kMicrosecond);
+
+// The scan alone on a copy of the UP list's positions, on the path this
+// processor takes (0) and on the baseline one (1).
+void BM_Scan(benchmark::State& state) {
+  if (!SetUpFrozenBattle(static_cast<int>(state.range(0)), false)) {
+    state.SkipWithError("no battle (balance table missing?)");
+    return;
+  }
+  const bool baseline = state.range(1) != 0;
+  std::vector<int32_t> xs, ys;
+  for (const BaseUnit* u : GameLogic::GetUnitList(SIDE::UP)) {
+    xs.push_back(u->_pos._x);
+    ys.push_back(u->_pos._y);
+  }
+  std::vector<d2::Vector> queries;
+  for (const BaseUnit* u : GameLogic::GetUnitList(SIDE::DOWN)) queries.push_back(u->_pos);
+  for (auto _ : state) {
+    for (const d2::Vector& q : queries) {
+      benchmark::DoNotOptimize(baseline ? game::ScanNearestBaseline(xs.data(), ys.data(), xs.size(), q._x, q._y)
+                                        : game::ScanNearest(xs.data(), ys.data(), xs.size(), q._x, q._y));
+    }
+  }
+  const double searches = static_cast<double>(state.iterations()) * static_cast<double>(queries.size());
+  state.counters["list"] = static_cast<double>(xs.size());
+  state.counters["avx2"] = !baseline && game::ScanNearestUsesAvx2() ? 1 : 0;
+  state.counters["per_element"] = benchmark::Counter(searches * static_cast<double>(xs.size()),
+                                                     benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  GameLogic::Init(nullptr, 0);
+}
+BENCHMARK(BM_Scan)
+    ->ArgNames({"per_side", "baseline"})
+    ->ArgsProduct({{200, 1000, 5000}, {0, 1}})
     ->Unit(benchmark::kMicrosecond);
 
 // Every unit of a long list steps a little (a few of them into the next

@@ -34,8 +34,14 @@ const std::vector<BaseUnit*>& NoUnits() {
   return none;
 }
 
-// Side lists at least this long are searched through the buckets.
-constexpr size_t kIndexedListSize = 1024;
+// Side lists at least this long are searched through the buckets; shorter
+// ones are scanned, which costs less there. The AVX2 scan is about four
+// times as fast per position as the baseline one, so it pays up to longer
+// lists (both measured in battles of 400 to 10000 units).
+size_t IndexedListSize() {
+  static const size_t size = ScanNearestUsesAvx2() ? 1024 : 256;
+  return size;
+}
 
 bool IsPlayingSide(SIDE side) { return side == SIDE::UP || side == SIDE::DOWN; }
 
@@ -74,10 +80,12 @@ void UnitsBySide::OnMessage(MESSAGE_TYPE messageType, std::span<const int32_t> o
   auto& list = _units[static_cast<size_t>(side)];
   Positions& pos = _positions[static_cast<size_t>(side)];
   size_t kept = 0;
+  size_t removedAt = 0;
   for (size_t i = 0; i < list.size(); ++i) {
     BaseUnit* unit = list[i];
     if (unit->_id == id) {
       unit->_sideIndex = -1;
+      removedAt = i;
       continue;
     }
     unit->_sideIndex = static_cast<int32_t>(kept);
@@ -87,14 +95,19 @@ void UnitsBySide::OnMessage(MESSAGE_TYPE messageType, std::span<const int32_t> o
     ++kept;
   }
   if (kept == list.size()) return;
+  const size_t removed = list.size() - kept;
   list.resize(kept);
   pos.x.resize(kept);
   pos.y.resize(kept);
   NearestIndex& index = _nearest[static_cast<size_t>(side)];
-  if (kept < kIndexedListSize) {
+  if (kept < IndexedListSize()) {
     index.Clear();
   } else if (index.Live()) {
-    index.Rebuild(pos.x.data(), pos.y.data(), kept);
+    if (removed == 1) {
+      index.Remove(static_cast<int32_t>(removedAt));
+    } else {
+      index.Rebuild(pos.x.data(), pos.y.data(), kept);
+    }
   }
 }
 
@@ -119,11 +132,11 @@ BaseUnit* UnitsBySide::FindNearest(SIDE side, const d2::Vector& pos) const {
 #endif
   // Short lists are scanned: for them a scan costs less than a walk of
   // the mostly empty buckets around the query.
-  if (list.size() < kIndexedListSize) return list[ScanNearest(s, pos)];
+  if (list.size() < IndexedListSize()) return list[ScanNearest(s, pos)];
   NearestIndex& index = _nearest[s];
   if (!index.Live()) index.Rebuild(p.x.data(), p.y.data(), list.size());
   if (!index.Usable(pos._x, pos._y)) return list[ScanNearest(s, pos)];
-  const int32_t found = index.Find(pos._x, pos._y);
+  const int32_t found = index.Find(p.x.data(), p.y.data(), pos._x, pos._y);
   D2_REQUIRE(found >= 0 && static_cast<size_t>(found) == ScanNearest(s, pos),
              "bucketed nearest search disagrees with the scan");
   return list[static_cast<size_t>(found)];

@@ -1,13 +1,17 @@
 #include "game/nearest_index.h"
 
 #include <algorithm>
+#include <bit>
 
 // The AVX2 path needs the GCC/Clang target attribute and the processor
 // check, which only x86-64 ELF builds have (the browser build has neither).
+// -DBS_NEAREST_AVX2=0 builds the baseline path only.
+#ifndef BS_NEAREST_AVX2
 #if defined(__x86_64__) && defined(__ELF__) && !defined(__EMSCRIPTEN__) && (defined(__GNUC__) || defined(__clang__))
 #define BS_NEAREST_AVX2 1
 #else
 #define BS_NEAREST_AVX2 0
+#endif
 #endif
 
 namespace game {
@@ -107,73 +111,77 @@ size_t ScanNearest(const int32_t* xs, const int32_t* ys, size_t n, int32_t x, in
   return ScanBody(xs, ys, n, x, y);
 }
 
-int32_t NearestIndex::Column(int32_t x) {
-  const int64_t c = (static_cast<int64_t>(x) - kMinX) / kBucket;
-  return static_cast<int32_t>(std::clamp<int64_t>(c, 0, kColumns - 1));
-}
-
-int32_t NearestIndex::Row(int32_t y) {
-  const int64_t r = (static_cast<int64_t>(y) - kMinY) / kBucket;
-  return static_cast<int32_t>(std::clamp<int64_t>(r, 0, kRows - 1));
-}
-
 void NearestIndex::Clear() {
   for (auto& bucket : _buckets) bucket.clear();
-  _where.clear();
+  std::fill(std::begin(_occupied), std::end(_occupied), 0);
+  _code.clear();
+  _slot.clear();
   _outside = 0;
   _live = false;
 }
 
-void NearestIndex::Insert(int32_t index, int32_t x, int32_t y) {
-  const int32_t b = Row(y) * kColumns + Column(x);
-  auto& bucket = _buckets[b];
-  _where[static_cast<size_t>(index)] = {b, static_cast<int32_t>(bucket.size())};
-  bucket.push_back({x, y, index});
-  if (Outside(x, y)) ++_outside;
+void NearestIndex::Link(int32_t index, int32_t bucket) {
+  auto& members = _buckets[bucket];
+  _slot[static_cast<size_t>(index)] = static_cast<int32_t>(members.size());
+  members.push_back(index);
+  _occupied[bucket / kColumns] |= 1u << (bucket % kColumns);
 }
 
-void NearestIndex::Erase(int32_t index) {
-  const Where w = _where[static_cast<size_t>(index)];
-  auto& bucket = _buckets[w.bucket];
-  const Entry& e = bucket[static_cast<size_t>(w.slot)];
-  if (Outside(e.x, e.y)) --_outside;
-  // Order inside a bucket does not matter: ties go by list index.
-  bucket[static_cast<size_t>(w.slot)] = bucket.back();
-  _where[static_cast<size_t>(bucket.back().index)].slot = w.slot;
-  bucket.pop_back();
+void NearestIndex::Unlink(int32_t index, int32_t bucket) {
+  auto& members = _buckets[bucket];
+  const int32_t slot = _slot[static_cast<size_t>(index)];
+  const int32_t last = members.back();
+  members[static_cast<size_t>(slot)] = last;
+  _slot[static_cast<size_t>(last)] = slot;
+  members.pop_back();
+  if (members.empty()) _occupied[bucket / kColumns] &= ~(1u << (bucket % kColumns));
+}
+
+void NearestIndex::Recode(int32_t index, uint16_t code) {
+  const uint16_t old = _code[static_cast<size_t>(index)];
+  if ((old ^ code) & kOutsideBit) _outside += (code & kOutsideBit) ? 1 : -1;
+  const int32_t from = old & ~kOutsideBit;
+  const int32_t to = code & ~kOutsideBit;
+  if (from != to) {
+    Unlink(index, from);
+    Link(index, to);
+  }
+  _code[static_cast<size_t>(index)] = code;
 }
 
 void NearestIndex::Append(int32_t index, int32_t x, int32_t y) {
-  _where.resize(static_cast<size_t>(index) + 1);
-  Insert(index, x, y);
+  const uint16_t code = Code(x, y);
+  _code.resize(static_cast<size_t>(index) + 1);
+  _slot.resize(static_cast<size_t>(index) + 1);
+  _code[static_cast<size_t>(index)] = code;
+  Link(index, code & ~kOutsideBit);
+  if (code & kOutsideBit) ++_outside;
 }
 
-void NearestIndex::Move(int32_t index, int32_t x, int32_t y) {
-  const Where w = _where[static_cast<size_t>(index)];
-  const int32_t b = Row(y) * kColumns + Column(x);
-  Entry& e = _buckets[w.bucket][static_cast<size_t>(w.slot)];
-  if (b == w.bucket) {
-    _outside += static_cast<int32_t>(Outside(x, y)) - static_cast<int32_t>(Outside(e.x, e.y));
-    e.x = x;
-    e.y = y;
-    return;
+void NearestIndex::Remove(int32_t index) {
+  const uint16_t code = _code[static_cast<size_t>(index)];
+  Unlink(index, code & ~kOutsideBit);
+  if (code & kOutsideBit) --_outside;
+  _code.erase(_code.begin() + index);
+  _slot.erase(_slot.begin() + index);
+  // Slots are places inside a bucket and stay; the indices above move down.
+  for (auto& members : _buckets) {
+    for (int32_t& m : members) m -= static_cast<int32_t>(m > index);
   }
-  Erase(index);
-  Insert(index, x, y);
 }
 
 void NearestIndex::Rebuild(const int32_t* xs, const int32_t* ys, size_t n) {
-  for (auto& bucket : _buckets) bucket.clear();
-  _where.resize(n);
-  _outside = 0;
+  Clear();
   _live = true;
-  for (size_t i = 0; i < n; ++i) Insert(static_cast<int32_t>(i), xs[i], ys[i]);
+  for (size_t i = 0; i < n; ++i) Append(static_cast<int32_t>(i), xs[i], ys[i]);
 }
 
-bool NearestIndex::Usable(int32_t x, int32_t y) const { return _outside == 0 && !Outside(x, y); }
+bool NearestIndex::Usable(int32_t x, int32_t y) const {
+  return _outside == 0 && !(x < -kSafe || x > kSafe || y < -kSafe || y > kSafe);
+}
 
-int32_t NearestIndex::Find(int32_t x, int32_t y) const {
-  if (_where.empty()) return -1;
+int32_t NearestIndex::Find(const int32_t* xs, const int32_t* ys, int32_t x, int32_t y) const {
+  if (_code.empty()) return -1;
   const int32_t qc = Column(x);
   const int32_t qr = Row(y);
   // World extent of a bucket column or row; border ones reach out forever.
@@ -183,55 +191,77 @@ int32_t NearestIndex::Find(int32_t x, int32_t y) const {
   const auto highEdge = [](int32_t i, int32_t count, int32_t min) -> int64_t {
     return i == count - 1 ? kFar : static_cast<int64_t>(min) + static_cast<int64_t>(i + 1) * kBucket - 1;
   };
-  int32_t best = INT32_MAX;
-  int32_t bestIndex = -1;
+  // Squared distance in the high half, list index in the low: in the safe
+  // range distances are not negative, so the smallest key is the answer.
+  uint64_t bestKey = UINT64_MAX;
+  const auto best = [&] { return static_cast<int64_t>(bestKey >> 32); };
   const uint32_t ux = static_cast<uint32_t>(x);
   const uint32_t uy = static_cast<uint32_t>(y);
   const auto scanBucket = [&](int32_t c, int32_t r) {
-    const auto& bucket = _buckets[r * kColumns + c];
-    if (bucket.empty()) return;
-    if (bestIndex >= 0) {
+    const auto& members = _buckets[r * kColumns + c];
+    if (members.empty()) return;
+    if (bestKey != UINT64_MAX) {
       const int64_t gx = Gap(x, lowEdge(c, kMinX), highEdge(c, kColumns, kMinX));
       const int64_t gy = Gap(y, lowEdge(r, kMinY), highEdge(r, kRows, kMinY));
-      if (gx * gx + gy * gy > best) return;
+      if (gx * gx + gy * gy > best()) return;
     }
-    for (const Entry& e : bucket) {
-      const uint32_t dx = static_cast<uint32_t>(e.x) - ux;
-      const uint32_t dy = static_cast<uint32_t>(e.y) - uy;
-      const int32_t d = static_cast<int32_t>(dx * dx + dy * dy);
-      if (d < best || (d == best && e.index < bestIndex)) {
-        best = d;
-        bestIndex = e.index;
-      }
+    for (const int32_t m : members) {
+      const uint32_t dx = static_cast<uint32_t>(xs[m]) - ux;
+      const uint32_t dy = static_cast<uint32_t>(ys[m]) - uy;
+      const uint64_t key = static_cast<uint64_t>(dx * dx + dy * dy) << 32 | static_cast<uint32_t>(m);
+      bestKey = std::min(bestKey, key);
     }
+  };
+  // The span of occupied buckets; rings reach no further.
+  uint32_t columns = 0;
+  int32_t rowLo = kRows;
+  int32_t rowHi = -1;
+  for (int32_t r = 0; r < kRows; ++r) {
+    if (_occupied[r] == 0) continue;
+    columns |= _occupied[r];
+    rowLo = std::min(rowLo, r);
+    rowHi = r;
+  }
+  const int32_t colLo = std::countr_zero(columns);
+  const int32_t colHi = std::bit_width(columns) - 1;
+  const auto scanRow = [&](int32_t r, int32_t cLo, int32_t cHi) {
+    if (r < rowLo || r > rowHi) return;
+    uint32_t bits = _occupied[r] & (UINT32_MAX >> (31 - cHi)) & ~((1u << cLo) - 1);
+    for (; bits != 0; bits &= bits - 1) scanBucket(std::countr_zero(bits), r);
   };
   for (int32_t ring = 0;; ++ring) {
     const int32_t c0 = qc - ring;
     const int32_t c1 = qc + ring;
     const int32_t r0 = qr - ring;
     const int32_t r1 = qr + ring;
-    for (int32_t r = std::max(r0, 0); r <= std::min(r1, kRows - 1); ++r) {
-      const bool edgeRow = r == r0 || r == r1;
-      for (int32_t c = std::max(c0, 0); c <= std::min(c1, kColumns - 1); ++c) {
-        if (edgeRow || c == c0 || c == c1) scanBucket(c, r);
+    const int32_t cLo = std::max(c0, 0);
+    const int32_t cHi = std::min(c1, kColumns - 1);
+    // The ring's top and bottom rows whole, then its two sides between them.
+    scanRow(r0, cLo, cHi);
+    if (ring > 0) {
+      scanRow(r1, cLo, cHi);
+      for (int32_t r = std::max(r0 + 1, rowLo); r <= std::min(r1 - 1, rowHi); ++r) {
+        if (c0 >= 0 && (_occupied[r] >> c0 & 1u)) scanBucket(c0, r);
+        if (c1 < kColumns && (_occupied[r] >> c1 & 1u)) scanBucket(c1, r);
       }
     }
-    const bool left = c0 > 0;
-    const bool right = c1 < kColumns - 1;
-    const bool down = r0 > 0;
-    const bool up = r1 < kRows - 1;
+    // Sides beyond which occupied buckets remain unvisited.
+    const bool left = c0 > colLo;
+    const bool right = c1 < colHi;
+    const bool down = r0 > rowLo;
+    const bool up = r1 < rowHi;
     if (!left && !right && !down && !up) break;
-    if (bestIndex < 0) continue;
-    // Every bucket not yet visited lies beyond one side of the square of
-    // rings visited so far.
+    if (bestKey == UINT64_MAX) continue;
+    // Every unvisited occupied bucket lies beyond one of those sides of the
+    // square of rings visited so far.
     int64_t reach = kFar;
     if (left) reach = std::min(reach, static_cast<int64_t>(x) - lowEdge(c0, kMinX) + 1);
     if (right) reach = std::min(reach, highEdge(c1, kColumns, kMinX) + 1 - x);
     if (down) reach = std::min(reach, static_cast<int64_t>(y) - lowEdge(r0, kMinY) + 1);
     if (up) reach = std::min(reach, highEdge(r1, kRows, kMinY) + 1 - y);
-    if (reach > 0 && reach * reach > best) break;
+    if (reach > 0 && reach * reach > best()) break;
   }
-  return bestIndex;
+  return static_cast<int32_t>(bestKey & 0xffffffffu);
 }
 
 }  // namespace game
