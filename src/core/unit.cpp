@@ -12,6 +12,18 @@ namespace d2 {
 
 namespace {
 
+// a + b when add holds, else a - b; wrapping, and without a branch.
+inline int AddOrSubtract(int a, int b, bool add) {
+  const uint32_t negate = 0u - static_cast<uint32_t>(!add);
+  return static_cast<int>(static_cast<uint32_t>(a) + ((static_cast<uint32_t>(b) ^ negate) - negate));
+}
+
+// a when pick holds, else b; without a branch.
+inline int Pick(bool pick, int a, int b) {
+  const uint32_t m = 0u - static_cast<uint32_t>(pick);
+  return static_cast<int>((static_cast<uint32_t>(a) & m) | (static_cast<uint32_t>(b) & ~m));
+}
+
 // A box splatted over the lanes.
 struct BoxLanes {
   Lanes minX;
@@ -239,20 +251,30 @@ void Unit::ProcessCollision() {
 
 void Unit::ProcessOverlap() {
   // The own box is not refreshed inside the loop: every test uses the box as
-  // it was on entry, while the position follows each push.
-  ForEachContact<true>([this](const Contact& c) {
-    const int dx = _pos._x - c.x;
-    const int dy = _pos._y - c.y;
-    const int hw = _width / 2 + c.halfWidth;
-    const int hh = _height / 2 + c.halfHeight;
-    if (Math::Abs(dy) > Math::Abs(dx)) {
-      _pos._y = dy >= 1 ? c.y + hh : c.y - hh;
-      _pos._x += dx > 0 ? SLIDE : -SLIDE;
-    } else {
-      _pos._x = dx >= 1 ? c.x + hw : c.x - hw;
-      _pos._y += dy > 0 ? SLIDE : -SLIDE;
-    }
+  // it was on entry, while the position follows each push. The position is
+  // kept in locals meanwhile (nothing reads this body's position during the
+  // walk: it skips itself), and each push is chosen without a branch: both
+  // outcomes are computed (wrapping, so that the unchosen one cannot
+  // overflow) and one is taken.
+  int x = _pos._x;
+  int y = _pos._y;
+  const int halfWidth = _width / 2;
+  const int halfHeight = _height / 2;
+  ForEachContact<true>([&](const Contact& c) {
+    const int dx = x - c.x;
+    const int dy = y - c.y;
+    const int hw = halfWidth + c.halfWidth;
+    const int hh = halfHeight + c.halfHeight;
+    const bool vertical = Math::Abs(dy) > Math::Abs(dx);
+    const int pushedY = AddOrSubtract(c.y, hh, dy >= 1);
+    const int pushedX = AddOrSubtract(c.x, hw, dx >= 1);
+    const int slidX = AddOrSubtract(x, SLIDE, dx > 0);
+    const int slidY = AddOrSubtract(y, SLIDE, dy > 0);
+    x = Pick(vertical, slidX, pushedX);
+    y = Pick(vertical, pushedY, slidY);
   });
+  _pos._x = x;
+  _pos._y = y;
 }
 
 void Unit::PostMove() {

@@ -175,7 +175,9 @@ void BaseUnit::RotateAll(int32_t rotation) {
   Rotate(rotation);
   if (_props->_turret) d2::Unit::Rotate(_turretRotation, rotation);
   _view->OnRotate(_rotation, _turretRotation);
-  _forward.SetByRotation(_rotation, _props->_speed);
+  // _forward always follows the heading (it changes nowhere else), so a
+  // turn of nothing, as for a unit already facing its target, leaves it.
+  if (rotation != 0) _forward.SetByRotation(_rotation, _props->_speed);
 }
 
 int32_t BaseUnit::LookAtTarget() {
