@@ -112,29 +112,34 @@ size_t ScanNearest(const int32_t* xs, const int32_t* ys, size_t n, int32_t x, in
 }
 
 void NearestIndex::Clear() {
-  for (auto& bucket : _buckets) bucket.clear();
+  std::fill(std::begin(_head), std::end(_head), -1);
   std::fill(std::begin(_occupied), std::end(_occupied), 0);
   _code.clear();
-  _slot.clear();
+  _next.clear();
+  _prev.clear();
   _outside = 0;
   _live = false;
 }
 
 void NearestIndex::Link(int32_t index, int32_t bucket) {
-  auto& members = _buckets[bucket];
-  _slot[static_cast<size_t>(index)] = static_cast<int32_t>(members.size());
-  members.push_back(index);
+  const int32_t first = _head[bucket];
+  _prev[static_cast<size_t>(index)] = -1;
+  _next[static_cast<size_t>(index)] = first;
+  if (first >= 0) _prev[static_cast<size_t>(first)] = index;
+  _head[bucket] = index;
   _occupied[bucket / kColumns] |= 1u << (bucket % kColumns);
 }
 
 void NearestIndex::Unlink(int32_t index, int32_t bucket) {
-  auto& members = _buckets[bucket];
-  const int32_t slot = _slot[static_cast<size_t>(index)];
-  const int32_t last = members.back();
-  members[static_cast<size_t>(slot)] = last;
-  _slot[static_cast<size_t>(last)] = slot;
-  members.pop_back();
-  if (members.empty()) _occupied[bucket / kColumns] &= ~(1u << (bucket % kColumns));
+  const int32_t before = _prev[static_cast<size_t>(index)];
+  const int32_t after = _next[static_cast<size_t>(index)];
+  if (before >= 0) {
+    _next[static_cast<size_t>(before)] = after;
+  } else {
+    _head[bucket] = after;
+  }
+  if (after >= 0) _prev[static_cast<size_t>(after)] = before;
+  if (_head[bucket] < 0) _occupied[bucket / kColumns] &= ~(1u << (bucket % kColumns));
 }
 
 void NearestIndex::Recode(int32_t index, uint16_t code) {
@@ -152,7 +157,8 @@ void NearestIndex::Recode(int32_t index, uint16_t code) {
 void NearestIndex::Append(int32_t index, int32_t x, int32_t y) {
   const uint16_t code = Code(x, y);
   _code.resize(static_cast<size_t>(index) + 1);
-  _slot.resize(static_cast<size_t>(index) + 1);
+  _next.resize(static_cast<size_t>(index) + 1);
+  _prev.resize(static_cast<size_t>(index) + 1);
   _code[static_cast<size_t>(index)] = code;
   Link(index, code & ~kOutsideBit);
   if (code & kOutsideBit) ++_outside;
@@ -163,11 +169,13 @@ void NearestIndex::Remove(int32_t index) {
   Unlink(index, code & ~kOutsideBit);
   if (code & kOutsideBit) --_outside;
   _code.erase(_code.begin() + index);
-  _slot.erase(_slot.begin() + index);
-  // Slots are places inside a bucket and stay; the indices above move down.
-  for (auto& members : _buckets) {
-    for (int32_t& m : members) m -= static_cast<int32_t>(m > index);
-  }
+  _next.erase(_next.begin() + index);
+  _prev.erase(_prev.begin() + index);
+  // The indices above move down; -1 (no unit) stays.
+  const auto shift = [index](int32_t& link) { link -= static_cast<int32_t>(link > index); };
+  for (int32_t& link : _head) shift(link);
+  for (int32_t& link : _next) shift(link);
+  for (int32_t& link : _prev) shift(link);
 }
 
 void NearestIndex::Rebuild(const int32_t* xs, const int32_t* ys, size_t n) {
@@ -198,14 +206,14 @@ int32_t NearestIndex::Find(const int32_t* xs, const int32_t* ys, int32_t x, int3
   const uint32_t ux = static_cast<uint32_t>(x);
   const uint32_t uy = static_cast<uint32_t>(y);
   const auto scanBucket = [&](int32_t c, int32_t r) {
-    const auto& members = _buckets[r * kColumns + c];
-    if (members.empty()) return;
+    const int32_t first = _head[r * kColumns + c];
+    if (first < 0) return;
     if (bestKey != UINT64_MAX) {
       const int64_t gx = Gap(x, lowEdge(c, kMinX), highEdge(c, kColumns, kMinX));
       const int64_t gy = Gap(y, lowEdge(r, kMinY), highEdge(r, kRows, kMinY));
       if (gx * gx + gy * gy > best()) return;
     }
-    for (const int32_t m : members) {
+    for (int32_t m = first; m >= 0; m = _next[static_cast<size_t>(m)]) {
       const uint32_t dx = static_cast<uint32_t>(xs[m]) - ux;
       const uint32_t dy = static_cast<uint32_t>(ys[m]) - uy;
       const uint64_t key = static_cast<uint64_t>(dx * dx + dy * dy) << 32 | static_cast<uint32_t>(m);

@@ -10,7 +10,7 @@
 // coordinate lies within +-kSafe; when a position or the query lies outside
 // that range the index answers "not usable" and the caller scans.
 //
-// Buckets hold side-list indices only; the search reads the positions from
+// Buckets chain side-list indices only; the search reads the positions from
 // the caller's packed arrays. So a move within a bucket, by far the most
 // common update, changes nothing here, and a unit leaving the list shifts
 // the indices above it down by one in place. Each row of buckets keeps a
@@ -44,6 +44,7 @@ class NearestIndex {
  public:
   static constexpr int32_t kSafe = 16000;
 
+  NearestIndex() { Clear(); }
   // Empties the index and stops keeping it.
   void Clear();
   bool Live() const { return _live; }
@@ -83,11 +84,14 @@ class NearestIndex {
   void Link(int32_t index, int32_t bucket);
   void Unlink(int32_t index, int32_t bucket);
 
-  // List indices of the units in each bucket, in no particular order.
-  std::vector<int32_t> _buckets[kColumns * kRows];
+  // Each bucket's units form a chain of list indices through _next and
+  // _prev (-1 ends it), in no particular order; a chain needs no storage
+  // of its own, so a bucket filling up never allocates.
+  int32_t _head[kColumns * kRows];
   uint32_t _occupied[kRows] = {};  // by row: a bit for each non-empty bucket
-  std::vector<uint16_t> _code;  // by list index
-  std::vector<int32_t> _slot;   // by list index: place in its bucket
+  std::vector<uint16_t> _code;     // by list index
+  std::vector<int32_t> _next;      // by list index
+  std::vector<int32_t> _prev;      // by list index
   int32_t _outside = 0;         // units with a coordinate beyond +-kSafe
   bool _live = false;
 };
