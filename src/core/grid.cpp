@@ -43,10 +43,12 @@ struct CellBoundsTable {
   // Bits 0..2: whether box touches the bounds of (x, y - 1), (x, y) and
   // (x, y + 1).
   unsigned Column(const AABB& box, int x, int y) const {
+    // Touching is not being apart on any side; strict comparisons are the
+    // ones the vector units have.
     const int at = At(x, y - 1);
-    const Lanes hit = (Splat(box._maxX) >= LoadLanes(minX + at)) & (Splat(box._minX) <= LoadLanes(maxX + at)) &
-                      (Splat(box._maxY) >= LoadLanes(minY + at)) & (Splat(box._minY) <= LoadLanes(maxY + at));
-    return LaneMask(hit) & 7;
+    const Lanes apart = (LoadLanes(minX + at) > Splat(box._maxX)) | (Splat(box._minX) > LoadLanes(maxX + at)) |
+                        (LoadLanes(minY + at) > Splat(box._maxY)) | (Splat(box._minY) > LoadLanes(maxY + at));
+    return ~LaneMask(apart) & 7;
   }
 };
 

@@ -40,14 +40,16 @@ struct BoxLanes {
 // hold.
 template <bool Strict>
 unsigned QuadMask(const BoxLanes& b, const BoxQuad& q) {
-  Lanes hit;
   if constexpr (Strict) {
-    hit = (b.maxX > LoadLanes(q._minX)) & (b.minX < LoadLanes(q._maxX)) & (b.maxY > LoadLanes(q._minY)) & (b.minY < LoadLanes(q._maxY));
+    return LaneMask((b.maxX > LoadLanes(q._minX)) & (b.minX < LoadLanes(q._maxX)) & (b.maxY > LoadLanes(q._minY)) &
+                    (b.minY < LoadLanes(q._maxY)));
   } else {
-    hit = (b.maxX >= LoadLanes(q._minX)) & (b.minX <= LoadLanes(q._maxX)) & (b.maxY >= LoadLanes(q._minY)) &
-          (b.minY <= LoadLanes(q._maxY));
+    // Touching is not being apart on any side; strict comparisons are the
+    // ones the vector units have.
+    const Lanes apart = (LoadLanes(q._minX) > b.maxX) | (b.minX > LoadLanes(q._maxX)) | (LoadLanes(q._minY) > b.maxY) |
+                        (b.minY > LoadLanes(q._maxY));
+    return ~LaneMask(apart) & 15;
   }
-  return LaneMask(hit);
 }
 
 // The body whose contacts are being resolved by ProcessCollision: its
