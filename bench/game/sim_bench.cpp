@@ -16,6 +16,7 @@
 #include <fstream>
 #include <iterator>
 #include <new>
+#include <thread>
 #include <vector>
 
 #include "game/game_logic.h"
@@ -182,6 +183,41 @@ BENCHMARK(BM_AllocationsPerFrame)
     ->Arg(4000)
     ->Arg(10000)
     ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
+
+// Heap allocations per frame in the first battle on a fresh thread (whose
+// simulation state starts empty): what the battle start reserves has to
+// hold everything its frames make.
+void BM_FirstBattleAllocationsPerFrame(benchmark::State& state) {
+  if (!LoadShippedTable()) {
+    state.SkipWithError("cannot load assets/Resources/Data/balance.bytes");
+    return;
+  }
+  const int fighting = static_cast<int>(state.range(0));
+  long long allocations = 0;
+  long long frames = 0;
+  for (auto _ : state) {
+    std::thread run([&] {
+      SetUpBattle(fighting);
+      const long long before = g_allocations.load();
+      int f = 0;
+      for (; f < 500 && !BattleOver(); ++f) GameLogic::Update();
+      allocations += g_allocations.load() - before;
+      frames += f;
+      GameLogic::Init(nullptr, 0);
+    });
+    run.join();
+  }
+  state.counters["allocs/frame"] = frames > 0 ? static_cast<double>(allocations) / static_cast<double>(frames) : 0;
+  state.counters["frames"] = static_cast<double>(frames) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_FirstBattleAllocationsPerFrame)
+    ->Arg(50)
+    ->Arg(200)
+    ->Arg(1000)
+    ->Arg(4000)
+    ->Arg(10000)
+    ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

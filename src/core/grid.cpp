@@ -343,6 +343,16 @@ void Grid::GetCellRectList(const Vector& min, const Vector& max, std::vector<Cel
   }
 }
 
+void Cell::Reserve(size_t bodies) {
+  _units.reserve(bodies);
+  _ids.reserve(bodies);
+  _boxes.reserve((bodies + 3) / 4);
+}
+
+void Grid::Reserve(size_t perCell) {
+  for (Cell& cell : Cells().cells) cell.Reserve(perCell);
+}
+
 void Grid::Clear() {
   for (Cell& cell : Cells().cells) cell.Clear();
 }

@@ -72,6 +72,7 @@ class Cell {
   void Clear();
   // The body's box changed while it stayed in this cell.
   void UpdateBox(Unit* unit);
+  void Reserve(size_t bodies);
 
  private:
   // The body's index in the lists. A body's _cellSlot is where it was
@@ -163,6 +164,9 @@ class Grid {
 
   // Empties every cell's body list (match start).
   static void Clear();
+  // Room in every cell for perCell bodies, so that crowds up to that size
+  // allocate nothing while they move.
+  static void Reserve(size_t perCell);
 };
 
 }  // namespace d2

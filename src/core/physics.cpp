@@ -52,6 +52,15 @@ void Physics::Clear() {
   _ovrCells.clear();
 }
 
+void Physics::Reserve(size_t bodies) {
+  _units.reserve(bodies);
+  Unit::_collided.reserve(256);
+  Unit::_moved.reserve(256);
+  constexpr size_t kCells = Grid::_arrX * Grid::_arrY;
+  _lineCells.reserve(kCells);
+  _ovrCells.reserve(kCells);
+}
+
 void Physics::AddChecker(int unitId) { _unitChecker.Insert(unitId); }
 void Physics::RemoveChecker(int unitId) { _unitChecker.Erase(unitId); }
 bool Physics::Exist(int unitId) { return _unitChecker.Contains(unitId); }

@@ -22,6 +22,9 @@ class Physics {
   static thread_local std::vector<Unit*> _units;
 
   static void Clear();
+  // Room in the world list and the query scratch for a battle of this many
+  // bodies at once (flights included), so that it allocates nothing.
+  static void Reserve(size_t bodies);
   static void Add(Unit* unit) { _units.push_back(unit); }
   // unitId must be positive.
   static void AddChecker(int unitId);

@@ -45,6 +45,7 @@ void BaseUnit::Init(int32_t id, const d2::Vector& pos, SIDE side, const Props* p
   _firePosDistance = origin.Distance(muzzle);
   _firePosRotation = d2::Physics::LookRotation(origin, muzzle);
   _commandList.clear();
+  _commandList.reserve(kCommandRoom);
   _checkFrameMod = id % CHECK_FRAME_MOD;
   _rotDir = 0;
   _lastColFrame = 0;

@@ -59,9 +59,10 @@ class BaseUnit : public d2::Unit {
   d2::Vector _targetPos;  // the target's position when the current attack began
   int32_t _sideIndex = -1;  // index in the side list while listed there, else -1
 
-  // The command queue's room is made with the object (pooled objects keep
-  // it), so that the first hits of a unit's life allocate nothing.
-  BaseUnit() { _commandList.reserve(16); }
+  // Room in the command queue of a physical unit, made when it is set up
+  // (pooled objects keep it), so that its first hits allocate nothing.
+  // Flights never take commands and need none.
+  static constexpr size_t kCommandRoom = 16;
 
   int32_t Id() const { return _id; }
   IUnitView* View() const { return _view; }

@@ -148,6 +148,9 @@ size_t UnitsBySide::ScanNearest(size_t side, const d2::Vector& pos) const {
 }
 
 void UnitsBySide::Start() {
+  for (size_t side = 0; side < _units.size(); ++side) {
+    if (_units[side].size() >= IndexedListSize()) _nearest[side].Reserve(_units[side].size());
+  }
   for (auto& list : _units) {
     for (BaseUnit* unit : list) unit->OnStart();
   }
@@ -169,7 +172,43 @@ void GameLogic::Init(IUnitViewFactory* factory, int32_t randSeed) {
   _unitsBySide.Init();
 }
 
-void GameLogic::Start() { _unitsBySide.Start(); }
+namespace {
+
+// Room for what a battle of this many units makes as it runs: shots in
+// flight, their records and the damage they deal (at most about 0.6, 0.3
+// and 0.15 per unit in the benchmark battles of 50 to 10000 units), the
+// world list with them, and crowds in the grid's cells (up to a sixteenth
+// of the battle in one cell, at most 64). Objects and lists keep their room across matches, so this
+// matters for the first battle on a thread; beyond it, lists still grow.
+// The free list of a unit class's pool has room for every unit of the class.
+template <typename T>
+void ReserveReleases() {
+  d2::Pool<T>& pool = d2::Pool<T>::Instance();
+  pool.Reserve(pool.OwnedCount());
+}
+
+void ReserveForBattle(size_t units) {
+  ReserveReleases<SoldierGrenadeUnit>();
+  ReserveReleases<ProjectileSpawnerUnit>();
+  ReserveReleases<BallisticSpawnerUnit>();
+  ReserveReleases<HalfTrackUnit>();
+  ReserveReleases<TurretProjectileSpawnerUnit>();
+  ReserveReleases<MultiBallisticSpawnerUnit>();
+  d2::Pool<ProjectileUnit>::Instance().Reserve(units * 3 / 4);
+  d2::Pool<ProjectileProps>::Instance().Reserve(units * 3 / 4);
+  d2::Pool<BallisticUnit>::Instance().Reserve(units / 2);
+  d2::Pool<BallisticProps>::Instance().Reserve(units / 2);
+  d2::Pool<DamageUnitCommand>::Instance().Reserve(units / 4);
+  d2::Physics::Reserve(units * 3);
+  d2::Grid::Reserve(std::clamp<size_t>(units / 16, 8, 64));
+}
+
+}  // namespace
+
+void GameLogic::Start() {
+  ReserveForBattle(_unitsBySide.GetUnitList(SIDE::UP).size() + _unitsBySide.GetUnitList(SIDE::DOWN).size());
+  _unitsBySide.Start();
+}
 
 void GameLogic::Update() {
   _frame += 1;

@@ -178,6 +178,12 @@ void NearestIndex::Remove(int32_t index) {
   for (int32_t& link : _prev) shift(link);
 }
 
+void NearestIndex::Reserve(size_t n) {
+  _code.reserve(n);
+  _next.reserve(n);
+  _prev.reserve(n);
+}
+
 void NearestIndex::Rebuild(const int32_t* xs, const int32_t* ys, size_t n) {
   Clear();
   _live = true;

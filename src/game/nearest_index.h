@@ -59,6 +59,9 @@ class NearestIndex {
   // Replaces the contents with the positions of a whole list and keeps it
   // from now on.
   void Rebuild(const int32_t* xs, const int32_t* ys, size_t n);
+  // Room for a list of n units, so that building and keeping the index
+  // allocates nothing in a battle's frames.
+  void Reserve(size_t n);
   // Whether Find answers for the current positions and this query point.
   bool Usable(int32_t x, int32_t y) const;
   // List index of the nearest unit to (x, y); -1 for an empty list. Only
