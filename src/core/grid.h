@@ -142,7 +142,9 @@ class Grid {
 
   // The cells of the neighbourhood of pos whose bounds box can touch
   // (inclusively), in the order Around lists them: bit i of mask stands
-  // for cells[i]. box need not lie in the cell of pos.
+  // for cells[i], the cell of pos and then its neighbours column by column
+  // (null off the grid, where the bit is never set). box need not lie in
+  // the cell of pos.
   struct Touching {
     unsigned mask;
     const Cell* const* cells;

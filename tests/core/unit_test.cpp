@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+#include <vector>
+
 #include "world_fixture.h"
 
 namespace d2 {
@@ -189,6 +192,45 @@ TEST_F(UnitTest, CompareDistanceThenId) {
   EXPECT_TRUE(x.Equals(&x));
   EXPECT_FALSE(x.Equals(&y));
   EXPECT_FALSE(x.Equals(nullptr));
+}
+
+TEST_F(UnitTest, TouchingCellsAreTheNeighboursWhoseBoundsTheBoxTouches) {
+  // Bodies of mixed sizes all over the field and beyond its edges (a body
+  // made there keeps its place), so that cells on every border and corner
+  // have bounds reaching into their neighbours.
+  std::mt19937 random(7);
+  for (int i = 0; i < 1500; ++i) {
+    const int x = std::uniform_int_distribution<int>(-2700, 2700)(random);
+    const int y = std::uniform_int_distribution<int>(-4100, 4100)(random);
+    Body(x, y, std::uniform_int_distribution<int>(1, 8)(random) * 25);
+  }
+  // Query boxes of every size around points on and between cell borders.
+  for (int x = -2650; x <= 2650; x += 50) {
+    for (int y = -4050; y <= 4050; y += 50) {
+      for (int size : {2, 50, 150, 260}) {
+        AABB box;
+        box.Init(size, size);
+        box.Set(Vector(x + 7, y - 3));
+        const Vector pos(x, y);
+        std::vector<const Cell*> expected;
+        for (const Cell* cell : Grid::Around(pos)) {
+          const CellBox b = cell->Bounds();
+          if (box._maxX >= b._minX && box._minX <= b._maxX && box._maxY >= b._minY && box._minY <= b._maxY) {
+            expected.push_back(cell);
+          }
+        }
+        std::vector<const Cell*> found;
+        const Grid::Touching touching = Grid::TouchingAround(pos, box);
+        for (unsigned bit = 0; bit < 9; ++bit) {
+          if ((touching.mask >> bit & 1) == 0) continue;
+          ASSERT_NE(touching.cells[bit], nullptr) << "a cell off the grid is never touched";
+          found.push_back(touching.cells[bit]);
+        }
+        ASSERT_EQ(touching.mask >> 9, 0u);
+        ASSERT_EQ(found, expected) << "at " << x << "," << y << " size " << size;
+      }
+    }
+  }
 }
 
 }  // namespace
