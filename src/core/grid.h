@@ -51,7 +51,6 @@ class Cell {
   std::vector<int32_t> _ids;
   static constexpr CellBox kNoBounds = {INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
 
-  Cell() = default;
   Cell(int x, int y, CellBoundsTable* table, int at) : _x(x), _y(y), _table(table), _at(at) {}
   Cell(const Cell&) = delete;
   Cell& operator=(const Cell&) = delete;
