@@ -345,6 +345,8 @@ void BaseUnit::DestroyBase() {
   ReleaseCommands();
 }
 
+void BaseUnit::ReserveScratch(size_t bodies) { s_splashHits.reserve(bodies); }
+
 void BaseUnit::SplashDamage(const d2::Vector& pos, int32_t radius, int32_t mask) {
   d2::Physics::OverlapCirclePrecise(pos, radius, mask, s_splashHits);
   for (d2::Unit* body : s_splashHits) QueueDamage(*static_cast<BaseUnit*>(body), _damage);

@@ -62,7 +62,7 @@ class BaseUnit : public d2::Unit {
   // Room in the command queue of a physical unit, made when it is set up
   // (pooled objects keep it), so that its first hits allocate nothing.
   // Flights never take commands and need none.
-  static constexpr size_t kCommandRoom = 16;
+  static constexpr size_t kCommandRoom = 32;
 
   int32_t Id() const { return _id; }
   IUnitView* View() const { return _view; }
@@ -156,6 +156,8 @@ class BaseUnit : public d2::Unit {
   void ReleaseCommands();
   // One damage command on every body of mask's layers within radius of pos.
   void SplashDamage(const d2::Vector& pos, int32_t radius, int32_t mask);
+  // Room in the splash scratch list for this many bodies.
+  static void ReserveScratch(size_t bodies);
 
  protected:
   // The look angle from the unit to its target. Atan is a search over a

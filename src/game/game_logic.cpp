@@ -148,8 +148,18 @@ size_t UnitsBySide::ScanNearest(size_t side, const d2::Vector& pos) const {
 }
 
 void UnitsBySide::Start() {
+  // Room for units that join during the battle (riflemen left by
+  // half-tracks, four per half-track).
   for (size_t side = 0; side < _units.size(); ++side) {
-    if (_units[side].size() >= IndexedListSize()) _nearest[side].Reserve(_units[side].size());
+    size_t joining = 0;
+    for (const BaseUnit* unit : _units[side]) {
+      if (dynamic_cast<const HalfTrackUnit*>(unit) != nullptr) joining += HalfTrackUnit::kDismounts;
+    }
+    const size_t room = _units[side].size() + joining;
+    _units[side].reserve(room);
+    _positions[side].x.reserve(room);
+    _positions[side].y.reserve(room);
+    if (room >= IndexedListSize()) _nearest[side].Reserve(room);
   }
   for (auto& list : _units) {
     for (BaseUnit* unit : list) unit->OnStart();
@@ -177,18 +187,20 @@ namespace {
 // Room for what a battle of this many units makes as it runs: shots in
 // flight, their records and the damage they deal (at most about 0.6, 0.3
 // and 0.15 per unit in the benchmark battles of 50 to 10000 units), the
-// world list with them, and crowds in the grid's cells (up to a sixteenth
-// of the battle in one cell, at most 64). Objects and lists keep their room across matches, so this
+// world list with them, riflemen left by half-tracks, crowds in the grid's
+// cells (up to a sixteenth of the battle in one cell, at most 128) and in
+// a splash. Objects and lists keep their room across matches, so this
 // matters for the first battle on a thread; beyond it, lists still grow.
 // The free list of a unit class's pool has room for every unit of the class.
 template <typename T>
-void ReserveReleases() {
+void ReserveReleases(size_t more = 0) {
   d2::Pool<T>& pool = d2::Pool<T>::Instance();
-  pool.Reserve(pool.OwnedCount());
+  pool.Reserve(pool.OwnedCount() + more);
 }
 
 void ReserveForBattle(size_t units) {
-  ReserveReleases<SoldierGrenadeUnit>();
+  // A half-track leaves four riflemen behind when it dies.
+  ReserveReleases<SoldierGrenadeUnit>(HalfTrackUnit::kDismounts * d2::Pool<HalfTrackUnit>::Instance().OwnedCount());
   ReserveReleases<ProjectileSpawnerUnit>();
   ReserveReleases<BallisticSpawnerUnit>();
   ReserveReleases<HalfTrackUnit>();
@@ -200,7 +212,8 @@ void ReserveForBattle(size_t units) {
   d2::Pool<BallisticProps>::Instance().Reserve(units / 2);
   d2::Pool<DamageUnitCommand>::Instance().Reserve(units / 4);
   d2::Physics::Reserve(units * 3);
-  d2::Grid::Reserve(std::clamp<size_t>(units / 16, 8, 64));
+  d2::Grid::Reserve(std::clamp<size_t>(units / 16, 8, 128));
+  BaseUnit::ReserveScratch(units);
 }
 
 }  // namespace

@@ -10,7 +10,7 @@ HalfTrackUnit* HalfTrackUnit::Create() { return d2::Pool<HalfTrackUnit>::Instanc
 
 void HalfTrackUnit::OnDie(ATTACK_TYPE attackType) {
   _view->OnDie(attackType);
-  for (int32_t idx = 0; idx < 4; ++idx) CreateUnit(idx);
+  for (int32_t idx = 0; idx < kDismounts; ++idx) CreateUnit(idx);
 }
 
 void HalfTrackUnit::CreateUnit(int32_t idx) {
