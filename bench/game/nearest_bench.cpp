@@ -13,68 +13,26 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <vector>
 
+#include "bench_battles.h"
 #include "game/base_unit.h"
 #include "game/game_logic.h"
 #include "game/nearest_index.h"
 #include "game/stat.h"
-#include "game/unit_view.h"
 
 namespace {
 
 using game::BaseUnit;
 using game::GameLogic;
 using game::SIDE;
-using game::UID;
 
-bool LoadShippedTable() {
-  static const bool loaded = [] {
-    std::ifstream in(BS_ASSET_DIR "/Data/balance.bytes", std::ios::binary);
-    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    try {
-      return !bytes.empty() && game::Stat::LoadData(bytes);
-    } catch (const std::exception& e) {
-      std::fprintf(stderr, "balance table: %s\n", e.what());
-      return false;
-    }
-  }();
-  return loaded;
-}
-
-const UID kUsa[] = {UID::U_Rifle, UID::U_SMG,     UID::U_Rifle,    UID::U_MG,      UID::U_Bar,
-                    UID::U_Rifle, UID::U_AT,      UID::U_Grenade,  UID::U_Sniper,  UID::U_Rifle,
-                    UID::U_Mortar, UID::U_Rifle,  UID::U_SMG,      UID::U_Rifle,   UID::U_Sherman,
-                    UID::U_Jeep,  UID::U_HalfTrack, UID::U_GreyHound, UID::U_Calliope, UID::U_Wolverine};
-const UID kGer[] = {UID::G_Rifle, UID::G_SMG,     UID::G_Rifle,   UID::G_MG,     UID::G_StG44,
-                    UID::G_Rifle, UID::G_AT,      UID::G_Grenade, UID::G_Sniper, UID::G_Rifle,
-                    UID::G_Pak40, UID::G_Rifle,   UID::G_SMG,     UID::G_Rifle,  UID::G_PanzerIV,
-                    UID::G_Sdkfz222, UID::G_Hanomag, UID::G_Puma, UID::G_Wespe,  UID::G_Tiger};
-
-// The layout of BM_Step (sim_bench.cpp) with perSide units a side.
+// The layout of BM_Step with perSide units a side.
 bool SetUpFrozenBattle(int perSide, bool spread) {
-  if (!LoadShippedTable()) return false;
-  static game::NullUnitViewFactory views;
-  GameLogic::Init(&views, 12345);
-  const int columns = spread ? std::max(20, perSide / 35) : 40;
-  const int spacing = 5000 / columns;
-  const int rows = (perSide + columns - 1) / columns;
-  const int rowSpacing = spread ? std::max(1, 3500 / rows) : std::min(110, 3500 / rows);
-  for (int i = 0; i < perSide; ++i) {
-    const int x = -2500 + spacing / 2 + (i % columns) * spacing;
-    const int y = 400 + (i / columns) * rowSpacing;
-    const UID down = kUsa[i % std::size(kUsa)];
-    const UID up = kGer[i % std::size(kGer)];
-    GameLogic::EnqueueCreateUnit(down, SIDE::DOWN, game::Stat::Get(down), d2::Vector(x, -y));
-    GameLogic::EnqueueCreateUnit(up, SIDE::UP, game::Stat::Get(up), d2::Vector(-x, y));
-  }
-  GameLogic::ProcessCreateUnitReqs();
-  GameLogic::Start();
+  if (!benchbattles::LoadShippedTable()) return false;
+  benchbattles::SetUpBattle(2 * perSide, spread);
   for (int f = 0; f < 60; ++f) GameLogic::Update();
-  return GameLogic::GetUnitCount(SIDE::UP) > 0 && GameLogic::GetUnitCount(SIDE::DOWN) > 0;
+  return !benchbattles::BattleOver();
 }
 
 // Every DOWN unit looks for its nearest UP unit, as SetNearestEnemy does.
