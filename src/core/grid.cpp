@@ -116,14 +116,28 @@ struct CellArray {
 // stack, such as the audio library's mixing thread, could not start at all.
 constinit thread_local CellArray* t_cellArray = nullptr;
 
-CellArray* MakeCells() {
+CellArray* NewCellArray() {
   thread_local std::unique_ptr<CellArray> owner;
   owner = std::make_unique<CellArray>();
   return owner.get();
 }
 
+}  // namespace
+
+constinit thread_local Cell* Grid::t_cells = nullptr;
+
+Cell* Grid::MakeCells() {
+  if (t_cellArray == nullptr) {
+    t_cellArray = NewCellArray();
+    t_cells = t_cellArray->cells;
+  }
+  return t_cells;
+}
+
+namespace {
+
 CellArray& Cells() {
-  if (t_cellArray == nullptr) [[unlikely]] t_cellArray = MakeCells();
+  if (t_cellArray == nullptr) [[unlikely]] Grid::MakeCells();
   return *t_cellArray;
 }
 
@@ -207,6 +221,7 @@ void Cell::Remove(Unit* unit) {
   const size_t i = SlotOf(unit);
   const size_t n = _units.size();
   if (i == n) return;
+  const CellBox gone = BoxAt(i);
   EraseAt(_units, i);
   EraseAt(_ids, i);
   for (size_t k = i; k + 1 < n; ++k) {
@@ -219,7 +234,12 @@ void Cell::Remove(Unit* unit) {
     const CellBox& e = kNoBounds;
     SetBox(n - 1, e._minX, e._minY, e._maxX, e._maxY);
   }
-  // Empty lanes hold an inverted box, which leaves the bounds as they are.
+  // In a crowd, a box inside the bounds on every side leaves them as they
+  // are (they still hold the others): there, making them anew costs more
+  // than tighter bounds save. Otherwise they are made anew from the boxes;
+  // empty lanes hold an inverted box, which leaves the bounds as they are.
+  const CellBox b = Bounds();
+  if (n > kCrowd && gone._minX > b._minX && gone._minY > b._minY && gone._maxX < b._maxX && gone._maxY < b._maxY) return;
   CellBox bounds = kNoBounds;
   for (const BoxQuad& q : _boxes) {
     for (size_t lane = 0; lane < 4; ++lane) GrowBox(bounds, q._minX[lane], q._minY[lane], q._maxX[lane], q._maxY[lane]);
@@ -243,18 +263,6 @@ void Cell::UpdateBox(Unit* unit) {
 
 Cell* Grid::CellAt(int x, int y) {
   D2_REQUIRE(x >= 0 && x < _arrX && y >= 0 && y < _arrY, "cell index off the grid");
-  return &Cells().cells[CellArray::IndexOf(x, y)];
-}
-
-void Grid::GetCellIdx(const Vector& vec, int& x, int& y) {
-  x = Math::Clamp(WrapSub(vec._x, _minX) / Cell::_width, 0, _arrX - 1);
-  y = Math::Clamp(WrapSub(vec._y, _minY) / Cell::_width, 0, _arrY - 1);
-}
-
-Cell* Grid::GetCell(const Vector& pos) {
-  int x;
-  int y;
-  GetCellIdx(pos, x, y);
   return &Cells().cells[CellArray::IndexOf(x, y)];
 }
 

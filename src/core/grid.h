@@ -55,9 +55,10 @@ class Cell {
   Cell(const Cell&) = delete;
   Cell& operator=(const Cell&) = delete;
 
-  // A box holding every member's box: exact after each removal, grown by
-  // each addition and box change in between; inverted (no box can touch
-  // it) when the cell is empty. A contact test passes over a cell whose
+  // A box holding every member's box: grown by each addition and box
+  // change, made exact again by a removal (in a crowd, only by the removal
+  // of a box reaching one of its edges); inverted (no box can touch it)
+  // when the cell is empty. A contact test passes over a cell whose
   // bounds its box cannot touch. The grid keeps all cells' bounds side by
   // side, so those tests stay in a few cache lines.
   CellBox Bounds() const;
@@ -81,6 +82,8 @@ class Cell {
   void SetBox(size_t k, int32_t minX, int32_t minY, int32_t maxX, int32_t maxY);
   void Grow(int32_t minX, int32_t minY, int32_t maxX, int32_t maxY);
   void SetBounds(const CellBox& b);
+
+  static constexpr size_t kCrowd = 6;
 
   CellBoundsTable* _table = nullptr;
   int _at = 0;  // this cell's place in the table
@@ -132,8 +135,19 @@ class Grid {
   static Cell* CellAt(int x, int y);
 
   // Column and row of a position; outside positions fall into border cells.
-  static void GetCellIdx(const Vector& vec, int& x, int& y);
-  static Cell* GetCell(const Vector& pos);
+  static void GetCellIdx(const Vector& vec, int& x, int& y) {
+    x = Math::Clamp(WrapSub(vec._x, _minX) / Cell::_width, 0, _arrX - 1);
+    y = Math::Clamp(WrapSub(vec._y, _minY) / Cell::_width, 0, _arrY - 1);
+  }
+  // Asked on every settle, so inline: the cells are column by column.
+  static Cell* GetCell(const Vector& pos) {
+    int x;
+    int y;
+    GetCellIdx(pos, x, y);
+    Cell* cells = t_cells;
+    if (cells == nullptr) [[unlikely]] cells = MakeCells();
+    return cells + (x * _arrY + y);
+  }
 
   // The cell of pos and its neighbours, in the order GetCellList lists
   // them; valid for the life of the thread.
@@ -168,6 +182,13 @@ class Grid {
   // Room in every cell for perCell bodies, so that crowds up to that size
   // allocate nothing while they move.
   static void Reserve(size_t perCell);
+
+  // Makes this thread's cells on its first use of the grid (a second call
+  // does nothing) and returns the first of them.
+  static Cell* MakeCells();
+
+ private:
+  static constinit thread_local Cell* t_cells;  // null until MakeCells
 };
 
 }  // namespace d2

@@ -9,6 +9,8 @@ namespace d2 {
 
 thread_local std::vector<Unit*> Physics::_units;
 thread_local Physics::IdSet Physics::_unitChecker;
+constinit thread_local const std::unique_ptr<uint64_t[]>* Physics::IdSet::t_pages = nullptr;
+constinit thread_local size_t Physics::IdSet::t_pageCount = 0;
 thread_local std::vector<Cell*> Physics::_lineCells;
 thread_local std::vector<Cell*> Physics::_ovrCells;
 thread_local Vector Physics::_v1;
@@ -17,7 +19,11 @@ thread_local Vector Physics::_v2;
 void Physics::IdSet::Insert(int id) {
   D2_REQUIRE(id > 0, "unit ids are positive");
   const size_t page = static_cast<size_t>(id) >> PAGE_BITS;
-  if (page >= _pages.size()) _pages.resize(page + 1);
+  if (page >= _pages.size()) {
+    _pages.resize(page + 1);
+    t_pages = _pages.data();
+    t_pageCount = _pages.size();
+  }
   if (!_pages[page]) {
     _pages[page] = std::make_unique<uint64_t[]>(PAGE_WORDS);
   }
@@ -30,13 +36,6 @@ void Physics::IdSet::Erase(int id) {
   if (page >= _pages.size() || !_pages[page]) return;
   const uint32_t bit = static_cast<uint32_t>(id) & ((1u << PAGE_BITS) - 1);
   _pages[page][bit >> 6] &= ~(uint64_t{1} << (bit & 63));
-}
-
-bool Physics::IdSet::Contains(int id) const {
-  const size_t page = static_cast<size_t>(static_cast<uint32_t>(id)) >> PAGE_BITS;
-  if (page >= _pages.size() || !_pages[page]) return false;
-  const uint32_t bit = static_cast<uint32_t>(id) & ((1u << PAGE_BITS) - 1);
-  return (_pages[page][bit >> 6] >> (bit & 63)) & 1;
 }
 
 void Physics::IdSet::Clear() {
@@ -63,7 +62,6 @@ void Physics::Reserve(size_t bodies) {
 
 void Physics::AddChecker(int unitId) { _unitChecker.Insert(unitId); }
 void Physics::RemoveChecker(int unitId) { _unitChecker.Erase(unitId); }
-bool Physics::Exist(int unitId) { return _unitChecker.Contains(unitId); }
 
 void Physics::Update() {
   // Index-based on purpose: a body must not register others during the walk,

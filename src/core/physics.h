@@ -29,8 +29,9 @@ class Physics {
   // unitId must be positive.
   static void AddChecker(int unitId);
   static void RemoveChecker(int unitId);
-  // Whether the body has physics and has not died.
-  static bool Exist(int unitId);
+  // Whether the body has physics and has not died. Asked by most units every
+  // frame, so it reads the id set's pages inline.
+  static bool Exist(int unitId) { return IdSet::Contains(unitId); }
 
   // Updates every body not yet destroyed, first to last, then drops the
   // destroyed ones (calling OnRemove) from last to first.
@@ -58,17 +59,23 @@ class Physics {
   // Membership of physically present ids: a bit per id in pages of 65536, so
   // Exist is a load and a mask. Pages are made as ids grow and zeroed, not
   // freed, by Clear.
+  // The page table is also published as a plain pointer and count in
+  // trivially destructible thread storage, which other files read without
+  // the guarded access a thread-local object with a destructor takes.
   class IdSet {
    public:
     void Insert(int id);
     void Erase(int id);
-    bool Contains(int id) const;
+    static bool Contains(int id);
     void Clear();
 
    private:
     static constexpr int PAGE_BITS = 16;
     static constexpr int PAGE_WORDS = (1 << PAGE_BITS) / 64;
     std::vector<std::unique_ptr<uint64_t[]>> _pages;
+
+    static constinit thread_local const std::unique_ptr<uint64_t[]>* t_pages;
+    static constinit thread_local size_t t_pageCount;
   };
 
   static thread_local IdSet _unitChecker;
@@ -79,5 +86,14 @@ class Physics {
 
   static void FillAreaCells(const Vector& pos, int range);
 };
+
+inline bool Physics::IdSet::Contains(int id) {
+  const size_t page = static_cast<size_t>(static_cast<uint32_t>(id)) >> PAGE_BITS;
+  if (page >= t_pageCount) return false;
+  const uint64_t* words = t_pages[page].get();
+  if (words == nullptr) return false;
+  const uint32_t bit = static_cast<uint32_t>(id) & ((1u << PAGE_BITS) - 1);
+  return (words[bit >> 6] >> (bit & 63)) & 1;
+}
 
 }  // namespace d2

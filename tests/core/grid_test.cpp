@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <random>
 #include <utility>
 #include <vector>
 
 #include "core/intersect.h"
+#include "core/unit.h"
 
 namespace d2 {
 namespace {
@@ -35,6 +38,66 @@ TEST(GridCellIdx, Cases) {
     const Cell* cell = Grid::GetCell(Vector(r.px, r.py));
     EXPECT_EQ(cell, Grid::CellAt(r.x, r.y));
   }
+}
+
+// A cell's lists against a plain model through random joins, leaves (from
+// anywhere in the list, lane and quad borders included) and box changes:
+// members in joining order, each box in its lane, empty lanes after the
+// last, and bounds that hold every box and are empty with the cell.
+TEST(GridCell, ListsFollowJoinsLeavesAndBoxChanges) {
+  Grid::Clear();
+  Cell& cell = *Grid::CellAt(4, 9);
+  std::mt19937 random(11);
+  std::vector<std::unique_ptr<Unit>> made;
+  std::vector<Unit*> model;
+  auto box = [](const Unit* u) { return CellBox{u->_aabb._minX, u->_aabb._minY, u->_aabb._maxX, u->_aabb._maxY}; };
+  auto place = [&random](Unit* u) {
+    u->_aabb.Init(std::uniform_int_distribution<int>(1, 9)(random) * 10, 30);
+    u->_pos.Set(std::uniform_int_distribution<int>(-300, 300)(random), std::uniform_int_distribution<int>(-300, 300)(random));
+    u->SetAABB();
+  };
+  for (int step = 0; step < 4000; ++step) {
+    const int action = std::uniform_int_distribution<int>(0, 9)(random);
+    if (model.empty() || action < 4 || (model.size() < 40 && action < 6)) {
+      made.push_back(std::make_unique<Unit>());
+      Unit* u = made.back().get();
+      u->_id = static_cast<int>(made.size());
+      place(u);
+      cell.Add(u);
+      model.push_back(u);
+    } else if (action < 8) {
+      const size_t k = std::uniform_int_distribution<size_t>(0, model.size() - 1)(random);
+      cell.Remove(model[k]);
+      model.erase(model.begin() + static_cast<std::ptrdiff_t>(k));
+    } else {
+      Unit* u = model[std::uniform_int_distribution<size_t>(0, model.size() - 1)(random)];
+      place(u);
+      cell.UpdateBox(u);
+    }
+    ASSERT_EQ(cell._units, model) << "step " << step;
+    ASSERT_EQ(cell._ids.size(), model.size());
+    ASSERT_EQ(cell._boxes.size(), (model.size() + 3) / 4);
+    const CellBox bounds = cell.Bounds();
+    for (size_t k = 0; k < model.size(); ++k) {
+      ASSERT_EQ(cell._ids[k], model[k]->_id);
+      const CellBox b = cell.BoxAt(k);
+      const CellBox want = box(model[k]);
+      ASSERT_TRUE(b._minX == want._minX && b._minY == want._minY && b._maxX == want._maxX && b._maxY == want._maxY)
+          << "step " << step << " slot " << k;
+      ASSERT_TRUE(bounds._minX <= b._minX && bounds._minY <= b._minY && bounds._maxX >= b._maxX &&
+                  bounds._maxY >= b._maxY)
+          << "step " << step << " slot " << k;
+    }
+    for (size_t k = model.size(); k < cell._boxes.size() * 4; ++k) {
+      const CellBox b = cell.BoxAt(k);
+      ASSERT_TRUE(b._minX == INT32_MAX && b._minY == INT32_MAX && b._maxX == INT32_MIN && b._maxY == INT32_MIN)
+          << "an empty lane at step " << step << " slot " << k;
+    }
+    if (model.empty()) {
+      ASSERT_TRUE(bounds._minX == INT32_MAX && bounds._maxX == INT32_MIN) << "an empty cell keeps bounds, step " << step;
+    }
+  }
+  Grid::Clear();
 }
 
 TEST(GridCellList, NeighbourOrder) {
