@@ -76,10 +76,12 @@ inline __attribute__((always_inline)) Contact ContactAt(const Cell& cell, size_t
     const Unit* u = t_mover;
     return {&cell, k, u->_pos._x, u->_pos._y, u->_width / 2, u->_height / 2};
   }
+  // A member's box is never inverted, so its sides are differences of at
+  // least zero and halve with a shift.
   const BoxQuad& q = cell._boxes[k / 4];
   const size_t lane = k % 4;
-  const int hw = (q._maxX[lane] - q._minX[lane]) / 2;
-  const int hh = (q._maxY[lane] - q._minY[lane]) / 2;
+  const int hw = static_cast<int>((static_cast<uint32_t>(q._maxX[lane]) - static_cast<uint32_t>(q._minX[lane])) >> 1);
+  const int hh = static_cast<int>((static_cast<uint32_t>(q._maxY[lane]) - static_cast<uint32_t>(q._minY[lane])) >> 1);
   return {&cell, k, q._minX[lane] + hw, q._minY[lane] + hh, hw, hh};
 }
 
@@ -124,6 +126,7 @@ void Unit::Initialize(int id, int layerMask, const Vector& pos, int rotation, in
   _width = width;
   _physics = physics;
   if (physics) {
+    D2_REQUIRE(width >= 0 && height >= 0, "a physical body's box is never inverted");
     _aabb.Init(width, height);
     SetAABB();
     ProcessInitOverlap();
@@ -262,18 +265,20 @@ void Unit::ProcessOverlap() {
   int y = _pos._y;
   const int halfWidth = _width / 2;
   const int halfHeight = _height / 2;
+  //
+  // Pushed along y (the larger offset), the body stands the two half
+  // heights beyond the other's centre on its own side and slides SLIDE
+  // along x away from it; pushed along x, the other way round. Both moves
+  // on an axis point the same way (an offset of at least 1 is one over 0),
+  // so each axis is a base (own or other's coordinate) plus a signed step.
   ForEachContact<true>([&](const Contact& c) {
     const int dx = x - c.x;
     const int dy = y - c.y;
-    const int hw = halfWidth + c.halfWidth;
-    const int hh = halfHeight + c.halfHeight;
     const bool vertical = Math::Abs(dy) > Math::Abs(dx);
-    const int pushedY = AddOrSubtract(c.y, hh, dy >= 1);
-    const int pushedX = AddOrSubtract(c.x, hw, dx >= 1);
-    const int slidX = AddOrSubtract(x, SLIDE, dx > 0);
-    const int slidY = AddOrSubtract(y, SLIDE, dy > 0);
-    x = Pick(vertical, slidX, pushedX);
-    y = Pick(vertical, pushedY, slidY);
+    const int stepX = Pick(vertical, SLIDE, halfWidth + c.halfWidth);
+    const int stepY = Pick(vertical, halfHeight + c.halfHeight, SLIDE);
+    x = AddOrSubtract(Pick(vertical, x, c.x), stepX, dx > 0);
+    y = AddOrSubtract(Pick(vertical, c.y, y), stepY, dy > 0);
   });
   _pos._x = x;
   _pos._y = y;
