@@ -21,7 +21,7 @@ inline int AddOrSubtract(int a, int b, bool add) {
 // a when pick holds, else b; without a branch.
 inline int Pick(bool pick, int a, int b) {
   const uint32_t m = 0u - static_cast<uint32_t>(pick);
-  return static_cast<int>((static_cast<uint32_t>(a) & m) | (static_cast<uint32_t>(b) & ~m));
+  return static_cast<int>(static_cast<uint32_t>(b) ^ ((static_cast<uint32_t>(a) ^ static_cast<uint32_t>(b)) & m));
 }
 
 // A box splatted over the lanes.
@@ -71,14 +71,21 @@ struct Contact {
   Unit* unit() const { return cell->_units[slot]; }
 };
 
-inline __attribute__((always_inline)) Contact ContactAt(const Cell& cell, size_t k, int id) {
-  if (id == t_moverId) {
-    const Unit* u = t_mover;
+// The mover as the walks see it: read once per walk, not once per hit.
+struct Mover {
+  const Unit* unit;
+  int id;
+};
+
+inline __attribute__((always_inline)) Contact ContactAt(const Cell& cell, const BoxQuad* quads, size_t k, int id,
+                                                         const Mover& mover) {
+  if (id == mover.id) {
+    const Unit* u = mover.unit;
     return {&cell, k, u->_pos._x, u->_pos._y, u->_width / 2, u->_height / 2};
   }
   // A member's box is never inverted, so its sides are differences of at
   // least zero and halve with a shift.
-  const BoxQuad& q = cell._boxes[k / 4];
+  const BoxQuad& q = quads[k / 4];
   const size_t lane = k % 4;
   const int hw = static_cast<int>((static_cast<uint32_t>(q._maxX[lane]) - static_cast<uint32_t>(q._minX[lane])) >> 1);
   const int hh = static_cast<int>((static_cast<uint32_t>(q._maxY[lane]) - static_cast<uint32_t>(q._minY[lane])) >> 1);
@@ -91,22 +98,26 @@ inline __attribute__((always_inline)) Contact ContactAt(const Cell& cell, size_t
 // box as it is on entry, in cell order and then in each cell's list order:
 // the order in which a plain walk of the cells would meet them. Visitors
 // change this body's position and fill lists, never a box or a cell, so
-// the hits of a quad can be taken before its bodies are visited.
+// the hits of a quad can be taken before its bodies are visited, and the
+// lists' addresses are read once per cell.
 template <bool Strict, typename Visit>
 void Unit::ForEachContact(Visit&& visit) const {
   const Grid::Touching touching = Grid::TouchingAround(_pos, _aabb);
   const BoxLanes box(_aabb);
+  const int self = _id;
+  const Mover mover = {t_mover, t_moverId};
   for (unsigned cells = touching.mask; cells != 0; cells &= cells - 1) {
     const Cell& cell = *touching.cells[std::countr_zero(cells)];
     const BoxQuad* quads = cell._boxes.data();
+    const int32_t* ids = cell._ids.data();
     const size_t count = cell._boxes.size();
     for (size_t g = 0; g < count; ++g) {
       unsigned mask = QuadMask<Strict>(box, quads[g]);
       while (mask != 0) {
         const size_t k = g * 4 + static_cast<size_t>(std::countr_zero(mask));
         mask &= mask - 1;
-        const int id = cell._ids[k];
-        if (id != _id) visit(ContactAt(cell, k, id));
+        const int id = ids[k];
+        if (id != self) visit(ContactAt(cell, quads, k, id, mover));
       }
     }
   }
