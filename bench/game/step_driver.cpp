@@ -6,8 +6,9 @@
 //   step_driver UNITS SPREAD FRAMES [REPEATS [WARMUP]]
 //
 // The time covers the FRAMES after WARMUP frames (none unless given; the
-// step benchmark lets 40 go by), the best of REPEATS battles.
-//   valgrind --tool=callgrind --toggle-collect='game::GameLogic::Update()' \
+// step benchmark lets 40 go by), the best of REPEATS battles. Instruction
+// counts of the frames:
+//   valgrind --tool=callgrind --toggle-collect='game::GameLogic::Update()'
 //       --callgrind-out-file=/dev/null step_driver 1000 0 140
 
 #include <algorithm>
