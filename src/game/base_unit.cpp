@@ -44,8 +44,7 @@ void BaseUnit::Init(int32_t id, const d2::Vector& pos, SIDE side, const Props* p
   const d2::Vector muzzle(props->_firePosX, props->_firePosY);
   _firePosDistance = origin.Distance(muzzle);
   _firePosRotation = d2::Physics::LookRotation(origin, muzzle);
-  _commandList.clear();
-  _commandList.reserve(kCommandRoom);
+  _commands = nullptr;
   _checkFrameMod = id % CHECK_FRAME_MOD;
   _rotDir = 0;
   _lastColFrame = 0;
@@ -226,9 +225,9 @@ bool BaseUnit::LineRectIntersect(const d2::Vector& pos, int32_t rotation, int32_
 
 void BaseUnit::ProcessCommand() {
   if (_state == STATE::DEAD || _state == STATE::DESTROY) return;
-  while (!_commandList.empty()) {
-    IUnitCommand* command = _commandList.back();
-    _commandList.pop_back();
+  while (_commands != nullptr) {
+    IUnitCommand* command = _commands;
+    _commands = command->_next;
     command->Do(*this);
     command->Release();
   }
@@ -311,7 +310,7 @@ int32_t BaseUnit::InitFlight(int32_t id, const d2::Vector& pos, SIDE side, const
   _turretRotation = 0;
   _lastAttackFrame = 0;
   _currentSpeed = 0;
-  _commandList.clear();
+  _commands = nullptr;
   return dist;
 }
 
@@ -331,9 +330,20 @@ void BaseUnit::EndLife(ATTACK_TYPE attackType, bool announce) {
 
 void BaseUnit::ReleaseCommands() {
   // Commands still queued on a dead unit are never run; they go back to
-  // their pool at once rather than lingering while the unit lies dead.
-  for (IUnitCommand* command : _commandList) command->Release();
-  _commandList.clear();
+  // their pool at once rather than lingering while the unit lies dead,
+  // oldest first (the chain is turned round for that).
+  IUnitCommand* oldestFirst = nullptr;
+  while (_commands != nullptr) {
+    IUnitCommand* command = _commands;
+    _commands = command->_next;
+    command->_next = oldestFirst;
+    oldestFirst = command;
+  }
+  while (oldestFirst != nullptr) {
+    IUnitCommand* command = oldestFirst;
+    oldestFirst = command->_next;
+    command->Release();
+  }
 }
 
 void BaseUnit::OnDie(ATTACK_TYPE attackType) { _view->OnDie(attackType); }

@@ -12,7 +12,6 @@
 // battle.
 
 #include <cstdint>
-#include <vector>
 
 #include "core/unit.h"
 #include "core/vector.h"
@@ -52,17 +51,13 @@ class BaseUnit : public d2::Unit {
   int32_t _minRangePow2 = 0;
   int32_t _maxRangePow2 = 0;
   const Damage* _damage = nullptr;
-  std::vector<IUnitCommand*> _commandList;
+  // Queued commands, the newest first, run newest first by ProcessCommand.
+  IUnitCommand* _commands = nullptr;
   int32_t _checkFrameMod = 0;
   int32_t _rotDir = 0;  // 0 while not blocked, else CCW or CW
   int32_t _lastColFrame = 0;
   d2::Vector _targetPos;  // the target's position when the current attack began
   int32_t _sideIndex = -1;  // index in the side list while listed there, else -1
-
-  // Room in the command queue of a physical unit, made when it is set up
-  // (pooled objects keep it), so that its first hits allocate nothing.
-  // Flights never take commands and need none.
-  static constexpr size_t kCommandRoom = 32;
 
   int32_t Id() const { return _id; }
   IUnitView* View() const { return _view; }
@@ -109,7 +104,11 @@ class BaseUnit : public d2::Unit {
   virtual void SetState(STATE state);
   virtual void Hit(const Damage& damage);
   virtual void ProcessCommand();
-  virtual void EnqueueCommand(IUnitCommand* command) { _commandList.push_back(command); }
+  virtual void EnqueueCommand(IUnitCommand* command) {
+    command->_next = _commands;
+    _commands = command;
+  }
+  bool HasCommands() const { return _commands != nullptr; }
   virtual bool SetNearestEnemy();
   // True once the unit faces its target.
   virtual bool RotateToTarget();

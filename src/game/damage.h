@@ -48,6 +48,10 @@ class Damage {
 
 class IUnitCommand {
  public:
+  // The next older command queued on the same unit (see BaseUnit): the queue
+  // is a chain through its commands, so queueing never allocates.
+  IUnitCommand* _next = nullptr;
+
   virtual ~IUnitCommand() = default;
   virtual void Do(BaseUnit& unit) = 0;
   virtual void Release() = 0;

@@ -150,7 +150,7 @@ TEST_F(DamageCalc, QueuedCommandsRunLastInFirstOutInOneUpdate) {
   EXPECT_EQ(hits[0].a, (std::vector<int>{100, 70, 30, 0})) << "the command queued last runs first";
   EXPECT_EQ(hits[1].a, (std::vector<int>{100, 60, 10, 0}));
   EXPECT_EQ(hits[0].frame, hits[1].frame);
-  EXPECT_TRUE(target->_commandList.empty());
+  EXPECT_FALSE(target->HasCommands());
 }
 
 TEST_F(DamageCalc, ASecondCommandAfterTheKillIsIgnoredWithoutADraw) {
