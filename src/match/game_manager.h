@@ -92,6 +92,8 @@ class GameManager : public engine::ComponentOf<GameManager>,
   void SetMatchEnd();
   bool IsMatchEnd() const { return _driver && _driver->IsMatchEnd(); }
 
+  // The component's named messages stay callable beside the rules' one.
+  using engine::Component::OnMessage;
   // ON_DIE on behalf of the rules; other types are logged as invalid.
   void OnMessage(game::MESSAGE_TYPE messageType, std::span<const int32_t> obj) override;
   // A pooled copy of the unit's template and its UnitController; null (the

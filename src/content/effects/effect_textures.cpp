@@ -11,8 +11,6 @@
 namespace content::effects {
 namespace {
 
-constexpr float kTau = 6.2831853f;
-
 float Hash(int x, int y, int seed) {
   uint32_t h = static_cast<uint32_t>(x) * 374761393u + static_cast<uint32_t>(y) * 668265263u +
                static_cast<uint32_t>(seed) * 2246822519u;

@@ -382,9 +382,11 @@ void WeldVertices(std::span<const MeshVertex> vertices, std::span<const std::uin
     std::size_t operator()(const Key& k) const {
       std::uint32_t words[sizeof(MeshVertex) / 4];
       std::memcpy(words, k.v, sizeof(words));
-      std::size_t h = 1469598103934665603ull;
+      // FNV-1a over the words in 64 bits, folded to the size of size_t (a
+      // 32-bit size_t in the browser build would cut the constants).
+      std::uint64_t h = 14695981039346656037ull;
       for (std::uint32_t w : words) h = (h ^ w) * 1099511628211ull;
-      return h;
+      return static_cast<std::size_t>(h ^ (h >> 32));
     }
   };
   static_assert(sizeof(MeshVertex) == 10 * sizeof(float), "MeshVertex holds floats only");
