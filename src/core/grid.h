@@ -83,6 +83,8 @@ class Cell {
   void Grow(int32_t minX, int32_t minY, int32_t maxX, int32_t maxY);
   void SetBounds(const CellBox& b);
 
+  // Past this many members, Remove keeps the bounds when the leaving box
+  // lies inside them.
   static constexpr size_t kCrowd = 6;
 
   CellBoundsTable* _table = nullptr;

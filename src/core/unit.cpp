@@ -269,19 +269,18 @@ void Unit::ProcessOverlap() {
   // The own box is not refreshed inside the loop: every test uses the box as
   // it was on entry, while the position follows each push. The position is
   // kept in locals meanwhile (nothing reads this body's position during the
-  // walk: it skips itself), and each push is chosen without a branch: both
-  // outcomes are computed (wrapping, so that the unchosen one cannot
-  // overflow) and one is taken.
-  int x = _pos._x;
-  int y = _pos._y;
-  const int halfWidth = _width / 2;
-  const int halfHeight = _height / 2;
+  // walk: it skips itself).
   //
   // Pushed along y (the larger offset), the body stands the two half
   // heights beyond the other's centre on its own side and slides SLIDE
   // along x away from it; pushed along x, the other way round. Both moves
   // on an axis point the same way (an offset of at least 1 is one over 0),
-  // so each axis is a base (own or other's coordinate) plus a signed step.
+  // so each axis is a base (own or other's coordinate) plus a signed step,
+  // both picked without a branch and added with wrapping arithmetic.
+  int x = _pos._x;
+  int y = _pos._y;
+  const int halfWidth = _width / 2;
+  const int halfHeight = _height / 2;
   ForEachContact<true>([&](const Contact& c) {
     const int dx = x - c.x;
     const int dy = y - c.y;
