@@ -109,6 +109,20 @@ Canvas* Canvas::FindMain() {
   return found;
 }
 
+Canvas* Canvas::FindMain(const Scene& scene) {
+  Canvas* found = nullptr;
+  GameObject::ForEachObject(false, [&](GameObject& go) {
+    if (&go.scene() != &scene || go.transform().parent()) return true;
+    Canvas* c = go.GetComponent<Canvas>();
+    if (c && c->isActiveAndEnabled()) {
+      found = c;
+      return false;
+    }
+    return true;
+  });
+  return found;
+}
+
 void Image::CollectUi(RenderFrame& frame, const Rect& screenRect, float scale, const Rect& clip) const {
   UiDraw d;
   d.kind = sprite ? UiDraw::Kind::Image : UiDraw::Kind::Rect;
@@ -373,7 +387,8 @@ void PopupOpener::OpenPopup() {
 }
 
 void PopupOpener::CreatePopup() {
-  Canvas* canvas = Canvas::FindMain();
+  Canvas* canvas = Canvas::FindMain(gameObject().scene());
+  if (!canvas) canvas = Canvas::FindMain();
   if (!canvas) {
     Debug::LogError("PopupOpener on '" + name() + "': no canvas to open the popup on");
     return;

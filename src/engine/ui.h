@@ -34,6 +34,7 @@
 namespace engine {
 
 class Canvas;
+class Scene;
 
 class RectTransform : public ComponentOf<RectTransform> {
  public:
@@ -71,8 +72,10 @@ class Canvas : public ComponentOf<Canvas> {
   Rect canvasRect() const;
   // The canvas that holds an object, or null.
   static Canvas* Of(const GameObject& object);
-  // The first active canvas of the scene (the one popups open on).
+  // The first active root canvas of the active scene and the kept objects.
   static Canvas* FindMain();
+  // The first active root canvas that belongs to scene; null when it has none.
+  static Canvas* FindMain(const Scene& scene);
 };
 
 class Graphic : public Component {
@@ -228,10 +231,12 @@ class InputField : public ComponentOf<InputField, Selectable> {
   bool focused_ = false;
 };
 
-// Opens a popup from a template as a child of the scene's main canvas,
-// behind a full-screen darkened background that blocks what is beneath,
-// after delay seconds. Subclasses extend OpenPopup (to show an ad first) and
-// call the base.
+// Opens a popup from a template as a child of the main canvas of the
+// opener's own scene, behind a full-screen darkened background that blocks
+// what is beneath, after delay seconds. A canvas kept across scene loads (an
+// overlay of the host) is never chosen while the opener's scene has one of
+// its own, so the popup goes with its scene and nothing else takes it along.
+// Subclasses extend OpenPopup (to show an ad first) and call the base.
 class PopupOpener : public ComponentOf<PopupOpener> {
  public:
   std::string popupTemplate;  // resource path of the popup

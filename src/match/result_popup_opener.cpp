@@ -3,6 +3,8 @@
 #include "messaging/android_tool.h"
 
 void ResultPopupOpener::OpenPopup() {
+  if (opened_) return;
+  opened_ = true;
   AndroidTool::single()->Ad2Func();
   engine::PopupOpener::OpenPopup();
 }

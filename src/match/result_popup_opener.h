@@ -1,8 +1,10 @@
 #pragma once
 // The popup opener of the scene object "GameManager": opening the result
 // popup first shows an interstitial ad, then, after the opener's delay, the
-// popup appears on the scene's canvas behind a darkened background. It is
-// the rules' result popup.
+// popup appears on the battle scene's own canvas behind a darkened
+// background. It is the rules' result popup; it opens once per match, so a
+// second request of the same match neither shows another ad nor stacks a
+// second popup.
 
 #include "engine/ui.h"
 #include "match/match_services.h"
@@ -10,4 +12,7 @@
 class ResultPopupOpener : public engine::ComponentOf<ResultPopupOpener, engine::PopupOpener>, public IResultPopup {
  public:
   void OpenPopup() override;
+
+ private:
+  bool opened_ = false;
 };

@@ -29,6 +29,8 @@
 #include "match/gem_table.h"
 #include "match/headless_match.h"
 #include "match/match_info.h"
+#include "match/win_popup.h"
+#include "messaging/android_tool.h"
 #include "messaging/ads.h"
 #include "messaging/desktop_host.h"
 #include "messaging/notification.h"
@@ -101,7 +103,12 @@ Reference RunReference() {
 // the tables loaded as a set-up scene would have.
 struct BattleHarness {
   SceneHarness h;
-  explicit BattleHarness(double frameSeconds = 0.2) : h(HarnessOptions{.frameSeconds = frameSeconds}) {
+  static HarnessOptions Options(double frameSeconds) {
+    HarnessOptions options;
+    options.frameSeconds = frameSeconds;
+    return options;
+  }
+  explicit BattleHarness(double frameSeconds = 0.2) : h(Options(frameSeconds)) {
     EXPECT_TRUE(Initializer::TryInit());
     content::NextGameLaunch() = {};
   }
@@ -245,6 +252,57 @@ TEST(GameScene, LeavingAWonLevelMovesTheCurrentLevelOn) {
     b.h.Frames(2);
     EXPECT_EQ(b.h.SettingInt(GameData::CurrentLevel), std::string(button) == "Lobby" ? 7 : 8) << button;
     EXPECT_EQ(b.h.activeScene(), std::string(button) == "Home" ? "Home" : "Lobby") << button;
+  }
+}
+
+// The result popup of every battle of a session, whatever ran between
+// them, sits on the battle scene's own canvas, shows, and is the only one:
+// none left in the scene kept across loads, none stacked on an older one.
+void ExpectOnePopupOnTheBattleCanvas(SceneHarness& h, const std::string& where) {
+  std::vector<WinPopup*> popups = engine::GameObject::FindObjectsOfType<WinPopup>(true);
+  ASSERT_EQ(popups.size(), 1u) << where;
+  engine::GameObject& popup = popups[0]->gameObject();
+  EXPECT_TRUE(popup.activeInHierarchy()) << where;
+  engine::Transform* parent = popup.transform().parent();
+  ASSERT_NE(parent, nullptr) << where;
+  EXPECT_EQ(&parent->gameObject(), h.Find("Canvas")) << where;
+  EXPECT_EQ(popup.scene().name(), "Game") << where;
+  EXPECT_NE(h.Find(kPopup), nullptr) << where;
+  EXPECT_EQ(engine::GameObject::FindObjectsOfType<engine::Popup>(true).size(), 1u) << where;
+}
+
+TEST(GameScene, EveryBattleOfASessionKeepsItsPopup) {
+  // What leads from one battle to the next: the result's buttons, each
+  // showing an interstitial first, and a rewarded video asked for on the way.
+  const struct {
+    bool win;
+    GAME_MODE mode;
+    const char* leave;
+  } battles[] = {
+      {true, GAME_MODE::LEVEL, "Next"},
+      {false, GAME_MODE::LEVEL, "Retry"},
+      {true, GAME_MODE::CUSTOM, "Retry"},
+  };
+  for (size_t count : {2u, 3u}) {
+    BattleHarness b;
+    for (size_t i = 0; i < count; ++i) {
+      const std::string where = std::to_string(count) + " battles, battle " + std::to_string(i + 1);
+      SetQuickMatch(battles[i].win);
+      MatchInfo::_gameMode = battles[i].mode;
+      GameManager& manager = b.Start();
+      ASSERT_TRUE(b.RunToEnd(manager)) << where;
+      b.OpenPopup();
+      ExpectOnePopupOnTheBattleCanvas(b.h, where);
+      // Long after any overlay of the host has come and gone.
+      b.h.RunFor(DesktopHost::kVideoSeconds + 1);
+      ExpectOnePopupOnTheBattleCanvas(b.h, where + ", later");
+      if (i + 1 == count) break;
+      b.h.TapWidget(std::string(kPopup) + "/Buttons/" + battles[i].leave);
+      b.h.Frames(2);
+      AndroidTool::single()->CallAdEvent(AndroidToolEnum::diamond, AndroidTool::AdCallBack());
+      b.h.Frames(2);
+      EXPECT_TRUE(engine::GameObject::FindObjectsOfType<WinPopup>(true).empty()) << where << ": none left over";
+    }
   }
 }
 
