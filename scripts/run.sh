@@ -1,11 +1,19 @@
 #!/usr/bin/env bash
-# Installs what is needed, builds the Release configuration and starts the game.
+# Installs what is needed, builds the game and battlesim-cli in the Release
+# configuration (not the tests and benchmarks: ./scripts/test.sh builds
+# those in the same folder) and starts the game.
 # Arguments are passed to the game (try --help).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/deps.sh"
 build=$root/build/release
-"$root/scripts/build.sh" "$build" -DCMAKE_BUILD_TYPE=Release
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+# A build without a window system (BS_BUILD_GAME=OFF) has no game target.
+targets=(battlesim-cli)
+if cmake --build "$build" --target help | grep -q '^battlesim:'; then
+  targets+=(battlesim)
+fi
+cmake --build "$build" -j "$(nproc)" --target "${targets[@]}"
 if [ -x "$build/apps/battlesim/battlesim" ]; then
   exec "$build/apps/battlesim/battlesim" --assets "$root/assets/Resources" "$@"
 fi

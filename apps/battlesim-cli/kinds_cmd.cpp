@@ -22,7 +22,11 @@ int KindsCommand(const Context& ctx, const std::vector<std::string>& args) {
                 game::ToString(uid).c_str(), game::ToString(game::NationOf(uid)).c_str(),
                 game::ToString(p->_tier).c_str(), v, p->_coin, p->_gem, p->_minRange, p->_maxRange);
   }
-  std::printf("Tier E kinds (epic) are bought with gems before the lobby deploys them.\n");
+  // The catalogue sells the epic kinds, but neither the lobby nor the custom
+  // battle asks whether one was bought: both deploy every listed kind.
+  std::printf(
+      "Tier E kinds (epic) are sold for gems in the catalogue; the lobby and the custom battle deploy every kind, "
+      "bought or not.\n");
   return 0;
 }
 

@@ -21,95 +21,140 @@ std::string DefaultAssets() {
 }
 
 
+// One command's lines of the help: its forms and what they do, indented
+// as in the whole text. `battlesim-cli COMMAND --help` prints these alone.
+struct CommandHelp {
+  const char* name;
+  const char* text;
+  bool fileFormats;  // reads or writes army files or stage sources
+};
+
+constexpr CommandHelp kCommands[] = {
+    {"balance",
+     "  balance pack SOURCE.tsv OUT.bytes   pack the balance table's text source\n"
+     "  balance unpack IN.bytes OUT.tsv     write a binary table as text (- for stdout)\n"
+     "  balance check [FILE]                report every problem of a table (.tsv or\n"
+     "                                      binary; default the asset root's table)\n",
+     false},
+    {"stage",
+     "  stage pack SOURCE.txt OUT.bytes     pack a stage's text source\n"
+     "  stage unpack IN.bytes OUT.txt       write a stage file as text (- for stdout)\n"
+     "  stage pack-all SOURCE_DIR STAGE_DIR pack every N.txt into STAGE_DIR/N.bytes, or\n"
+     "                                      nothing when any source has a problem\n"
+     "  stage check [FILE...]               report every problem of stage files (.txt\n"
+     "                                      or binary; default every shipped stage);\n"
+     "                                      warns of units of another nation and of a\n"
+     "                                      number that differs from the file name\n",
+     true},
+    {"kinds",
+     "  kinds                               list the unit kinds with nation, tier,\n"
+     "                                      price and range\n",
+     false},
+    {"matrix",
+     "  matrix [--cost C] [--threads T] [--max-frames N] [--kinds K1,K2,...]\n"
+     "         [--out PREFIX]\n"
+     "                                      every deployable kind against every other,\n"
+     "                                      C money each (default 1200), in three\n"
+     "                                      formations on both sides and both ways\n"
+     "                                      round: the row kind's win rate as a table,\n"
+     "                                      PREFIX.csv and a heat map PREFIX.png\n"
+     "                                      (default prefix: matrix); --kinds limits\n"
+     "                                      the table to the kinds named\n",
+     false},
+    {"battle",
+     "  battle --army FILE (--level N | --stage FILE | --up-army FILE)\n"
+     "         [--mode level|custom] [--max-frames N] [--hash-every N]\n"
+     "         [--trace FILE] [--record FILE] [--json]\n"
+     "                                      run a battle without presentation and print\n"
+     "                                      the winner, end frame, survivors, seed and\n"
+     "                                      state hash. --army is the bottom side (DOWN,\n"
+     "                                      the player's army); the top side (UP) comes\n"
+     "                                      from level N (Data/Stage/N.bytes), a stage\n"
+     "                                      file (binary, or a .txt source) or an army\n"
+     "                                      file, stored as the bottom half and mirrored.\n"
+     "                                      --mode level (default) plays level N of the\n"
+     "                                      campaign (a win unlocks the next level);\n"
+     "                                      --mode custom fights the same battle as a\n"
+     "                                      custom battle: winner named left or right,\n"
+     "                                      no level progress, no rewards. With --level,\n"
+     "                                      an army over the salary or of two nations\n"
+     "                                      is warned about, not refused. --max-frames\n"
+     "                                      stops an undecided battle (default 15000);\n"
+     "                                      --hash-every prints the state hash every N\n"
+     "                                      frames; --trace writes every view call as a\n"
+     "                                      JSON line (docs/trace.md); --json prints\n"
+     "                                      everything as JSON lines; --record saves the\n"
+     "                                      battle as a battle file\n",
+     true},
+    {"replay",
+     "  replay FILE [--json]                fight a saved battle file again and compare\n"
+     "                                      its state hashes: \"in sync\", or \"out of\n"
+     "                                      sync at frame N\" (exit 1)\n",
+     false},
+    {"batch",
+     "  batch FILE|- [--threads N] [--shard I/N]\n"
+     "                                      battles from JSON lines (- for standard\n"
+     "                                      input), one result line each, in input\n"
+     "                                      order, on N threads (default all cores);\n"
+     "                                      a line holds \"army\" (a file) or \"down\"\n"
+     "                                      ([[KIND, X, Y], ...]), one of \"level\",\n"
+     "                                      \"stage\", \"up_army\" and \"up\", and\n"
+     "                                      optionally \"mode\" and \"max_frames\";\n"
+     "                                      --shard I/N takes battle lines I, I+N, ...\n",
+     true},
+    {"solve",
+     "  solve (--level N | --stage FILE) [--threads T] [--budget SECONDS] [--seed S]\n"
+     "        [--epic] [--max-battles N] [--out FILE]\n"
+     "                                      search for the cheapest army of one nation\n"
+     "                                      that wins the level within its salary\n"
+     "                                      (epic kinds only with --epic) and print it\n"
+     "                                      as an army file; the same seed and thread\n"
+     "                                      count search the same way; no win within\n"
+     "                                      the budget (default 60 s): exit 1, with\n"
+     "                                      the best loss printed\n",
+     true},
+};
+
+constexpr const char* kAssetsOption =
+    "  --assets DIR   asset root holding Data/balance.bytes and Data/Stage/\n"
+    "                 (default: share/battlesim of the installed prefix, or\n"
+    "                 assets/Resources of the source tree it was built in)\n";
+constexpr const char* kFileFormats =
+    "Army files list one unit per line, 'KIND X Y', positions in hundredths in\n"
+    "the bottom-half frame as stored (x -2600..2600, y -4000..0); '#' starts a\n"
+    "comment. Stage sources add the lines 'no N', 'nation NONE|USA|GER' and\n"
+    "'salary N'.\n";
+constexpr const char* kExitStatus = "Exit status: 0 success, 1 a check found problems, 2 bad usage or bad input.\n";
+
+const CommandHelp* FindCommand(const std::string& name) {
+  for (const CommandHelp& c : kCommands) {
+    if (name == c.name) return &c;
+  }
+  return nullptr;
+}
+
 void PrintHelp() {
   std::fputs(
       "Usage: battlesim-cli [--assets DIR] COMMAND ...\n"
       "\n"
       "Headless tools for battlesim level designers.\n"
       "\n"
-      "Commands:\n"
-      "  balance pack SOURCE.tsv OUT.bytes   pack the balance table's text source\n"
-      "  balance unpack IN.bytes OUT.tsv     write a binary table as text (- for stdout)\n"
-      "  balance check [FILE]                report every problem of a table (.tsv or\n"
-      "                                      binary; default the asset root's table)\n"
-      "  stage pack SOURCE.txt OUT.bytes     pack a stage's text source\n"
-      "  stage unpack IN.bytes OUT.txt       write a stage file as text (- for stdout)\n"
-      "  stage pack-all SOURCE_DIR STAGE_DIR pack every N.txt into STAGE_DIR/N.bytes, or\n"
-      "                                      nothing when any source has a problem\n"
-      "  stage check [FILE...]               report every problem of stage files (.txt\n"
-      "                                      or binary; default every shipped stage);\n"
-      "                                      warns of units of another nation and of a\n"
-      "                                      number that differs from the file name\n"
-      "  kinds                               list the unit kinds with nation, tier,\n"
-      "                                      price and range\n"
-      "  matrix [--cost C] [--threads T] [--max-frames N] [--kinds K1,K2,...]\n"
-      "         [--out PREFIX]\n"
-      "                                      every deployable kind against every other,\n"
-      "                                      C money each (default 1200), in three\n"
-      "                                      formations on both sides and both ways\n"
-      "                                      round: the row kind's win rate as a table,\n"
-      "                                      PREFIX.csv and a heat map PREFIX.png\n"
-      "                                      (default prefix: matrix); --kinds limits\n"
-      "                                      the table to the kinds named\n"
-      "  battle --army FILE (--level N | --stage FILE | --up-army FILE)\n"
-      "         [--mode level|custom] [--max-frames N] [--hash-every N]\n"
-      "         [--trace FILE] [--record FILE] [--json]\n"
-      "                                      run a battle without presentation and print\n"
-      "                                      the winner, end frame, survivors, seed and\n"
-      "                                      state hash. --army is the bottom side (DOWN,\n"
-      "                                      the player's army); the top side (UP) comes\n"
-      "                                      from level N (Data/Stage/N.bytes), a stage\n"
-      "                                      file (binary, or a .txt source) or an army\n"
-      "                                      file, stored as the bottom half and mirrored.\n"
-      "                                      --mode level (default) plays level N of the\n"
-      "                                      campaign (a win unlocks the next level);\n"
-      "                                      --mode custom fights the same battle as a\n"
-      "                                      custom battle: winner named left or right,\n"
-      "                                      no level progress, no rewards. With --level,\n"
-      "                                      an army over the salary or of two nations\n"
-      "                                      is warned about, not refused. --max-frames\n"
-      "                                      stops an undecided battle (default 15000);\n"
-      "                                      --hash-every prints the state hash every N\n"
-      "                                      frames; --trace writes every view call as a\n"
-      "                                      JSON line (docs/trace.md); --json prints\n"
-      "                                      everything as JSON lines; --record saves the\n"
-      "                                      battle as a battle file\n"
-      "  replay FILE [--json]                fight a saved battle file again and compare\n"
-      "                                      its state hashes: \"in sync\", or \"out of\n"
-      "                                      sync at frame N\" (exit 1)\n"
-      "  batch FILE|- [--threads N] [--shard I/N]\n"
-      "                                      battles from JSON lines (- for standard\n"
-      "                                      input), one result line each, in input\n"
-      "                                      order, on N threads (default all cores);\n"
-      "                                      a line holds \"army\" (a file) or \"down\"\n"
-      "                                      ([[KIND, X, Y], ...]), one of \"level\",\n"
-      "                                      \"stage\", \"up_army\" and \"up\", and\n"
-      "                                      optionally \"mode\" and \"max_frames\";\n"
-      "                                      --shard I/N takes battle lines I, I+N, ...\n"
-      "  solve (--level N | --stage FILE) [--threads T] [--budget SECONDS] [--seed S]\n"
-      "        [--epic] [--max-battles N] [--out FILE]\n"
-      "                                      search for the cheapest army of one nation\n"
-      "                                      that wins the level within its salary\n"
-      "                                      (epic kinds only with --epic) and print it\n"
-      "                                      as an army file; the same seed and thread\n"
-      "                                      count search the same way; no win within\n"
-      "                                      the budget (default 60 s): exit 1, with\n"
-      "                                      the best loss printed\n"
-      "\n"
-      "Options:\n"
-      "  --assets DIR   asset root holding Data/balance.bytes and Data/Stage/\n"
-      "                 (default: share/battlesim of the installed prefix, or\n"
-      "                 assets/Resources of the source tree it was built in)\n"
-      "  --help         show this text\n"
-      "  --version      print the version\n"
-      "\n"
-      "Army files list one unit per line, 'KIND X Y', positions in hundredths in\n"
-      "the bottom-half frame as stored (x -2600..2600, y -4000..0); '#' starts a\n"
-      "comment. Stage sources add the lines 'no N', 'nation NONE|USA|GER' and\n"
-      "'salary N'.\n"
-      "\n"
-      "Exit status: 0 success, 1 a check found problems, 2 bad usage or bad input.\n",
+      "Commands:\n",
       stdout);
+  for (const CommandHelp& c : kCommands) std::fputs(c.text, stdout);
+  std::printf("\nOptions:\n%s", kAssetsOption);
+  std::fputs(
+      "  --help         show this text (after a command: that command's usage)\n"
+      "  --version      print the version\n"
+      "\n",
+      stdout);
+  std::printf("%s\n%s", kFileFormats, kExitStatus);
+}
+
+void PrintCommandHelp(const CommandHelp& c) {
+  std::printf("Usage: battlesim-cli [--assets DIR] %s ...\n\n%s\nOptions:\n%s\n", c.name, c.text, kAssetsOption);
+  if (c.fileFormats) std::printf("%s\n", kFileFormats);
+  std::printf("%sbattlesim-cli --help lists every command.\n", kExitStatus);
 }
 
 // Output a command printed but the system could not take (a full disk, a
@@ -134,13 +179,20 @@ int Run(int argc, char** argv) {
         if (i + 1 >= argc) throw cli::InputError("--assets needs a directory");
         ctx.assets = argv[++i];
       } else if (arg == "--help" || arg == "-h") {
-        // Also after a command ("battle --help"): the full text covers them all.
+        // Anywhere: after a command ("battle --help") it asks for that
+        // command's usage, whatever else stands on the line.
         help = true;
       } else if (args.empty() && arg == "--version") {
         version = true;
       } else {
         args.push_back(arg);
       }
+    }
+    if (help && !args.empty()) {
+      const CommandHelp* c = FindCommand(args.front());
+      if (c == nullptr) throw cli::InputError("unknown command " + cli::Quoted(args.front()) + " (try --help)");
+      PrintCommandHelp(*c);
+      return 0;
     }
     if (help || (args.empty() && !version)) {
       PrintHelp();

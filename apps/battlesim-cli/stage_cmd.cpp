@@ -152,7 +152,7 @@ std::vector<std::string> StageWarnings(const std::string& path, const stage::Sta
 }
 
 int StageCommand(const Context& ctx, const std::vector<std::string>& args) {
-  if (args.empty()) throw InputError("stage: expected pack, unpack or check (try --help)");
+  if (args.empty()) throw InputError("stage: expected pack, unpack, check or pack-all (try stage --help)");
   const std::string& sub = args[0];
   if (sub == "pack") {
     if (args.size() != 3) throw InputError("usage: battlesim-cli stage pack SOURCE.txt OUT.bytes");
@@ -221,7 +221,7 @@ int StageCommand(const Context& ctx, const std::vector<std::string>& args) {
     std::printf("%zu stage file(s), no problems\n", paths.size());
     return 0;
   }
-  throw InputError("stage: unknown subcommand " + Quoted(sub) + " (expected pack, unpack or check)");
+  throw InputError("stage: unknown subcommand " + Quoted(sub) + " (expected pack, unpack, check or pack-all)");
 }
 
 }  // namespace cli
