@@ -4,22 +4,20 @@
 
 #include "engine/application.h"
 #include "engine/assets.h"
+#include "engine/engine.h"
 #include "engine/game_object.h"
+#include "engine/scene_system.h"
 
 namespace engine {
 
 Camera* Camera::main() {
   Camera* first = nullptr;
   Camera* tagged = nullptr;
-  GameObject::ForEachObject(false, [&](GameObject& go) {
-    Camera* c = go.GetComponent<Camera>();
-    if (!c || !c->isActiveAndEnabled() || c->targetTexture) return true;
-    if (!first) first = c;
-    if (go.CompareTag("MainCamera")) {
-      tagged = c;
-      return false;
-    }
-    return true;
+  Engine::Current().scenes().lists().ForEach<Camera>(ComponentList::Cameras, [&](Camera& c) {
+    const GameObject& go = c.gameObject();
+    if (tagged || !c.isActiveAndEnabled() || go.destroyQueued() || c.targetTexture) return;
+    if (!first) first = &c;
+    if (go.CompareTag("MainCamera")) tagged = &c;
   });
   return tagged ? tagged : first;
 }

@@ -33,6 +33,7 @@ enum class CameraClearFlags { SolidColor, Depth, Nothing };
 
 class Camera : public ComponentOf<Camera> {
  public:
+  Camera() { JoinList(ComponentList::Cameras); }
   bool orthographic = false;
   float fieldOfView = 60.0f;       // vertical, degrees
   float orthographicSize = 5.0f;   // half the viewport height in world units

@@ -8,7 +8,8 @@
 
 namespace engine {
 
-Component::Component(const Component& other) : Object(other), enabled_(other.enabled_) {}
+Component::Component(const Component& other)
+    : Object(other), enabled_(other.enabled_), listMask_(other.listMask_) {}
 
 Component::~Component() = default;
 

@@ -27,12 +27,15 @@
 // them in OnCloned.
 
 #include <any>
+#include <array>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "engine/component_lists.h"
 #include "engine/object.h"
 
 namespace engine {
@@ -91,9 +94,16 @@ class Component : public Object {
   // After a tree copy, with the map from template objects to their copies.
   virtual void OnCloned(const CloneMap& map) { (void)map; }
 
+  // For constructors of the classes that an engine system walks: puts every
+  // component of the class on that system's list (see component_lists.h).
+  void JoinList(ComponentList list) { listMask_ |= static_cast<uint16_t>(1u << static_cast<unsigned>(list)); }
+
  private:
   friend class GameObject;
   friend class SceneSystem;
+  friend class ComponentLists;
+
+  bool OnList(ComponentList list) const { return (listMask_ >> static_cast<unsigned>(list)) & 1u; }
 
   GameObject* owner_ = nullptr;
   bool enabled_ = true;
@@ -103,6 +113,17 @@ class Component : public Object {
   bool destroyed_ = false;  // teardown ran
   bool destroyQueued_ = false;
   bool startQueued_ = false;
+  uint16_t listMask_ = 0;
+  // Place in each list: an index into its entries, -2 - n for the n-th
+  // queued join, -1 when not on it.
+  std::array<int32_t, kComponentListCount> listSlots_ = MakeEmptySlots();
+  uint64_t order_ = 0;  // attach order, for the lists' scene order
+
+  static constexpr std::array<int32_t, kComponentListCount> MakeEmptySlots() {
+    std::array<int32_t, kComponentListCount> slots{};
+    for (auto& s : slots) s = -1;
+    return slots;
+  }
 };
 
 // Writes Clone for Derived; Base is the class Derived extends.

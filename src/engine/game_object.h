@@ -4,6 +4,7 @@
 // non-owning and stays valid until the end of the frame in which the object
 // is destroyed (hold a WeakRef to outlive that).
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -104,6 +105,8 @@ class GameObject final : public Object {
   Transform& transform() { return transform_; }
   const Transform& transform() const { return transform_; }
   Scene& scene() const { return *scene_; }
+  // Rises with every object made (copies included): the scene's walk order.
+  uint64_t creationOrder() const { return order_; }
   // Destroy was called and the frame has not ended yet.
   bool destroyQueued() const { return destroyQueued_; }
 
@@ -153,6 +156,7 @@ class GameObject final : public Object {
   bool activeInHierarchy_ = false;
   bool destroyQueued_ = false;
   Scene* scene_ = nullptr;
+  uint64_t order_ = 0;
   Transform transform_;
   std::vector<std::unique_ptr<Component>> components_;
 };

@@ -146,6 +146,7 @@ struct Particle {
 
 class ParticleSystem : public ComponentOf<ParticleSystem> {
  public:
+  ParticleSystem() { JoinList(ComponentList::ParticleSystems); }
   float duration = 5;
   bool looping = true;
   bool playOnAwake = true;

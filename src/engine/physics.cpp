@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/engine.h"
 #include "engine/game_object.h"
+#include "engine/scene_system.h"
 #include "engine/time.h"
 
 namespace engine {
@@ -271,34 +273,27 @@ void Rigidbody::Step(float dt, const std::vector<float>& groundHeights) {
 
 bool Physics::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance, uint32_t layerMask) {
   bool found = false;
-  GameObject::ForEachObject(false, [&](GameObject& go) {
+  Engine::Current().scenes().lists().ForEach<Collider>(ComponentList::Colliders, [&](const Collider& col) {
+    const GameObject& go = col.gameObject();
     const int layer = go.layer();
-    if (layer < 0 || layer > 31 || !(layerMask & (1u << layer))) return true;
-    for (const auto& c : go.components()) {
-      const auto* col = dynamic_cast<const Collider*>(c.get());
-      if (!col || !col->isActiveAndEnabled()) continue;
-      RaycastHit h;
-      if (col->Raycast(ray, found ? hit.distance : maxDistance, h) && (!found || h.distance < hit.distance)) {
-        hit = h;
-        found = true;
-      }
+    if (go.destroyQueued() || layer < 0 || layer > 31 || !(layerMask & (1u << layer))) return;
+    RaycastHit h;
+    if (col.Raycast(ray, found ? hit.distance : maxDistance, h) && (!found || h.distance < hit.distance)) {
+      hit = h;
+      found = true;
     }
-    return true;
   });
   return found;
 }
 
 void Physics::RaycastAll(const Ray& ray, std::vector<RaycastHit>& hits, float maxDistance, uint32_t layerMask) {
   hits.clear();
-  GameObject::ForEachObject(false, [&](GameObject& go) {
+  Engine::Current().scenes().lists().ForEach<Collider>(ComponentList::Colliders, [&](const Collider& col) {
+    const GameObject& go = col.gameObject();
     const int layer = go.layer();
-    if (layer < 0 || layer > 31 || !(layerMask & (1u << layer))) return true;
-    for (const auto& c : go.components()) {
-      const auto* col = dynamic_cast<const Collider*>(c.get());
-      RaycastHit h;
-      if (col && col->isActiveAndEnabled() && col->Raycast(ray, maxDistance, h)) hits.push_back(h);
-    }
-    return true;
+    if (go.destroyQueued() || layer < 0 || layer > 31 || !(layerMask & (1u << layer))) return;
+    RaycastHit h;
+    if (col.Raycast(ray, maxDistance, h)) hits.push_back(h);
   });
   std::stable_sort(hits.begin(), hits.end(), [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
 }

@@ -34,6 +34,7 @@ struct RaycastHit {
 
 class Collider : public Component {
  public:
+  Collider() { JoinList(ComponentList::Colliders); }
   bool isTrigger = false;
   // Hit of a ray (normalised direction) within maxDistance, nearest first.
   virtual bool Raycast(const Ray& ray, float maxDistance, RaycastHit& hit) const = 0;
@@ -54,6 +55,7 @@ class BoxCollider : public ComponentOf<BoxCollider, Collider> {
 // battlefield ground, on the terrain layer).
 class GroundPlane : public ComponentOf<GroundPlane, Collider> {
  public:
+  GroundPlane() { JoinList(ComponentList::GroundPlanes); }
   bool Raycast(const Ray& ray, float maxDistance, RaycastHit& hit) const override;
   float height() const;
 };
@@ -62,6 +64,7 @@ enum class ForceMode { Force, Acceleration, Impulse, VelocityChange };
 
 class Rigidbody : public ComponentOf<Rigidbody> {
  public:
+  Rigidbody() { JoinList(ComponentList::Rigidbodies); }
   float mass = 1;
   float drag = 0;
   float angularDrag = 0.05f;

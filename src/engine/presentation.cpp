@@ -34,16 +34,12 @@ void PresentationSystems::DispatchUiEvents() { ui_.Dispatch(); }
 void PresentationSystems::PhysicsStep(float dt) {
   groundHeights_.clear();
   bodies_.clear();
-  engine_.scenes().ForEachLive([&](GameObject& go) {
-    for (const auto& c : go.components()) {
-      if (!c->isActiveAndEnabled()) continue;
-      if (auto* body = dynamic_cast<Rigidbody*>(c.get())) {
-        bodies_.push_back(body);
-      } else if (const auto* plane = dynamic_cast<const GroundPlane*>(c.get())) {
-        groundHeights_.push_back(plane->height());
-      }
-    }
-    return true;
+  ComponentLists& lists = engine_.scenes().lists();
+  lists.ForEach<GroundPlane>(ComponentList::GroundPlanes, [&](GroundPlane& plane) {
+    if (!plane.gameObject().destroyQueued()) groundHeights_.push_back(plane.height());
+  });
+  lists.ForEach<Rigidbody>(ComponentList::Rigidbodies, [&](Rigidbody& body) {
+    if (!body.gameObject().destroyQueued()) bodies_.push_back(&body);
   });
   for (Rigidbody* body : bodies_) body->Step(dt, groundHeights_);
 }
@@ -56,20 +52,18 @@ void PresentationSystems::BuildRenderFrame(RenderFrame& frame) {
   frame.Clear();
   frame.screenWidth = Screen::width();
   frame.screenHeight = Screen::height();
-  engine_.scenes().ForEachLive([&](GameObject& go) {
-    for (const auto& c : go.components()) {
-      if (auto* cam = dynamic_cast<Camera*>(c.get())) {
-        CollectCamera(*cam, frame);
-        continue;
-      }
-      if (!c->isActiveAndEnabled()) continue;
-      if (const auto* r = dynamic_cast<const Renderer*>(c.get())) {
-        r->Collect(frame);
-      } else if (const auto* light = dynamic_cast<const Light*>(c.get())) {
-        light->Collect(frame);
-      }
-    }
-    return true;
+  ComponentLists& lists = engine_.scenes().lists();
+  // Cameras are listed while attached: a disabled one still renders on
+  // request, so long as its object is active.
+  lists.ForEach<Camera>(ComponentList::Cameras, [&](Camera& cam) {
+    const GameObject& go = cam.gameObject();
+    if (go.activeInHierarchy() && !go.destroyQueued()) CollectCamera(cam, frame);
+  });
+  lists.ForEach<Renderer>(ComponentList::Renderers, [&](Renderer& r) {
+    if (!r.gameObject().destroyQueued()) r.Collect(frame);
+  });
+  lists.ForEach<Light>(ComponentList::Lights, [&](Light& light) {
+    if (!light.gameObject().destroyQueued()) light.Collect(frame);
   });
   SmallStableSort(frame.cameras.begin(), frame.cameras.end(), [](const CameraDraw& a, const CameraDraw& b) {
     const bool aTarget = a.target != nullptr, bTarget = b.target != nullptr;

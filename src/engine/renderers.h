@@ -33,6 +33,7 @@ struct Material {
 
 class Renderer : public Component {
  public:
+  Renderer() { JoinList(ComponentList::Renderers); }
   Material material;
   bool castShadows = true;
 
@@ -109,6 +110,7 @@ class SpriteRenderer : public ComponentOf<SpriteRenderer, Renderer> {
 // object's layer draw; range is where a point light's reach ends.
 class Light : public ComponentOf<Light> {
  public:
+  Light() { JoinList(ComponentList::Lights); }
   LightType type = LightType::Directional;
   Color color = Color::White();
   float intensity = 1;

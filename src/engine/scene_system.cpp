@@ -45,6 +45,7 @@ void SceneSystem::Shutdown() {
   componentDestroyQueue_.clear();
   startQueue_.clear();
   invocations_.clear();
+  lists_.Clear();
   objects_.clear();
   for (auto& t : templateObjects_) t->MarkDead();
   templateObjects_.clear();
@@ -66,6 +67,7 @@ GameObject* SceneSystem::Create(std::string name, Transform* parent, Scene* scen
   auto owned = std::make_unique<GameObject>(std::move(name));
   GameObject* go = owned.get();
   go->scene_ = target;
+  go->order_ = ++nextOrder_;
   StoreOf(*target).push_back(std::move(owned));
   if (parent) Reparent(go->transform_, parent);
   go->activeInHierarchy_ = go->activeSelf_ && ParentActive(*go);
@@ -75,10 +77,28 @@ GameObject* SceneSystem::Create(std::string name, Transform* parent, Scene* scen
 Component* SceneSystem::Attach(GameObject& object, std::unique_ptr<Component> component) {
   Component* c = component.get();
   c->owner_ = &object;
+  c->order_ = ++nextOrder_;
   object.components_.push_back(std::move(component));
+  if (object.scene_ != &templates_) JoinLists(*c, true);
   c->OnAttached();
   if (object.activeInHierarchy_) Sync(*c);
   return c;
+}
+
+void SceneSystem::JoinLists(Component& c, bool attached) {
+  if (c.listMask_ == 0) return;
+  for (size_t k = 0; k < kComponentListCount; ++k) {
+    const auto list = static_cast<ComponentList>(k);
+    if (ListTracksAttached(list) == attached) lists_.Join(c, list);
+  }
+}
+
+void SceneSystem::LeaveLists(Component& c, bool attached) {
+  if (c.listMask_ == 0) return;
+  for (size_t k = 0; k < kComponentListCount; ++k) {
+    const auto list = static_cast<ComponentList>(k);
+    if (ListTracksAttached(list) == attached) lists_.Leave(c, list);
+  }
 }
 
 void SceneSystem::Sync(Component& c) {
@@ -87,6 +107,7 @@ void SceneSystem::Sync(Component& c) {
   if (!go.activeInHierarchy_) {
     if (c.activeEnabled_) {
       c.activeEnabled_ = false;
+      LeaveLists(c, false);
       CancelInvokes(c);
       c.OnDisable();
     }
@@ -100,6 +121,7 @@ void SceneSystem::Sync(Component& c) {
   const bool want = c.enabled_ && go.activeInHierarchy_ && !c.destroyQueued_;
   if (want && !c.activeEnabled_) {
     c.activeEnabled_ = true;
+    JoinLists(c, false);
     c.OnEnable();
     if (!c.started_ && !c.startQueued_ && c.activeEnabled_) {
       c.startQueued_ = true;
@@ -107,6 +129,7 @@ void SceneSystem::Sync(Component& c) {
     }
   } else if (!want && c.activeEnabled_) {
     c.activeEnabled_ = false;
+    LeaveLists(c, false);
     CancelInvokes(c);
     c.OnDisable();
   }
@@ -187,6 +210,7 @@ GameObject* SceneSystem::CloneTree(const GameObject& src, Scene& scene, Transfor
   auto owned = std::make_unique<GameObject>(src.name_);
   GameObject* go = owned.get();
   go->scene_ = &scene;
+  go->order_ = ++nextOrder_;
   go->tag_ = src.tag_;
   go->layer_ = src.layer_;
   go->activeSelf_ = src.activeSelf_;
@@ -210,6 +234,8 @@ GameObject* SceneSystem::CloneTree(const GameObject& src, Scene& scene, Transfor
       if (!copy) continue;
     }
     copy->owner_ = go;
+    copy->order_ = ++nextOrder_;
+    if (&scene != &templates_) JoinLists(*copy, true);
     map.pairs_.emplace_back(c.get(), copy.get());
     go->components_.push_back(std::move(copy));
   }
@@ -256,10 +282,13 @@ void SceneSystem::TeardownComponent(Component& c) {
   if (c.destroyed_) return;
   if (c.activeEnabled_) {
     c.activeEnabled_ = false;
+    LeaveLists(c, false);
     CancelInvokes(c);
     c.OnDisable();
   }
   c.destroyed_ = true;
+  LeaveLists(c, true);
+  LeaveLists(c, false);
   if (c.awakened_) c.OnDestroy();
   c.MarkDead();
 }

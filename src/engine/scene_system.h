@@ -18,6 +18,7 @@
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
+#include "engine/component_lists.h"
 #include "engine/event.h"
 #include "engine/game_object.h"
 #include "engine/scene.h"
@@ -92,6 +93,9 @@ class SceneSystem {
   GameObject* GetTemplate(std::string_view path);
   bool HasTemplate(std::string_view path) const;
 
+  // What the engine's systems walk (component_lists.h).
+  ComponentLists& lists() { return lists_; }
+
   // All objects of running scenes (also destroyed ones until compaction).
   const std::vector<std::unique_ptr<GameObject>>& objects() const { return objects_; }
 
@@ -108,6 +112,10 @@ class SceneSystem {
   };
 
   void UpdateActive(GameObject& object, bool parentActive);
+  // Enters or removes a component on the lists kept while it is attached
+  // (attached true) or while it runs (false).
+  void JoinLists(Component& component, bool attached);
+  void LeaveLists(Component& component, bool attached);
   void Sync(Component& component);
   void Teardown(GameObject& root);
   void TeardownTree(GameObject& node);
@@ -133,6 +141,8 @@ class SceneSystem {
   std::vector<Component*> componentDestroyQueue_;
   std::vector<Invocation> invocations_;  // sorted by (due, seq)
   uint64_t invokeSeq_ = 0;
+  uint64_t nextOrder_ = 0;
+  ComponentLists lists_;
   bool needsCompact_ = false;
   int walkDepth_ = 0;
   bool inFrame_ = false;

@@ -11,6 +11,7 @@
 #include "engine/log.h"
 #include "engine/presentation.h"
 #include "engine/resources.h"
+#include "engine/scene_system.h"
 #include "engine/ui_system.h"
 
 namespace engine {
@@ -98,13 +99,9 @@ Canvas* Canvas::Of(const GameObject& object) {
 
 Canvas* Canvas::FindMain() {
   Canvas* found = nullptr;
-  GameObject::ForEachObject(false, [&](GameObject& go) {
-    Canvas* c = go.GetComponent<Canvas>();
-    if (c && c->isActiveAndEnabled() && !go.transform().parent()) {
-      found = c;
-      return false;
-    }
-    return true;
+  Engine::Current().scenes().lists().ForEach<Canvas>(ComponentList::Canvases, [&](Canvas& c) {
+    const GameObject& go = c.gameObject();
+    if (!found && !go.destroyQueued() && !go.transform().parent() && go.GetComponent<Canvas>() == &c) found = &c;
   });
   return found;
 }

@@ -61,6 +61,7 @@ enum class CanvasScaleMode { ConstantPixelSize, ScaleWithScreenSize };
 
 class Canvas : public ComponentOf<Canvas> {
  public:
+  Canvas() { JoinList(ComponentList::Canvases); }
   CanvasScaleMode scaleMode = CanvasScaleMode::ScaleWithScreenSize;
   glm::vec2 referenceResolution{800, 600};
   float matchWidthOrHeight = 0;  // 0 width, 1 height

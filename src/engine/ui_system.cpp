@@ -12,13 +12,12 @@ namespace engine {
 
 void UiSystem::RootCanvases(std::vector<Canvas*>& out) {
   out.clear();
-  scenes_.ForEachLive([&](GameObject& go) {
-    Canvas* c = go.GetComponent<Canvas>();
-    if (c && c->isActiveAndEnabled()) {
-      const Transform* parent = go.transform().parent();
-      if (!parent || !Canvas::Of(parent->gameObject())) out.push_back(c);
-    }
-    return true;
+  scenes_.lists().ForEach<Canvas>(ComponentList::Canvases, [&](Canvas& c) {
+    const GameObject& go = c.gameObject();
+    // An object's first canvas is the one that counts, as GetComponent finds it.
+    if (go.destroyQueued() || go.GetComponent<Canvas>() != &c) return;
+    const Transform* parent = go.transform().parent();
+    if (!parent || !Canvas::Of(parent->gameObject())) out.push_back(&c);
   });
   SmallStableSort(out.begin(), out.end(), [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
 }
