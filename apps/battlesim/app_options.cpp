@@ -60,6 +60,8 @@ const char* HelpText() {
          "  --frames N          quit after N frames (with --screenshot: the frame to save, default 150)\n"
          "  --demo              show the renderer's demo scene instead of the home screen\n"
          "  --headless          no window, no sound: run N frames (default 300) and quit\n"
+         "  --verbose           also show the log's plain lines on the terminal (without it: warnings and\n"
+         "                      errors only; the log file keeps every line)\n"
          "  --scene NAME        start in scene NAME: Home, Lobby, Custom, Stat, Game or Editor (the stage editor)\n"
          "                      the stage editor is also the \"Stage editor\" button on the home screen; it saves\n"
          "                      Data/Stage/N.bytes under the --assets folder; Effects fires every battlefield\n"
@@ -123,6 +125,9 @@ bool ParseOptions(int argc, const char* const* argv, Options& options, std::stri
     } else if (arg == "--headless") {
       if (!noValue()) return false;
       options.headless = true;
+    } else if (arg == "--verbose") {
+      if (!noValue()) return false;
+      options.verbose = true;
     } else if (arg == "--assets") {
       if (!takeValue("a directory")) return false;
       if (value.empty()) {

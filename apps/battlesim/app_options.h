@@ -16,6 +16,7 @@ struct Options {
   int height = 720;
   bool demo = false;        // the renderer's demo scene instead of the home screen
   bool headless = false;    // no window: run --frames frames on the headless backend
+  bool verbose = false;     // --verbose: plain log lines on the terminal too, not only in the log file
   std::string scene;        // --scene NAME: start in this scene instead of the home screen
   std::string lineup;       // --lineup FILE: write a contact sheet of every template, then quit
   bool battle = false;      // --battle: straight into a match (needs --army and --level or --up-army)

@@ -110,7 +110,9 @@ int RunGame(const Options& given) {
                  assets.c_str());
     return 2;
   }
-  // The log also goes to a file, to look at after the game has closed.
+  // The log also goes to a file, to look at after the game has closed; the
+  // terminal shows its warnings and errors, and with --verbose every line.
+  engine::Debug::SetVerbose(options.verbose);
   std::string logError;
   const std::string logDirectory = engine::LogFile::DefaultDirectory();
   if (!logDirectory.empty() && !engine::LogFile::Open(logDirectory, logError)) {
@@ -149,7 +151,7 @@ int RunGame(const Options& given) {
                stderr);
   }
   platform::SdlAudioOutput audio;
-  if (!audio.Open(error)) engine::Debug::Log("battlesim: " + error + "; the game runs silent");
+  if (!audio.Open(error)) engine::Debug::LogWarning("battlesim: " + error + "; the game runs silent");
 
   platform::SdlEngineWindow engineWindow(*window);
   platform::GlRenderBackend backend(*renderer, window.get());

@@ -17,6 +17,7 @@ namespace {
 
 std::mutex g_mutex;  // guards everything below
 LogCapture* g_capture = nullptr;
+bool g_verbose = false;
 
 struct FileSink {
   int fd = -1;
@@ -119,8 +120,20 @@ void Debug::Write(LogLevel level, std::string_view text) {
     g_capture->lines_.push_back({level, std::string(text)});
     if (!g_capture->echo_) return;
   }
-  std::fprintf(stderr, "%s%.*s\n", Prefix(level), static_cast<int>(text.size()), text.data());
+  if (level != LogLevel::Log || g_verbose) {
+    std::fprintf(stderr, "%s%.*s\n", Prefix(level), static_cast<int>(text.size()), text.data());
+  }
   AppendToFile(Prefix(level), text);
+}
+
+void Debug::SetVerbose(bool verbose) {
+  std::lock_guard<std::mutex> lock(g_mutex);
+  g_verbose = verbose;
+}
+
+bool Debug::Verbose() {
+  std::lock_guard<std::mutex> lock(g_mutex);
+  return g_verbose;
 }
 
 void Debug::WriteToFileOnly(std::string_view text) {

@@ -1,8 +1,11 @@
 #pragma once
 // The engine's log: plain lines at three levels (log, warning, error).
 //
-// Lines go to standard error (never to standard output, which tools keep for
-// their results), and also to the log file once a program opens one. A
+// Every line goes to the log file once a program opens one. Warnings and
+// errors also go to standard error (never to standard output, which tools
+// keep for their results); plain log lines (traces, debug notes) go there
+// only when the program is verbose (the game's --verbose), so that the
+// terminal shows what needs attention and the file keeps the rest. A
 // LogCapture installed by a test takes every line instead, so tests can
 // assert on exact texts; captures nest (the innermost one receives). Lines
 // may come from any thread (libraries report from their own); captures are
@@ -32,6 +35,10 @@ class Debug {
   // and display back ends probing for devices) helps when something does
   // not work, and is noise on the terminal when all is as it should be.
   static void WriteToFileOnly(std::string_view text);
+  // Whether plain log lines are also written to standard error; off at
+  // start.
+  static void SetVerbose(bool verbose);
+  static bool Verbose();
 };
 
 // The game's log file, battlesim.log in the directory given: every line of

@@ -21,6 +21,7 @@
 #include "messaging/notification.h"
 #include "messaging/notification_center.h"
 #include "progress/game_data.h"
+#include "progress/lang.h"
 #include "view/res.h"
 
 namespace {
@@ -104,14 +105,19 @@ void GameUI::ShowMessage(const std::string& text) {
   engine::Text* message = _message.Get();
   if (!message) return;
   message->gameObject().SetActive(true);
-  message->text = text;
+  message->text = Lang::Text(text);
 }
 
 void GameUI::HideMessage() {
   if (engine::Text* message = _message.Get()) message->gameObject().SetActive(false);
 }
 
-void GameUI::End(const std::string& text) { SetText(_endMessage, text); }
+// The rules pass their own strings ("胜利", "左边胜利"); the log keeps them,
+// the player reads the language table's text.
+void GameUI::End(const std::string& text) {
+  engine::Debug::Log(">>>>> end: " + text);
+  SetText(_endMessage, Lang::Text(text));
+}
 
 void GameUI::GameStop() {
   AndroidTool::single()->Ad2Func();

@@ -77,6 +77,36 @@ std::string Lang::Get(const std::string& key) {
 
 bool Lang::Has(const std::string& key) { return _map.count(key) != 0; }
 
+std::string Lang::Text(const std::string& key) {
+  const auto it = _map.find(key);
+  return it == _map.end() ? key : it->second;
+}
+
+std::string Lang::Format(const std::string& key, const std::vector<std::string>& args) {
+  const std::string pattern = Text(key);
+  std::string out;
+  for (std::size_t i = 0; i < pattern.size(); ++i) {
+    if (pattern[i] == '{') {
+      const std::size_t close = pattern.find('}', i);
+      if (close != std::string::npos && close > i + 1 && close - i <= 3) {
+        std::size_t n = 0;
+        bool digits = true;
+        for (std::size_t k = i + 1; k < close; ++k) {
+          digits = digits && pattern[k] >= '0' && pattern[k] <= '9';
+          n = n * 10 + static_cast<std::size_t>(pattern[k] - '0');
+        }
+        if (digits && n < args.size()) {
+          out += args[n];
+          i = close;
+          continue;
+        }
+      }
+    }
+    out += pattern[i];
+  }
+  return out;
+}
+
 void Lang::DebugPrint() {
   for (const std::string* key : order_) {
     engine::Debug::Log("LangStr:" + *key + "/" + _map.at(*key));

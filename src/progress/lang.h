@@ -44,6 +44,14 @@ class Lang {
   // string, which a widget shows as nothing).
   static std::string Get(const std::string& key);
   static bool Has(const std::string& key);
+  // What a player reads for key: its text, or the key itself when the table
+  // lacks it (or failed to load), so that a screen never goes blank over a
+  // missing entry. The system's own strings ("胜利", "钻石不足!!!") are keys;
+  // logs keep them as they are.
+  static std::string Text(const std::string& key);
+  // Text(key) with "{0}", "{1}", ... replaced by the arguments in turn; a
+  // number without an argument stays as written.
+  static std::string Format(const std::string& key, const std::vector<std::string>& args);
   // Logs "LangStr:" key "/" text for every entry, in file order.
   static void DebugPrint();
 

@@ -197,12 +197,14 @@ void StatUI::Buy() {
   const int32_t price = props->_gem;
   PopupMessage* line = _popupMessage.Get();
   if (GameData::GetGem() < price) {
-    if (line != nullptr) line->Set(NOT_ENOUGH_GEMS);
+    engine::Debug::Log(NOT_ENOUGH_GEMS);
+    if (line != nullptr) line->Set(Lang::Text(NOT_ENOUGH_GEMS));
     return;
   }
   GameData::AddGem(-price);
   GameData::AddUnitPurchased(uid);
-  if (line != nullptr) line->Set(PURCHASED);
+  engine::Debug::Log(PURCHASED);
+  if (line != nullptr) line->Set(Lang::Text(PURCHASED));
   UpdateGem();
   if (StatUnitButton* card = Card(_selected)) card->CheckLock();
   CheckBuyButton(uid);

@@ -10,7 +10,9 @@
 // and "PopupMessage" (the message line).
 //
 // A purchase never takes the balance below 0: a price above the balance is
-// refused with "钻石不足!!!" and changes nothing. The buy button shows only
+// refused with "钻石不足!!!" and changes nothing. The message line shows the
+// language table's text of "钻石不足!!!" or "购买成功 !!!"; the log keeps
+// the string itself. The buy button shows only
 // for an epic kind not yet bought, so a kind is never bought twice here.
 //
 // Beyond the touch screen: Escape goes home, the arrow keys move the chosen

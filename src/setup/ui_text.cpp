@@ -4,7 +4,7 @@
 
 namespace setup {
 
-std::string Tr(const std::string& key) { return Lang::Has(key) ? Lang::Get(key) : key; }
+std::string Tr(const std::string& key) { return Lang::Text(key); }
 
 }  // namespace setup
 

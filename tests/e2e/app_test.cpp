@@ -220,6 +220,24 @@ TEST_F(GameBinaryTest, TheHomeScreenOpensFirst) {
   EXPECT_EQ(ReadAll(Path("out.txt")), "battlesim: ran 5 frames headless, scene Home\n");
 }
 
+TEST_F(GameBinaryTest, TraceLinesGoToTheLogFileAndToTheTerminalOnlyWhenVerbose) {
+  const struct {
+    bool verbose;
+  } rows[] = {{false}, {true}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.verbose ? "--verbose" : "quiet");
+    fs::remove_all(dir_ / "battlesim");
+    std::vector<std::string> args = {"--headless", "--scene", "Stat", "--frames", "5"};
+    if (row.verbose) args.push_back("--verbose");
+    ASSERT_EQ(RunGame(args, Offscreen(), {}, Path("out.txt"), Path("err.txt")), 0) << ReadAll(Path("err.txt"));
+    const std::string err = ReadAll(Path("err.txt"));
+    const std::string log = ReadAll((dir_ / "battlesim" / "battlesim.log").string());
+    // The catalogue traces every kind it lists.
+    EXPECT_NE(log.find(">>>>> catalogue: U_Rifle"), std::string::npos) << log;
+    EXPECT_EQ(err.find(">>>>> catalogue: U_Rifle") != std::string::npos, row.verbose) << err;
+  }
+}
+
 TEST_F(GameBinaryTest, WithoutADisplayItSaysHowToRunAndExitsTwo) {
   if (std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY")) GTEST_SKIP() << "a display is available here";
   const int code = RunGame({},
@@ -382,9 +400,9 @@ TEST_F(GameBinaryTest, WithoutASoundDeviceOneLineSaysTheGameRunsSilent) {
   alsaEnv.push_back({"SDL_AUDIODRIVER", "alsa"});
   const Row rows[] = {
       {"no runtime directory", base, {"SDL_AUDIODRIVER", "XDG_RUNTIME_DIR"},
-       "battlesim: no sound device; the game runs silent\n"},
+       "warning: battlesim: no sound device; the game runs silent\n"},
       {"another user's runtime directory", foreignEnv, {"SDL_AUDIODRIVER"},
-       "battlesim: no sound device; the game runs silent\n"},
+       "warning: battlesim: no sound device; the game runs silent\n"},
       {"ALSA asked for by name", alsaEnv, {"XDG_RUNTIME_DIR"}, nullptr},
   };
   for (const Row& row : rows) {
@@ -399,7 +417,7 @@ TEST_F(GameBinaryTest, WithoutASoundDeviceOneLineSaysTheGameRunsSilent) {
       EXPECT_EQ(err, row.line);
     } else {
       // SDL's own reason, in the same one line.
-      EXPECT_EQ(err.rfind("battlesim: no sound: ", 0), 0u) << err;
+      EXPECT_EQ(err.rfind("warning: battlesim: no sound: ", 0), 0u) << err;
       EXPECT_EQ(err.find('\n'), err.size() - 1) << err;
       EXPECT_NE(err.find("; the game runs silent\n"), std::string::npos) << err;
     }

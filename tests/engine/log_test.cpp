@@ -41,8 +41,9 @@ bool Stamped(const std::string& line, const std::string& text) {
   return line[10] == ' ' && line[13] == ':' && line[16] == ':' && line[19] == ' ';
 }
 
-TEST(LogTest, LinesGoToStandardErrorAndTheFileNeverToStandardOutput) {
-  TempDir dir;
+// Runs the same lines in a child process (so that its standard streams can be
+// files) with the terminal quiet or verbose.
+void LogInChild(const TempDir& dir, bool verbose) {
   const std::string out = dir.File("stdout"), err = dir.File("stderr");
   const pid_t child = fork();
   ASSERT_GE(child, 0);
@@ -50,6 +51,7 @@ TEST(LogTest, LinesGoToStandardErrorAndTheFileNeverToStandardOutput) {
     if (!std::freopen(out.c_str(), "w", stdout) || !std::freopen(err.c_str(), "w", stderr)) _exit(3);
     std::string error;
     if (!LogFile::Open(dir.File("state/battlesim"), error)) _exit(4);
+    Debug::SetVerbose(verbose);
     Debug::Log("Settings: a plain line");
     Debug::LogWarning("careful");
     Debug::LogError("it broke");
@@ -61,19 +63,43 @@ TEST(LogTest, LinesGoToStandardErrorAndTheFileNeverToStandardOutput) {
   waitpid(child, &status, 0);
   ASSERT_TRUE(WIFEXITED(status));
   ASSERT_EQ(WEXITSTATUS(status), 0);
-  EXPECT_EQ(ReadText(out), "");
-  EXPECT_EQ(ReadText(err), "Settings: a plain line\nwarning: careful\nerror: it broke\n");
-  const std::vector<std::string> lines = Lines(ReadText(dir.File("state/battlesim/battlesim.log")));
-  ASSERT_EQ(lines.size(), 4u);
-  EXPECT_TRUE(Stamped(lines[0], "Settings: a plain line")) << lines[0];
-  EXPECT_TRUE(Stamped(lines[1], "warning: careful")) << lines[1];
-  EXPECT_TRUE(Stamped(lines[2], "error: it broke")) << lines[2];
-  EXPECT_TRUE(Stamped(lines[3], "ALSA lib pcm.c: Unknown PCM default")) << lines[3];
-  struct stat st {};
-  ASSERT_EQ(stat(dir.File("state/battlesim").c_str(), &st), 0);
-  EXPECT_EQ(st.st_mode & 0777, 0700u);
-  ASSERT_EQ(stat(dir.File("state/battlesim/battlesim.log").c_str(), &st), 0);
-  EXPECT_EQ(st.st_mode & 0777, 0600u);
+}
+
+TEST(LogTest, TheTerminalShowsWarningsAndErrorsTheFileEveryLineStandardOutputNothing) {
+  const struct {
+    bool verbose;
+    const char* terminal;
+  } cases[] = {
+      {false, "warning: careful\nerror: it broke\n"},
+      {true, "Settings: a plain line\nwarning: careful\nerror: it broke\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.verbose ? "verbose" : "quiet");
+    TempDir dir;
+    LogInChild(dir, c.verbose);
+    EXPECT_EQ(ReadText(dir.File("stdout")), "");
+    EXPECT_EQ(ReadText(dir.File("stderr")), c.terminal);
+    const std::vector<std::string> lines = Lines(ReadText(dir.File("state/battlesim/battlesim.log")));
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_TRUE(Stamped(lines[0], "Settings: a plain line")) << lines[0];
+    EXPECT_TRUE(Stamped(lines[1], "warning: careful")) << lines[1];
+    EXPECT_TRUE(Stamped(lines[2], "error: it broke")) << lines[2];
+    EXPECT_TRUE(Stamped(lines[3], "ALSA lib pcm.c: Unknown PCM default")) << lines[3];
+    struct stat st {};
+    ASSERT_EQ(stat(dir.File("state/battlesim").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+    ASSERT_EQ(stat(dir.File("state/battlesim/battlesim.log").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+  }
+}
+
+TEST(LogTest, ACaptureTakesPlainLinesWhetherOrNotTheTerminalIsVerbose) {
+  LogCapture capture;
+  Debug::Log(">>>>> rhs:20");
+  Debug::LogWarning("careful");
+  EXPECT_TRUE(capture.Has(LogLevel::Log, ">>>>> rhs:20"));
+  EXPECT_TRUE(capture.Has(LogLevel::Warning, "careful"));
+  EXPECT_FALSE(Debug::Verbose());
 }
 
 TEST(LogTest, TheFileIsRotatedAtItsLimitKeepingTheNewestLines) {

@@ -91,6 +91,53 @@ TEST(ShippedLangTable, EveryKeyInBothLanguages) {
   }
 }
 
+// Whether text holds a CJK ideograph (U+3400..U+9FFF, UTF-8 E3 90 80 ..
+// E9 BF BF): Chinese that an English or Korean player cannot read.
+bool HasHan(const std::string& text) {
+  for (std::size_t i = 0; i + 2 < text.size(); ++i) {
+    const auto b = static_cast<unsigned char>(text[i]);
+    const auto c = static_cast<unsigned char>(text[i + 1]);
+    if ((b == 0xE3 && c >= 0x90) || (b >= 0xE4 && b <= 0xE9)) return true;
+  }
+  return false;
+}
+
+TEST(ShippedLangTable, TheSystemsOwnMessagesReadInThePlayersLanguage) {
+  const struct {
+    const char* key;
+    const char* english;
+  } rows[] = {
+      {"胜利", "Victory"},          {"失败", "Defeat"},     {"左边胜利", "Left army wins"},
+      {"右边胜利", "Right army wins"}, {"DRAW", "Draw"},       {"钻石不足!!!", "Not enough gems"},
+      {"购买成功 !!!", "Purchased"},   {"Start !", "Start!"},
+  };
+  const std::string table = ShippedTable();
+  for (const auto& row : rows) {
+    ASSERT_TRUE(Lang::Init("English", table));
+    EXPECT_EQ(Lang::Get(row.key), row.english) << row.key;
+    ASSERT_TRUE(Lang::Init("Korean", table));
+    EXPECT_TRUE(HasHangul(Lang::Get(row.key))) << row.key << ": " << Lang::Get(row.key);
+  }
+}
+
+TEST(ShippedLangTable, EveryEntryHasBothTextsAndNoneShowsChinese) {
+  const std::string table = ShippedTable();
+  LineReader reader(table);
+  std::string_view line;
+  ASSERT_TRUE(reader.ReadLine(line));
+  int number = 1;
+  while (reader.ReadLine(line)) {
+    ++number;
+    const auto cells = Lang::SplitCells(line);
+    ASSERT_EQ(cells.size(), 3u) << "line " << number;
+    const std::string english(cells[1]), korean(cells[2]);
+    EXPECT_FALSE(english.empty()) << "line " << number << " has no English text";
+    EXPECT_FALSE(korean.empty()) << "line " << number << " has no Korean text";
+    EXPECT_FALSE(HasHan(english)) << "line " << number << ": " << english;
+    EXPECT_FALSE(HasHan(korean)) << "line " << number << ": " << korean;
+  }
+}
+
 TEST(ShippedLangTable, EveryLineHasAllColumnsAndUniqueKeys) {
   const std::string table = ShippedTable();
   LineReader reader(table);

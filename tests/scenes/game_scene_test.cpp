@@ -153,7 +153,11 @@ TEST(GameScene, LevelBattleEndsAsTheHeadlessRun) {
   ASSERT_NE(b.h.Find(kPopup), nullptr);
   const int32_t gems = GemTable::GetLevelWin(o.winSide, 5);
   EXPECT_EQ(b.h.Text(std::string(kPopup) + "/RewardInfo/Gem"), std::to_string(gems));
-  EXPECT_EQ(b.h.Text(std::string(kPopup) + "/Title"), o.winSide == SIDE::DOWN ? "胜利" : o.winSide == SIDE::UP ? "失败" : "DRAW");
+  EXPECT_EQ(b.h.Text(std::string(kPopup) + "/Title"),
+            o.winSide == SIDE::DOWN ? "Victory" : o.winSide == SIDE::UP ? "Defeat" : "Draw");
+  // The rules' own string stays in the log.
+  EXPECT_TRUE(b.h.log().Has(std::string(">>>>> end: ") +
+                            (o.winSide == SIDE::DOWN ? "胜利" : o.winSide == SIDE::UP ? "失败" : "DRAW")));
   EXPECT_EQ(b.h.Text(std::string(kPopup) + "/Subtitle"),
             std::string("Level 5: ") + (o.winSide == SIDE::DOWN ? "victory" : o.winSide == SIDE::UP ? "defeat" : "draw") +
                 " after " + std::to_string((o.frame + 12) / 25) + " s");
@@ -396,7 +400,7 @@ TEST(GameScene, EmptyArmiesEndInADrawRightAfterTheCountdown) {
   ASSERT_TRUE(b.RunToEnd(manager, 100));
   EXPECT_EQ(manager.outcome()->frame, 1);
   EXPECT_EQ(manager.WinSide(), SIDE::NONE);
-  EXPECT_EQ(b.h.Text("Canvas/Overlay/EndMessage"), "DRAW");
+  EXPECT_EQ(b.h.Text("Canvas/Overlay/EndMessage"), "Draw");
   b.OpenPopup();
   EXPECT_EQ(b.h.Text(std::string(kPopup) + "/RewardInfo/Gem"), std::to_string(GemTable::LOSE_GEM));
   EXPECT_EQ(b.h.Text("Canvas/Overlay/Scores/DownScore"), "0");
@@ -408,7 +412,8 @@ TEST(GameScene, CustomBattlePopupPaysNothing) {
   MatchInfo::_gameMode = GAME_MODE::CUSTOM;
   GameManager& manager = b.Start();
   ASSERT_TRUE(b.RunToEnd(manager));
-  EXPECT_EQ(b.h.Text("Canvas/Overlay/EndMessage"), "左边胜利");
+  EXPECT_EQ(b.h.Text("Canvas/Overlay/EndMessage"), "Left army wins");
+  EXPECT_TRUE(b.h.log().Has(">>>>> end: 左边胜利"));
   b.OpenPopup();
   EXPECT_EQ(b.h.Find(std::string(kPopup) + "/RewardInfo"), nullptr);
   EXPECT_EQ(b.h.Find(std::string(kPopup) + "/AdInfo"), nullptr);
@@ -442,7 +447,7 @@ TEST(GameScene, ReplayShowsWhetherItKeptToItsRecord) {
     ASSERT_TRUE(b.RunToEnd(manager));
     EXPECT_EQ(manager.outcome()->frame, record->endFrame);
     EXPECT_EQ(b.h.Text("Canvas/Overlay/Replay"), tamper ? "Replay: out of sync at frame 100" : "Replay: in sync");
-    EXPECT_EQ(b.h.Text("Canvas/Overlay/EndMessage"), record->winner == SIDE::DOWN ? "DOWN WIN" : "UP WIN");
+    EXPECT_EQ(b.h.Text("Canvas/Overlay/EndMessage"), record->winner == SIDE::DOWN ? "Bottom army wins" : "Top army wins");
   }
 }
 

@@ -126,7 +126,8 @@ TEST(StatScene, NationChangeShowsTheOtherNationsFirstKind) {
 struct PurchaseRow {
   int gems;
   bool bought;
-  const char* message;
+  const char* message;  // what the code passes and the log records
+  const char* shown;    // what an English player reads
 };
 
 class StatPurchase : public ::testing::TestWithParam<PurchaseRow> {};
@@ -143,7 +144,8 @@ TEST_P(StatPurchase, NeverTakesTheBalanceBelowZero) {
   EXPECT_EQ(c.h.Text("Canvas/UnitStat/Buy/Text"), std::to_string(cost));
   c.h.TapWidget("Canvas/UnitStat/Buy");
   c.h.Frame();
-  EXPECT_EQ(c.h.Text("Canvas/PopupMessage"), row.message);
+  EXPECT_EQ(c.h.Text("Canvas/PopupMessage"), row.shown);
+  EXPECT_TRUE(c.h.log().Has(engine::LogLevel::Log, row.message)) << c.h.log().Dump();
   EXPECT_EQ(GameData::CheckUnitPurchased(game::UID::U_FireFly), row.bought);
   EXPECT_EQ(c.h.SettingInt(GameData::Gem), row.bought ? row.gems : cost + row.gems);
   EXPECT_EQ(c.h.Text("Canvas/Gem/Text"), GameData::FormatGrouped(row.bought ? row.gems : cost + row.gems));
@@ -159,9 +161,9 @@ TEST_P(StatPurchase, NeverTakesTheBalanceBelowZero) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Gems, StatPurchase,
-                         ::testing::Values(PurchaseRow{0, true, StatUI::PURCHASED},
-                                           PurchaseRow{5, true, StatUI::PURCHASED},
-                                           PurchaseRow{-1, false, StatUI::NOT_ENOUGH_GEMS}));
+                         ::testing::Values(PurchaseRow{0, true, StatUI::PURCHASED, "Purchased"},
+                                           PurchaseRow{5, true, StatUI::PURCHASED, "Purchased"},
+                                           PurchaseRow{-1, false, StatUI::NOT_ENOUGH_GEMS, "Not enough gems"}));
 
 TEST(StatScene, ABoughtKindIsNotBoughtAgain) {
   Catalogue c;
