@@ -74,6 +74,9 @@ const char* HelpText() {
          "  --speed X           game speed of the battle, 0.25 to 8 (default 1)\n"
          "  --result FILE       with --battle or --replay: write one JSON line with the result when the match ends\n"
          "  --replay FILE       replay a saved battle file, checking it against its state hashes\n"
+         "  --ads MODE          none (the default): the desktop has no ad provider, so no video is offered and\n"
+         "                      stars pay gems instead; simulate: a stand-in provider whose videos are a\n"
+         "                      5-second countdown that pays only when watched to the end\n"
          "\n"
          "Without a display, render offscreen: SDL_VIDEODRIVER=offscreen battlesim --screenshot shot.png\n"
          "Headless tools for levels and battles: battlesim-cli --help\n";
@@ -176,6 +179,16 @@ bool ParseOptions(int argc, const char* const* argv, Options& options, std::stri
       if (!takeValue("a level number")) return false;
       if (!ParseInt(value, 1, 9999, options.level)) {
         error = "--level needs a whole number from 1 to 9999, not '" + std::string(value) + "'";
+        return false;
+      }
+    } else if (arg == "--ads") {
+      if (!takeValue("none or simulate")) return false;
+      if (value == "none") {
+        options.ads = AdsMode::None;
+      } else if (value == "simulate") {
+        options.ads = AdsMode::Simulate;
+      } else {
+        error = "--ads needs none or simulate, not '" + std::string(value) + "'";
         return false;
       }
     } else if (arg == "--speed") {

@@ -4,6 +4,10 @@
 
 namespace app {
 
+// Where rewarded videos and interstitial ads come from. The desktop has no
+// ad provider; "simulate" stands one in, to try the flow and for tests.
+enum class AdsMode { None, Simulate };
+
 // What the command line asks of the game window.
 struct Options {
   bool help = false;
@@ -26,6 +30,7 @@ struct Options {
   float speed = 1.0f;       // --speed X: game-time scale of the battle (0.25 to 8)
   std::string result;       // --result FILE: one JSON line when the match ends
   std::string replay;       // --replay FILE: replay a saved battle file in the battle scene
+  AdsMode ads = AdsMode::None;  // --ads none|simulate
 };
 
 // Reads argv into options. Returns false with a one-line message for an

@@ -14,6 +14,7 @@
 #include "engine/engine.h"
 #include "engine/log.h"
 #include "engine/scene.h"
+#include "messaging/desktop_host.h"
 #include "platform/headless/headless.h"
 #include "platform/sdl/engine_window.h"
 #include "platform/sdl/font_finder.h"
@@ -118,6 +119,8 @@ int RunGame(const Options& given) {
   if (!logDirectory.empty() && !engine::LogFile::Open(logDirectory, logError)) {
     std::fprintf(stderr, "battlesim: no log file: %s\n", logError.c_str());
   }
+  static SimulatedAdsHost simulatedAds;
+  if (options.ads == AdsMode::Simulate) NativePlayer::SetCurrentActivity(&simulatedAds);
   if (options.headless) return RunHeadless(options, assets);
 
   platform::WindowOptions windowOptions;

@@ -18,6 +18,7 @@
 #include "match/win_popup.h"
 #include "messaging/ads.h"
 #include "messaging/android_tool.h"
+#include "messaging/native_host.h"
 #include "messaging/notification.h"
 #include "messaging/notification_center.h"
 #include "progress/game_data.h"
@@ -240,8 +241,18 @@ void GameUI::RetryLevel() {
   BackToLobby();
 }
 
+void GameUI::PlayAgain() {
+  AndroidTool::single()->Ad2Func();
+  engine::SceneManager::LoadScene("Game");
+}
+
 void GameUI::ViewAdMovie() {
   if (AdMovie()) return;
+  IAdsPlatform* ads = NativePlayer::AdsPlatform();
+  if (ads != nullptr && ads->IsReady(AdZone::WinReward)) {
+    ads->Show(AdZone::WinReward);
+    return;
+  }
   ShowNoAdsAlertPopup();
 }
 

@@ -88,6 +88,10 @@ class GameUI : public engine::ComponentOf<GameUI, SceneSingleton<GameUI>>, publi
   void BackToHome();
   void NextLevel();
   void RetryLevel();
+  // After a custom battle: the same two armies fight again.
+  void PlayAgain();
+  // The win reward video: played by the host's ads platform when it has one
+  // ready, else the no-video popup.
   void ViewAdMovie();
   void ShowNoAdsAlertPopup();
   void On_AdsManager_Ads_WatchFinished(Notification* notification);

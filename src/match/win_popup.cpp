@@ -13,6 +13,7 @@
 #include "game/stat.h"
 #include "progress/game_data.h"
 #include "progress/lang.h"
+#include "messaging/native_host.h"
 
 namespace {
 
@@ -25,6 +26,8 @@ engine::Text* ChildText(const engine::Component& owner, const char* path) {
   engine::GameObject* object = Child(owner, path);
   return object ? object->GetComponent<engine::Text>() : nullptr;
 }
+
+std::string Localized(const std::string& key) { return Lang::Has(key) ? Lang::Get(key) : key; }
 
 int32_t LevelWin() {
   GameManager* manager = GameManager::Instance();
@@ -125,8 +128,12 @@ void WinPopup::Start() {
   if (ui) ui->SetAdMovie(false);
   engine::GameObject* reward = Child(*this, "RewardInfo");
   engine::GameObject* ad = Child(*this, "AdInfo");
+  engine::GameObject* starGems = Child(*this, "StarGems");
+  const bool videos = NativePlayer::HasAdProvider();
   if (MatchInfo::_gameMode == GAME_MODE::LEVEL) {
     if (reward) reward->SetActive(true);
+    // No button offers a video the host cannot play.
+    if (ad) ad->SetActive(videos);
     const int32_t gems = LevelWin();
     if (engine::Text* gem = ChildText(*this, "RewardInfo/Gem")) gem->text = std::to_string(gems);
     GameData::AddGem(gems);
@@ -135,17 +142,55 @@ void WinPopup::Start() {
     const int32_t stars = LevelStars();
     if (stars > GameData::GetRating(level)) GameData::SetRating(level, stars);
     if (engine::Text* text = ChildText(*this, "Stars")) text->text = stars > 0 ? GameData::RatingText(stars) : "";
+    // Without videos the stars pay instead, each once.
+    const int32_t paid = videos ? 0 : GameData::PayNewStars(level, stars, GemTable::STAR_GEM);
+    if (starGems) starGems->SetActive(paid > 0);
+    if (engine::Text* text = ChildText(*this, "StarGems")) {
+      text->text = paid > 0 ? Localized("Gems for new stars") + ": +" + std::to_string(paid) : "";
+    }
   } else {
     if (reward) reward->SetActive(false);
     if (ad) ad->SetActive(false);
+    if (starGems) starGems->SetActive(false);
     if (engine::GameObject* stars = Child(*this, "Stars")) stars->SetActive(false);
   }
+  ShowButtons();
   if (ui) ui->SetWinPopup(&gameObject());
   engine::Text* title = ChildText(*this, "Title");
   engine::Text* end = ui ? ui->_endMessage.Get() : nullptr;
   if (title && end && !end->text.empty()) title->text = end->text;
   if (engine::Text* subtitle = ChildText(*this, "Subtitle")) subtitle->text = ResultLine();
   FillStats();
+}
+
+std::vector<std::string> WinPopup::ButtonsFor(GAME_MODE mode) {
+  switch (mode) {
+    case GAME_MODE::LEVEL:
+      return {"Lobby", "Home", "Retry", "Next", "Save"};
+    case GAME_MODE::CUSTOM:
+      return {"Again", "Edit", "Home", "Save"};
+    default:
+      // A replay has no lobby to go back to and no level to move on to.
+      return {"Home", "Save"};
+  }
+}
+
+void WinPopup::ShowButtons() {
+  engine::GameObject* row = Child(*this, "Buttons");
+  if (!row) return;
+  const std::vector<std::string> shown = ButtonsFor(MatchInfo::_gameMode);
+  std::vector<engine::RectTransform*> placed;
+  for (engine::Transform* child : row->transform().children()) {
+    engine::GameObject& button = child->gameObject();
+    const bool show = std::find(shown.begin(), shown.end(), button.name()) != shown.end();
+    button.SetActive(show);
+    if (!show) continue;
+    if (auto* rect = button.GetComponent<engine::RectTransform>()) placed.push_back(rect);
+  }
+  // The buttons shown, in the template's order, centred on the row.
+  constexpr float kPitch = 160;
+  const float first = -kPitch * static_cast<float>(placed.size() - 1) / 2;
+  for (size_t i = 0; i < placed.size(); ++i) placed[i]->anchoredPosition.x = first + kPitch * static_cast<float>(i);
 }
 
 void WinPopup::EndAdMovie() {

@@ -7,14 +7,24 @@
 //
 // A won level also earns 1 to 3 stars (StarRating), shown under "Stars" and
 // kept in the progress store when better than the level's stored rating.
+// Where the host has no ad provider, "AdInfo" stays hidden (no video can be
+// watched) and each star not paid before pays GemTable::STAR_GEM, said
+// under "StarGems".
+//
+// The buttons under "Buttons" are those that fit the mode: after a level
+// Lobby, Home, Retry, Next and Save; after a custom battle Again (the same
+// armies once more), Edit (back to the custom battle's armies), Home and
+// Save; after a replay Home and Save.
 //
 // Beyond the reward it shows the battle's statistics under "Stats": one row
 // per side and kind with units deployed, lost, kills and damage dealt, and
 // the save line of the battle file under "SaveStatus".
 
 #include <string>
+#include <vector>
 
 #include "engine/component.h"
+#include "match/match_info.h"
 
 class WinPopup : public engine::ComponentOf<WinPopup> {
  public:
@@ -23,10 +33,13 @@ class WinPopup : public engine::ComponentOf<WinPopup> {
   // The result in words under the title, whose text is the rules' own
   // ("胜利", "DOWN WIN"): "Level 5: victory after 62 s".
   static std::string ResultLine();
+  // The names of the buttons shown after a match of this mode, in order.
+  static std::vector<std::string> ButtonsFor(GAME_MODE mode);
 
  protected:
   void Start() override;
 
  private:
   void FillStats();
+  void ShowButtons();
 };

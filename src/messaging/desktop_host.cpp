@@ -9,33 +9,33 @@
 #include "engine/time.h"
 #include "engine/ui.h"
 #include "messaging/android_tool.h"
+#include "messaging/notification.h"
+#include "messaging/notification_center.h"
 
 namespace {
 
-struct Panel {
-  DesktopAdOverlay::Mode mode;
-  const char* title;
-  const char* body;
-};
+bool IsServiceMethod(const std::string& method) {
+  return method == "KeFu" || method == "MoreGame" || method == "Hide";
+}
 
-Panel PanelFor(const std::string& method) {
-  if (method == "GameVideo1") {
-    return {DesktopAdOverlay::Mode::RewardedVideo, "Rewarded video",
-            "Watch to the end to collect the reward."};
-  }
-  if (method == "ChaPing") {
-    return {DesktopAdOverlay::Mode::Interstitial, "Advertisement", "The game goes on in a moment."};
-  }
+DesktopAdOverlay::Request ServicePanel(const std::string& method) {
+  DesktopAdOverlay::Request r;
+  r.mode = DesktopAdOverlay::Mode::Info;
   if (method == "KeFu") {
-    return {DesktopAdOverlay::Mode::Info, "Customer service",
-            "Questions or problems? Write to the developers from the game's home page."};
+    r.title = "Customer service";
+    r.body = "Questions or problems? Write to the developers from the game's home page.";
+  } else if (method == "MoreGame") {
+    r.title = "More games";
+    r.body = "Other games of the developers are listed on their home page.";
+  } else {
+    r.title = "Privacy";
+    r.body = "The desktop game stores only your progress, on this computer. It sends nothing anywhere.";
   }
-  if (method == "MoreGame") {
-    return {DesktopAdOverlay::Mode::Info, "More games",
-            "Other games of the developers are listed on their home page."};
-  }
-  return {DesktopAdOverlay::Mode::Info, "Privacy",
-          "The desktop game stores only your progress, on this computer. It sends nothing anywhere."};
+  return r;
+}
+
+void Present(DesktopAdOverlay& overlay, const DesktopAdOverlay::Request& request, const std::string& method) {
+  if (!overlay.Show(request)) engine::Debug::Log(">>>>> desktop host: " + method + " dropped, an overlay is showing");
 }
 
 }  // namespace
@@ -45,22 +45,66 @@ void DesktopHost::Call(const std::string& method, const std::vector<std::string>
     engine::Application::Quit();
     return;
   }
-  if (method != "GameVideo1" && method != "ChaPing" && method != "KeFu" && method != "MoreGame" &&
-      method != "Hide") {
-    engine::Debug::LogWarning(">>>>> desktop host has no method " + method);
+  if (IsServiceMethod(method)) {
+    Present(Overlay(), ServicePanel(method), method);
     return;
   }
+  if (method == AndroidTool::gameVideo2) return;  // no provider: no interstitial, no wait
+  if (method == AndroidTool::gameVideo1) {
+    engine::Debug::LogWarning(">>>>> no ad provider on this platform: no rewarded video" +
+                              (args.empty() ? std::string() : " for kind " + args[0]));
+    return;
+  }
+  engine::Debug::LogWarning(">>>>> desktop host has no method " + method);
+}
+
+DesktopAdOverlay& DesktopHost::Overlay() {
   DesktopAdOverlay* overlay = overlay_.Get();
   if (overlay == nullptr) {
     overlay = Build();
     overlay_ = overlay;
   }
-  if (overlay->showing()) {
-    engine::Debug::Log(">>>>> desktop host: " + method + " dropped, an overlay is showing");
-    return;
+  return *overlay;
+}
+
+void SimulatedAdsHost::Call(const std::string& method, const std::vector<std::string>& args) {
+  if (method == AndroidTool::gameVideo1) {
+    DesktopAdOverlay::Request r;
+    r.mode = DesktopAdOverlay::Mode::RewardedVideo;
+    r.seconds = kVideoSeconds;
+    r.kind = args.empty() ? std::string() : args[0];
+    r.title = "Rewarded video";
+    r.body = "Watch to the end to collect the reward.";
+    Present(Overlay(), r, method);
+  } else if (method == AndroidTool::gameVideo2) {
+    Show();
+  } else {
+    DesktopHost::Call(method, args);
   }
-  const Panel panel = PanelFor(method);
-  overlay->Show(panel.mode, args.empty() ? std::string() : args[0], panel.title, panel.body);
+}
+
+const std::string& SimulatedAdsHost::Name() const {
+  static const std::string name = "simulate";
+  return name;
+}
+
+void SimulatedAdsHost::Show() {
+  DesktopAdOverlay::Request r;
+  r.mode = DesktopAdOverlay::Mode::Interstitial;
+  r.seconds = kInterstitialSeconds;
+  r.title = "Advertisement";
+  r.body = "The game goes on in a moment.";
+  Present(Overlay(), r, AndroidTool::gameVideo2);
+}
+
+void SimulatedAdsHost::Show(const std::string& zoneId) {
+  DesktopAdOverlay::Request r;
+  r.mode = DesktopAdOverlay::Mode::RewardedVideo;
+  r.seconds = kVideoSeconds;
+  r.zoneId = zoneId;
+  r.title = "Rewarded video";
+  r.body = "Watch to the end to collect the reward.";
+  Present(Overlay(), r, "video of zone " + zoneId);
 }
 
 namespace {
@@ -114,17 +158,17 @@ DesktopAdOverlay* DesktopHost::Build() {
   return overlay;
 }
 
-void DesktopAdOverlay::Show(Mode mode_, const std::string& kind_, const std::string& title_,
-                            const std::string& body_) {
-  mode = mode_;
-  kind = kind_;
-  remaining = mode == Mode::RewardedVideo  ? DesktopHost::kVideoSeconds
-              : mode == Mode::Interstitial ? DesktopHost::kInterstitialSeconds
-                                           : 0.0f;
-  if (engine::Text* text = title.Get()) text->text = title_;
-  if (engine::Text* text = body.Get()) text->text = body_;
+bool DesktopAdOverlay::Show(const Request& request) {
+  if (showing()) return false;
+  mode = request.mode;
+  kind = request.kind;
+  zoneId = request.zoneId;
+  remaining = mode == Mode::Info ? 0.0f : request.seconds;
+  if (engine::Text* text = title.Get()) text->text = request.title;
+  if (engine::Text* text = body.Get()) text->text = request.body;
   Refresh();
   gameObject().SetActive(true);
+  return true;
 }
 
 bool DesktopAdOverlay::showing() const { return gameObject().activeSelf(); }
@@ -137,12 +181,26 @@ void DesktopAdOverlay::Update() {
     return;
   }
   gameObject().SetActive(false);
-  if (mode == Mode::RewardedVideo) {
+  if (mode != Mode::RewardedVideo) return;
+  if (zoneId.empty()) {
     engine::GameObject::SendMessageTo(AndroidTool::objName, "AdSuccessCallBack", kind);
+  } else {
+    ReportWatch(EAdsResult::Finished);
   }
 }
 
-void DesktopAdOverlay::Close() { gameObject().SetActive(false); }
+void DesktopAdOverlay::Close() {
+  if (!showing()) return;
+  gameObject().SetActive(false);
+  if (mode == Mode::RewardedVideo && !zoneId.empty()) ReportWatch(EAdsResult::Skipped);
+}
+
+void DesktopAdOverlay::ReportWatch(EAdsResult result) {
+  NotificationCenter* center = NotificationCenter::Instance();
+  if (center == nullptr) return;
+  center->SendNotification(Message::AdsManager_Ads_WatchFinished,
+                           NotificationUserInfo{{"zoneId", zoneId}, {"result", static_cast<int32_t>(result)}});
+}
 
 std::string DesktopAdOverlay::CountdownText() const {
   const int seconds = static_cast<int>(std::ceil(std::max(remaining, 0.0f)));

@@ -14,3 +14,7 @@ NativeHost* NativePlayer::currentActivity() {
 }
 
 void NativePlayer::SetCurrentActivity(NativeHost* host) { g_activity = host; }
+
+bool NativePlayer::HasAdProvider() { return currentActivity()->HasAdProvider(); }
+
+IAdsPlatform* NativePlayer::AdsPlatform() { return currentActivity()->AdsPlatform(); }

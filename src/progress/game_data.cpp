@@ -37,6 +37,22 @@ void GameData::SetRating(int32_t level, int32_t rating) {
   engine::Settings::SetInt(RatingKey(level), rating);
 }
 
+std::string GameData::StarsPaidKey(int32_t level) { return std::string(StarsPaid) + std::to_string(level); }
+
+int32_t GameData::GetStarsPaid(int32_t level) {
+  return std::clamp(engine::Settings::GetInt(StarsPaidKey(level), 0), 0, 3);
+}
+
+int32_t GameData::PayNewStars(int32_t level, int32_t stars, int32_t gemsPerStar) {
+  stars = std::clamp(stars, 0, 3);
+  const int32_t paid = GetStarsPaid(level);
+  if (stars <= paid) return 0;
+  const int32_t gems = (stars - paid) * gemsPerStar;
+  engine::Settings::SetInt(StarsPaidKey(level), stars);
+  AddGem(gems);
+  return gems;
+}
+
 int32_t GameData::GetGem() { return engine::Settings::GetInt(Gem, 0); }
 
 std::string GameData::GetGemStr() { return FormatGrouped(GetGem()); }

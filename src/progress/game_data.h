@@ -19,6 +19,8 @@ class GameData {
   static constexpr const char* LevelRating = "22429717";
   static constexpr const char* Gem = "6989320";
   static constexpr const char* Unit = "4900906";
+  // Stars of a level already paid in gems; the level number is appended.
+  static constexpr const char* StarsPaid = "StarsPaid";
 
   // Keys of the system outside the progress proper.
   static constexpr const char* Mode = "Mode";  // "Level" or "Custom"
@@ -38,6 +40,13 @@ class GameData {
   // A rating as stars out of 3, "★★☆" for 2 (values outside 0..3 are
   // clamped); the empty text for 0.
   static std::string RatingText(int32_t rating);
+
+  static std::string StarsPaidKey(int32_t level);
+  static int32_t GetStarsPaid(int32_t level);
+  // Pays gemsPerStar for each of stars (clamped to 0..3) above those already
+  // paid for the level, and remembers them, so each star of each level pays
+  // once however often the level is won. Returns the gems paid.
+  static int32_t PayNewStars(int32_t level, int32_t stars, int32_t gemsPerStar);
 
   static int32_t GetGem();
   // The balance with thousands grouped ("#,##0"): 12345 shows as 12,345.

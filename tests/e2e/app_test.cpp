@@ -68,6 +68,11 @@ TEST(AppOptions, ReadsEveryOption) {
   ASSERT_TRUE(Parse({}, o, error));
   EXPECT_EQ(o.frames, 0);
   EXPECT_EQ(o.width, 1280);
+  EXPECT_EQ(o.ads, AdsMode::None);
+  ASSERT_TRUE(Parse({"--ads", "simulate"}, o, error));
+  EXPECT_EQ(o.ads, AdsMode::Simulate);
+  ASSERT_TRUE(Parse({"--ads=simulate", "--ads=none"}, o, error));
+  EXPECT_EQ(o.ads, AdsMode::None);
 }
 
 TEST(AppOptions, RefusesBadInputWithAOneLineReason) {
@@ -92,6 +97,8 @@ TEST(AppOptions, RefusesBadInputWithAOneLineReason) {
       {{"--result", "r.json"}, "--result goes with --battle or --replay"},
       {{"--battle", "--army", "a.txt", "--level", "2", "--replay", "b.txt"}, "--battle and --replay cannot go together"},
       {{"--replay", "b.txt", "--scene", "Home"}, "--replay cannot go with --scene or --lineup"},
+      {{"--ads"}, "--ads needs none or simulate"},
+      {{"--ads", "real"}, "--ads needs none or simulate, not 'real'"},
   };
   for (const Row& row : rows) {
     Options o;

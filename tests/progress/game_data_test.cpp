@@ -130,3 +130,30 @@ TEST_F(GameDataTest, PurchasedUnitsAreWholeEntries) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(GameDataStars, EachStarOfEachLevelPaysOnce) {
+  engine::Engine engine(engine::EngineConfig{BS_ASSET_DIR, ":memory:"});
+  const struct {
+    int32_t level;
+    int32_t stars;
+    int32_t paid;
+    int32_t gems;
+  } steps[] = {
+      {3, 1, 10, 10},  {3, 1, 0, 10},  {3, 3, 20, 30},  {3, 2, 0, 30},  {3, 3, 0, 30},
+      {4, 2, 20, 50},  {4, 0, 0, 50},  {4, 9, 10, 60},  {4, -1, 0, 60}, {5, 3, 30, 90},
+  };
+  for (const auto& s : steps) {
+    EXPECT_EQ(GameData::PayNewStars(s.level, s.stars, 10), s.paid) << s.level << "/" << s.stars;
+    EXPECT_EQ(GameData::GetGem(), s.gems) << s.level << "/" << s.stars;
+  }
+  EXPECT_EQ(engine::Settings::GetInt("StarsPaid3", -1), 3);
+  EXPECT_EQ(GameData::GetStarsPaid(4), 3) << "more than three stars count as three";
+  EXPECT_EQ(GameData::GetStarsPaid(6), 0);
+  // A damaged count never pays more than three stars in all.
+  engine::Settings::SetInt(GameData::StarsPaidKey(6), -50);
+  EXPECT_EQ(GameData::PayNewStars(6, 3, 10), 30);
+}
+
+}  // namespace

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 #include "army_text.h"
@@ -33,6 +34,8 @@
 #include "messaging/android_tool.h"
 #include "messaging/ads.h"
 #include "messaging/desktop_host.h"
+#include "messaging/native_host.h"
+#include "simulated_ads.h"
 #include "messaging/notification.h"
 #include "messaging/notification_center.h"
 #include "progress/game_data.h"
@@ -126,7 +129,7 @@ struct BattleHarness {
     return h.platform().RunUntil([&] { return manager.outcome().has_value(); }, maxFrames);
   }
   // Past the interstitial and the opener's delay.
-  void OpenPopup() { h.RunFor(DesktopHost::kInterstitialSeconds + 2.0); }
+  void OpenPopup() { h.RunFor(SimulatedAdsHost::kInterstitialSeconds + 2.0); }
 };
 
 TEST(GameScene, LevelBattleEndsAsTheHeadlessRun) {
@@ -275,9 +278,10 @@ void ExpectOnePopupOnTheBattleCanvas(SceneHarness& h, const std::string& where) 
   EXPECT_EQ(engine::GameObject::FindObjectsOfType<engine::Popup>(true).size(), 1u) << where;
 }
 
-TEST(GameScene, EveryBattleOfASessionKeepsItsPopup) {
-  // What leads from one battle to the next: the result's buttons, each
-  // showing an interstitial first, and a rewarded video asked for on the way.
+// What leads from one battle to the next: the result's buttons, each
+// showing an interstitial first, and rewarded videos asked for on the way
+// (the win popup's and the gem video), with and without an ad provider.
+void PlaySession(size_t count, bool simulateAds) {
   const struct {
     bool win;
     GAME_MODE mode;
@@ -285,28 +289,41 @@ TEST(GameScene, EveryBattleOfASessionKeepsItsPopup) {
   } battles[] = {
       {true, GAME_MODE::LEVEL, "Next"},
       {false, GAME_MODE::LEVEL, "Retry"},
-      {true, GAME_MODE::CUSTOM, "Retry"},
+      {true, GAME_MODE::CUSTOM, "Again"},
   };
-  for (size_t count : {2u, 3u}) {
-    BattleHarness b;
-    for (size_t i = 0; i < count; ++i) {
-      const std::string where = std::to_string(count) + " battles, battle " + std::to_string(i + 1);
-      SetQuickMatch(battles[i].win);
-      MatchInfo::_gameMode = battles[i].mode;
-      GameManager& manager = b.Start();
-      ASSERT_TRUE(b.RunToEnd(manager)) << where;
-      b.OpenPopup();
-      ExpectOnePopupOnTheBattleCanvas(b.h, where);
-      // Long after any overlay of the host has come and gone.
-      b.h.RunFor(DesktopHost::kVideoSeconds + 1);
-      ExpectOnePopupOnTheBattleCanvas(b.h, where + ", later");
-      if (i + 1 == count) break;
-      b.h.TapWidget(std::string(kPopup) + "/Buttons/" + battles[i].leave);
-      b.h.Frames(2);
-      AndroidTool::single()->CallAdEvent(AndroidToolEnum::diamond, AndroidTool::AdCallBack());
-      b.h.Frames(2);
-      EXPECT_TRUE(engine::GameObject::FindObjectsOfType<WinPopup>(true).empty()) << where << ": none left over";
+  std::optional<SimulatedAds> ads;
+  if (simulateAds) ads.emplace();
+  BattleHarness b;
+  for (size_t i = 0; i < count; ++i) {
+    const std::string where = std::string(simulateAds ? "simulated ads, " : "no ads, ") + std::to_string(count) +
+                              " battles, battle " + std::to_string(i + 1);
+    SetQuickMatch(battles[i].win);
+    MatchInfo::_gameMode = battles[i].mode;
+    GameManager& manager = b.Start();
+    ASSERT_TRUE(b.RunToEnd(manager)) << where;
+    b.OpenPopup();
+    ExpectOnePopupOnTheBattleCanvas(b.h, where);
+    if (battles[i].mode == GAME_MODE::LEVEL && simulateAds) {
+      b.h.TapWidget(std::string(kPopup) + "/AdInfo/AdMovieButton");
+      b.h.Frame();
+      EXPECT_NE(b.h.Find(DesktopHost::kOverlayName), nullptr) << where;
     }
+    // Long after any overlay of the host has come and gone.
+    b.h.RunFor(SimulatedAdsHost::kVideoSeconds + 1);
+    ExpectOnePopupOnTheBattleCanvas(b.h, where + ", later");
+    if (i + 1 == count) break;
+    b.h.TapWidget(std::string(kPopup) + "/Buttons/" + battles[i].leave);
+    b.h.Frames(2);
+    AndroidTool::single()->CallAdEvent(AndroidToolEnum::diamond, AndroidTool::AdCallBack());
+    b.h.Frames(2);
+    EXPECT_NE(b.h.activeScene(), "Game") << where;
+    EXPECT_TRUE(engine::GameObject::FindObjectsOfType<WinPopup>(true).empty()) << where << ": none left over";
+  }
+}
+
+TEST(GameScene, EveryBattleOfASessionKeepsItsPopup) {
+  for (bool simulateAds : {true, false}) {
+    for (size_t count : {2u, 3u}) PlaySession(count, simulateAds);
   }
 }
 
@@ -327,7 +344,7 @@ TEST(GameScene, PauseStopsStepsWhileAQueuedTaskStillRuns) {
   GameUI* ui = GameUI::Instance();
   ASSERT_NE(ui, nullptr);
   ui->GameStop();
-  b.h.RunFor(DesktopHost::kInterstitialSeconds + 0.5);
+  b.h.RunFor(SimulatedAdsHost::kInterstitialSeconds + 0.5);
   const int64_t steps = manager.stepCount();
   int runs = 0;
   manager.PostGameTask(std::make_unique<CountingTask>(runs));
@@ -471,7 +488,17 @@ TEST(GameScene, SavesTheFinishedBattleAsABattleFile) {
   EXPECT_TRUE(ReplayBattle(saved, nullptr).inSync);
 }
 
+// The Android host: it has an ad provider, and its win video reports on the
+// notification bus; nothing here plays one.
+struct AndroidHost final : NativeHost {
+  AndroidHost() { NativePlayer::SetCurrentActivity(this); }
+  ~AndroidHost() override { NativePlayer::SetCurrentActivity(nullptr); }
+  void Call(const std::string&, const std::vector<std::string>&) override {}
+  bool HasAdProvider() const override { return true; }
+};
+
 TEST(GameScene, TheRewardVideoPaysOnceAndMarksTheButtonDone) {
+  AndroidHost host;
   BattleHarness b;
   SetQuickMatch(true);
   engine::Settings::SetInt(GameData::CurrentLevel, 1);
@@ -525,6 +552,137 @@ TEST(GameScene, ARefusedBattleFileShowsWhyAndRunsNoBattle) {
   b.h.TapWidget("Canvas/Overlay/LobbyButton");
   b.h.Frames(2);
   EXPECT_EQ(b.h.activeScene(), "Home") << "a replay has no lobby to go back to";
+}
+
+TEST(GameScene, TheSimulatedWinVideoPaysOnlyWhenWatchedToTheEnd) {
+  SimulatedAds ads;
+  BattleHarness b;
+  SetQuickMatch(true);
+  engine::Settings::SetInt(GameData::CurrentLevel, 1);
+  engine::Settings::SetInt(GameData::LastLevel, 1);
+  GameManager& manager = b.Start();
+  ASSERT_TRUE(b.RunToEnd(manager));
+  b.OpenPopup();
+  ASSERT_EQ(b.h.SettingInt(GameData::Gem), 20);
+  EXPECT_EQ(b.h.Find(std::string(kPopup) + "/StarGems"), nullptr) << "videos pay here, not stars";
+  const std::string overlay = DesktopHost::kOverlayName;
+  // Closed early: nothing.
+  b.h.TapWidget(std::string(kPopup) + "/AdInfo/AdMovieButton");
+  b.h.Frame();
+  ASSERT_NE(b.h.Find(overlay), nullptr);
+  b.h.TapWidget(overlay + "/Panel/Close");
+  b.h.RunFor(SimulatedAdsHost::kVideoSeconds + 1);
+  EXPECT_EQ(b.h.SettingInt(GameData::Gem), 20);
+  EXPECT_FALSE(GameUI::Instance()->AdMovie());
+  // Watched: the reward, once.
+  b.h.TapWidget(std::string(kPopup) + "/AdInfo/AdMovieButton");
+  b.h.RunFor(SimulatedAdsHost::kVideoSeconds + 1);
+  EXPECT_EQ(b.h.SettingInt(GameData::Gem), 140);
+  EXPECT_EQ(b.h.Text(std::string(kPopup) + "/AdInfo/AdMovieButton/Gem"), "Done");
+  EXPECT_EQ(b.h.Text(std::string(kPopup) + "/RewardInfo/Gem"), "20 + 120");
+}
+
+// Stars of a quick win: the win and the survivors; the money star only
+// when the salary is known.
+TEST(GameScene, WithoutAnAdProviderStarsPayGemsOnce) {
+  BattleHarness b;
+  const struct {
+    int64_t salary;
+    int32_t stars;
+    int32_t starGems;
+  } wins[] = {
+      {0, 2, 2 * GemTable::STAR_GEM},
+      {0, 2, 0},
+      {1000000, 3, GemTable::STAR_GEM},
+      {1000000, 3, 0},
+  };
+  engine::Settings::SetInt(GameData::CurrentLevel, 4);
+  engine::Settings::SetInt(GameData::LastLevel, 4);
+  int32_t gems = 0;
+  for (const auto& w : wins) {
+    SetQuickMatch(true);
+    MatchInfo::_salary = w.salary;
+    GameManager& manager = b.Start();
+    ASSERT_TRUE(b.RunToEnd(manager));
+    b.OpenPopup();
+    ASSERT_EQ(manager.WinSide(), SIDE::DOWN);
+    EXPECT_EQ(b.h.Find(std::string(kPopup) + "/AdInfo"), nullptr) << "no video to offer";
+    EXPECT_EQ(b.h.Text(std::string(kPopup) + "/Stars"), GameData::RatingText(w.stars));
+    gems += GemTable::GetLevelWin(SIDE::DOWN, 4) + w.starGems;
+    EXPECT_EQ(b.h.SettingInt(GameData::Gem), gems) << w.salary;
+    EXPECT_EQ(GameData::GetStarsPaid(4), w.stars);
+    if (w.starGems > 0) {
+      EXPECT_EQ(b.h.Text(std::string(kPopup) + "/StarGems"), "Gems for new stars: +" + std::to_string(w.starGems));
+    } else {
+      EXPECT_EQ(b.h.Find(std::string(kPopup) + "/StarGems"), nullptr);
+    }
+    // The tap pays nothing more: no video to watch.
+    GameUI::Instance()->ViewAdMovie();
+    b.h.RunFor(SimulatedAdsHost::kVideoSeconds + 1);
+    EXPECT_EQ(b.h.SettingInt(GameData::Gem), gems);
+  }
+  MatchInfo::_salary = 0;
+}
+
+TEST(GameScene, ResultButtonsFitTheMode) {
+  const struct {
+    GAME_MODE mode;
+    std::vector<std::string> shown;
+  } rows[] = {
+      {GAME_MODE::LEVEL, {"Lobby", "Home", "Retry", "Next", "Save"}},
+      {GAME_MODE::CUSTOM, {"Again", "Edit", "Home", "Save"}},
+  };
+  const std::vector<std::string> all = {"Again", "Edit", "Lobby", "Home", "Retry", "Next", "Save"};
+  for (const auto& r : rows) {
+    BattleHarness b;
+    SetQuickMatch(true);
+    MatchInfo::_gameMode = r.mode;
+    GameManager& manager = b.Start();
+    ASSERT_TRUE(b.RunToEnd(manager));
+    b.OpenPopup();
+    float lastX = -1e9f;
+    float sumX = 0;
+    for (const std::string& name : all) {
+      engine::GameObject* button = b.h.Find(std::string(kPopup) + "/Buttons/" + name);
+      const bool expected = std::find(r.shown.begin(), r.shown.end(), name) != r.shown.end();
+      EXPECT_EQ(button != nullptr, expected) << name;
+      if (!button) continue;
+      const float x = button->GetComponent<engine::RectTransform>()->anchoredPosition.x;
+      EXPECT_GT(x, lastX) << name << ": in the template's order, left to right";
+      lastX = x;
+      sumX += x;
+    }
+    EXPECT_NEAR(sumX, 0, 0.01f) << "centred on the row";
+  }
+  EXPECT_EQ(WinPopup::ButtonsFor(GAME_MODE::REPLAY), (std::vector<std::string>{"Home", "Save"}));
+}
+
+TEST(GameScene, ACustomBattleCanBeFoughtAgainOrItsArmiesEdited) {
+  BattleHarness b;
+  SetMatch(GAME_MODE::CUSTOM, ArmyFile("usa_armor.txt"), game::NATION::USA, ArmyFile("ger_infantry.txt"),
+           game::NATION::GER);
+  GameManager* manager = &b.Start();
+  ASSERT_TRUE(b.RunToEnd(*manager));
+  const uint64_t hash = manager->outcome()->hash;
+  const int32_t frame = manager->outcome()->frame;
+  b.OpenPopup();
+  EXPECT_EQ(b.h.Text(std::string(kPopup) + "/Buttons/Again"), "Again");
+  EXPECT_EQ(b.h.Text(std::string(kPopup) + "/Buttons/Edit"), "Edit armies");
+  b.h.TapWidget(std::string(kPopup) + "/Buttons/Again");
+  b.h.Frames(2);
+  ASSERT_EQ(b.h.activeScene(), "Game");
+  manager = GameManager::Instance();
+  ASSERT_NE(manager, nullptr);
+  ASSERT_FALSE(manager->outcome().has_value()) << "a new match";
+  ASSERT_TRUE(b.RunToEnd(*manager, 20000));
+  EXPECT_EQ(manager->outcome()->hash, hash) << "the same armies, the same battle";
+  EXPECT_EQ(manager->outcome()->frame, frame);
+  b.OpenPopup();
+  ExpectOnePopupOnTheBattleCanvas(b.h, "after Again");
+  b.h.TapWidget(std::string(kPopup) + "/Buttons/Edit");
+  b.h.Frames(2);
+  EXPECT_EQ(b.h.activeScene(), "Custom");
+  EXPECT_EQ(b.h.SettingInt(GameData::Gem), 0);
 }
 
 }  // namespace

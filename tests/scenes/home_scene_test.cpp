@@ -12,6 +12,7 @@
 #include "engine/ui.h"
 #include "game/stat.h"
 #include "messaging/desktop_host.h"
+#include "simulated_ads.h"
 #include "progress/game_data.h"
 #include "progress/lang.h"
 #include "scene_harness.h"
@@ -60,14 +61,29 @@ TEST(HomeScene, ButtonsOpenTheScreens) {
     EXPECT_EQ(h.SettingString("Mode"), r.mode) << r.button;
     // Each set-up screen loaded the tables when it was created.
     EXPECT_FALSE(Lang::Get("HP").empty()) << r.scene;
-    h.RunFor(DesktopHost::kInterstitialSeconds + 0.1);  // the catalogue's interstitial
+    h.RunFor(SimulatedAdsHost::kInterstitialSeconds + 0.1);  // the catalogue's interstitial
     h.TapWidget("Canvas/Home");
     h.Frame();
     EXPECT_EQ(h.activeScene(), "Home");
   }
 }
 
+TEST(HomeScene, WithoutAnAdProviderNoVideoIsOfferedAndNoAdShows) {
+  SceneHarness h;
+  h.Load("Home");
+  EXPECT_EQ(h.Find("Canvas/Gem/Add"), nullptr) << "no gem video to offer";
+  EXPECT_EQ(h.Text("Canvas/Gem/Text"), "0");
+  // The bridge still asks the host for its interstitial; the host shows nothing.
+  h.TapWidget("Canvas/Menu/Stat");
+  EXPECT_TRUE(h.log().Has("插屏广告")) << h.log().Dump();
+  EXPECT_EQ(h.Find(kOverlay), nullptr);
+  h.Frame();
+  EXPECT_EQ(h.activeScene(), "Stat");
+  EXPECT_EQ(h.Find(kOverlay), nullptr);
+}
+
 TEST(HomeScene, CatalogueButtonShowsAnInterstitialFirst) {
+  SimulatedAds ads;
   SceneHarness h;
   h.Load("Home");
   h.TapWidget("Canvas/Menu/Stat");
@@ -76,11 +92,12 @@ TEST(HomeScene, CatalogueButtonShowsAnInterstitialFirst) {
   h.Frame();
   EXPECT_EQ(h.activeScene(), "Stat");
   ASSERT_NE(h.Find(kOverlay), nullptr);  // it stays over the next screen
-  h.RunFor(DesktopHost::kInterstitialSeconds + 0.1);
+  h.RunFor(SimulatedAdsHost::kInterstitialSeconds + 0.1);
   EXPECT_EQ(h.Find(kOverlay), nullptr);
 }
 
 TEST(HomeScene, GemVideoPaysOncePerVideoWatchedToTheEnd) {
+  SimulatedAds ads;
   SceneHarness h;
   h.Load("Home");
   h.TapWidget("Canvas/Gem/Add");
@@ -89,7 +106,7 @@ TEST(HomeScene, GemVideoPaysOncePerVideoWatchedToTheEnd) {
   h.Frame();
   EXPECT_EQ(h.Text(std::string(kOverlay) + "/Panel/Countdown"), "Reward in 5 s");
 
-  h.RunFor(DesktopHost::kVideoSeconds - 1.0);
+  h.RunFor(SimulatedAdsHost::kVideoSeconds - 1.0);
   EXPECT_EQ(h.SettingInt(GameData::Gem), 0);
   EXPECT_EQ(h.Text(std::string(kOverlay) + "/Panel/Countdown"), "Reward in 1 s");
   h.RunFor(1.1);
@@ -101,18 +118,19 @@ TEST(HomeScene, GemVideoPaysOncePerVideoWatchedToTheEnd) {
   h.TapWidget("Canvas/Gem/Add");
   h.RunFor(2.0);
   h.TapWidget(std::string(kOverlay) + "/Panel/Close");
-  h.RunFor(DesktopHost::kVideoSeconds + 1.0);
+  h.RunFor(SimulatedAdsHost::kVideoSeconds + 1.0);
   EXPECT_EQ(h.Find(kOverlay), nullptr);
   EXPECT_EQ(h.SettingInt(GameData::Gem), 3000);
 
   h.TapWidget("Canvas/Gem/Add");
-  h.RunFor(DesktopHost::kVideoSeconds + 0.5);
+  h.RunFor(SimulatedAdsHost::kVideoSeconds + 0.5);
   EXPECT_EQ(h.SettingInt(GameData::Gem), 6000);
   EXPECT_EQ(h.Text("Canvas/Gem/Text"), "6,000");
   EXPECT_EQ(h.log().Count(engine::LogLevel::Error), 0u) << h.log().Dump();
 }
 
 TEST(HomeScene, OverlayBlocksTheScreenBeneath) {
+  SimulatedAds ads;
   SceneHarness h;
   h.Load("Home");
   h.TapWidget("Canvas/Gem/Add");
@@ -148,6 +166,7 @@ TEST(HomeScene, ServiceButtons) {
 }
 
 TEST(HomeScene, BridgeOutlivesTheScene) {
+  SimulatedAds ads;
   SceneHarness h;
   h.Load("Home");
   h.TapWidget("Canvas/Gem/Add");

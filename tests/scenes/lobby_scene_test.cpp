@@ -17,6 +17,7 @@
 #include "match/game_manager.h"
 #include "match/match_info.h"
 #include "messaging/desktop_host.h"
+#include "simulated_ads.h"
 #include "messaging/notification_center.h"
 #include "progress/game_data.h"
 #include "progress/level_control.h"
@@ -212,14 +213,15 @@ TEST(LobbyScene, MoneyCapRefusesWhatIsNotAffordable) {
 }
 
 TEST(LobbyScene, CoinVideoRaisesTheCapByTwenty) {
+  SimulatedAds ads;
   Lobby l;
   l.Open();
   l.h.TapWidget("Canvas/Bonus/AddCoin");
-  l.h.RunFor(DesktopHost::kVideoSeconds + 0.5);
+  l.h.RunFor(SimulatedAdsHost::kVideoSeconds + 0.5);
   EXPECT_EQ(l.manager().MaxMoney(), 420);
   EXPECT_EQ(l.h.Text("Canvas/Bonus/Coin"), "20");
   l.h.TapWidget("Canvas/Bonus/AddCoin");
-  l.h.RunFor(DesktopHost::kVideoSeconds + 0.5);
+  l.h.RunFor(SimulatedAdsHost::kVideoSeconds + 0.5);
   EXPECT_EQ(l.manager().MaxMoney(), 440);
   EXPECT_EQ(l.h.Text("Canvas/Bonus/Coin"), "40");
 }
@@ -265,7 +267,18 @@ TEST(LobbyScene, TabsPageTheCardsByTier) {
   }
 }
 
+TEST(LobbyScene, WithoutAnAdProviderNoVideoIsOffered) {
+  Lobby l;
+  engine::Settings::SetInt(GameData::CurrentLevel, 2);
+  l.Open();
+  EXPECT_EQ(l.h.Find("Canvas/Bonus"), nullptr) << "no coin video";
+  ASSERT_NE(l.h.Find("Canvas/Center/Lock"), nullptr);
+  EXPECT_EQ(l.h.Find("Canvas/Center/Lock/Unlock"), nullptr) << "no unlock by video";
+  EXPECT_EQ(l.h.Text("Canvas/Center/Lock/Body"), "Win the level before it to unlock it.");
+}
+
 TEST(LobbyScene, LockedLevelPlacesNothingUntilTheVideoUnlocksIt) {
+  SimulatedAds ads;
   Lobby l;
   engine::Settings::SetInt(GameData::CurrentLevel, 2);
   l.Open();
@@ -278,7 +291,7 @@ TEST(LobbyScene, LockedLevelPlacesNothingUntilTheVideoUnlocksIt) {
 
   l.h.TapWidget("Canvas/Center/Lock/Unlock");
   EXPECT_TRUE(l.h.log().Has("视频广告UnLockLevel")) << l.h.log().Dump();
-  l.h.RunFor(DesktopHost::kVideoSeconds + 0.5);
+  l.h.RunFor(SimulatedAdsHost::kVideoSeconds + 0.5);
   EXPECT_EQ(l.h.SettingInt(GameData::LastLevel), 2);
   EXPECT_TRUE(l.h.log().Has("解锁关卡"));
   EXPECT_EQ(l.h.Find("Canvas/Center/Lock"), nullptr);
@@ -681,7 +694,7 @@ TEST(PlayLoop, HomeThroughAWonFirstLevelBackHome) {
   ASSERT_TRUE(l.h.platform().RunUntil([&] { return game->outcome().has_value(); }, 3000));
   EXPECT_EQ(game->WinSide(), game::SIDE::DOWN);
   EXPECT_EQ(l.h.SettingInt(GameData::LastLevel), 2);
-  l.h.RunFor(DesktopHost::kInterstitialSeconds + 2.0);
+  l.h.RunFor(SimulatedAdsHost::kInterstitialSeconds + 2.0);
   const std::string popup = "Canvas/WinPopup(Clone)/Buttons/Home";
   ASSERT_NE(l.h.Find(popup), nullptr) << l.h.log().Dump();
   l.h.TapWidget(popup);

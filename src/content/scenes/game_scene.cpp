@@ -251,6 +251,10 @@ void BuildWinPopup(GameObject& root) {
   engine::Button* video = Button(*ad, "AdMovieButton", "Watch a video for more gems", kCenter, {330, 48}, {0, 0},
                                  &GameUI::ViewAdMovie);
   video->transform().Find("Text")->gameObject().SetName("Gem");
+  // Where there are no videos: the gems the match's new stars paid.
+  engine::Text* starGems =
+      MakeText(root, "StarGems", "", kTopRight, {340, 50}, {-40, -88}, 22, engine::TextAnchor::MiddleCenter);
+  starGems->color = Color(0.55f, 0.95f, 1.0f, 1);
 
   MakeRect(root, "Stats", kTopLeft, {580, 400}, {130, -150});
   MakeText(root, "SaveStatus", "", kBottom, {800, 28}, {0, 96}, 16);
@@ -260,9 +264,11 @@ void BuildWinPopup(GameObject& root) {
     const char* name;
     const char* label;
     void (GameUI::*press)();
-  } rows[] = {{"Lobby", "Lobby", &GameUI::BackToLobby}, {"Home", "Home", &GameUI::BackToHome},
-              {"Retry", "Retry", &GameUI::RetryLevel},  {"Next", "Next level", &GameUI::NextLevel},
+  } rows[] = {{"Again", "Again", &GameUI::PlayAgain},     {"Edit", "Edit armies", &GameUI::BackToLobby},
+              {"Lobby", "Lobby", &GameUI::BackToLobby},    {"Home", "Home", &GameUI::BackToHome},
+              {"Retry", "Retry", &GameUI::RetryLevel},     {"Next", "Next level", &GameUI::NextLevel},
               {"Save", "Save battle", &GameUI::SaveBattle}};
+  // The popup shows those that fit the match and centres them.
   float x = -320;
   for (const auto& r : rows) {
     Button(*buttons, r.name, r.label, kCenter, {150, 54}, {x, 0}, r.press);

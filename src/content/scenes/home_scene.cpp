@@ -6,6 +6,7 @@
 #include "engine/scene.h"
 #include "engine/ui.h"
 #include "messaging/ad_start.h"
+#include "messaging/native_host.h"
 #include "messaging/shop_popup_opener.h"
 #include "progress/init.h"
 #include "progress/level_text.h"
@@ -59,7 +60,10 @@ void BuildHomeScene(engine::Scene&) {
   scripts->AddComponent<Init>()->AmountGem = amount;
   ShopPopupOpener* shop = gem.AddComponent<ShopPopupOpener>();
   shop->AmountGem = amount;
-  MakeButton(gem, "Add", "+", {1.0f, 0.5f}, {56, 56}, {-30, 0}, shop, [shop] { shop->OpenPopup(); });
+  // The gem video, offered only where the host can play one.
+  MakeButton(gem, "Add", "+", {1.0f, 0.5f}, {56, 56}, {-30, 0}, shop, [shop] { shop->OpenPopup(); })
+      ->gameObject()
+      .SetActive(NativePlayer::HasAdProvider());
 
   engine::GameObject* menu = MakeRect(*canvas, "Menu", kCenter, {420, 320}, {0, -20});
   Localize(MakeButton(*menu, "Level", "Campaign", kTop, {400, 80}, {0, 0}, loader,

@@ -16,6 +16,7 @@
 #include "engine/game_object.h"
 #include "engine/ui.h"
 #include "game/enums.h"
+#include "messaging/native_host.h"
 #include "messaging/no_ad_popup.h"
 #include "messaging/notification_center.h"
 #include "progress/level_control.h"
@@ -163,6 +164,8 @@ void BuildTopBar(GameObject& canvas, LobbyUI& ui, LobbyManager& manager) {
   engine::Text* coin = MakeText(*bonus, "Coin", "0", kBottomRight, {80, 30}, {-10, 2}, 20, engine::TextAnchor::MiddleRight);
   coin->color = kGold;
   manager.coin = coin;
+  // Without an ad provider there is no video, so no bonus to win.
+  bonus->SetActive(NativePlayer::HasAdProvider());
   // The notification path's bonus text; no ads manager posts to it on this
   // platform, so it stays out of sight.
   GameObject* adBonus = MakeRect(canvas, "AdBonus", kTop, {10, 10}, {0, 0});
@@ -272,9 +275,14 @@ void BuildPanels(GameObject& canvas, LobbyUI& ui) {
   // A level not yet unlocked: how to unlock it, and the video that does.
   GameObject* lock = Panel(*center, "Lock", kCenter, {600, 230}, {0, 90}, kDark);
   Label(*lock, "Title", "This level is locked", kTop, {580, 50}, {0, -14}, 34)->bold = true;
-  Label(*lock, "Body", "Win the level before it, or watch a video to unlock it now.", kCenter, {560, 60}, {0, 4}, 22);
+  const bool videos = NativePlayer::HasAdProvider();
+  Label(*lock, "Body",
+        videos ? "Win the level before it, or watch a video to unlock it now." : "Win the level before it to unlock it.",
+        kCenter, {560, 60}, {0, 4}, 22);
   LevelControl* level = GameObject::Find("Canvas/TopLeft/LevelControl")->GetComponent<LevelControl>();
-  KeyButton(*lock, "Unlock", "Unlock (video)", kBottom, {300, 62}, {0, 16}, level, [level] { level->UnLockLevel(); });
+  KeyButton(*lock, "Unlock", "Unlock (video)", kBottom, {300, 62}, {0, 16}, level, [level] { level->UnLockLevel(); })
+      ->gameObject()
+      .SetActive(videos);
   ui._lock = lock;
   lock->SetActive(false);
 
