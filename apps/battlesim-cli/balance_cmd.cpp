@@ -44,7 +44,7 @@ int BalanceCommand(const Context& ctx, const std::vector<std::string>& args) {
   const std::string& sub = args[0];
   if (sub == "pack") {
     if (args.size() != 3) throw InputError("usage: battlesim-cli balance pack SOURCE.tsv OUT.bytes");
-    RefuseOutputOverInput(args[2], {args[1]});
+    RefuseOutputClash({{"SOURCE.tsv", args[1]}}, {{"OUT.bytes", args[2]}});
     ProblemList problems;
     const std::vector<BalanceRecord> records = ParseBalanceTsv(args[1], ReadText(args[1]), problems);
     if (problems.empty()) CheckBalanceRules(records, problems, false);
@@ -64,7 +64,7 @@ int BalanceCommand(const Context& ctx, const std::vector<std::string>& args) {
   }
   if (sub == "unpack") {
     if (args.size() != 3) throw InputError("usage: battlesim-cli balance unpack IN.bytes OUT.tsv (- for standard output)");
-    RefuseOutputOverInput(args[2], {args[1]});
+    RefuseOutputClash({{"IN.bytes", args[1]}}, {{"OUT.tsv", args[2]}});
     ProblemList problems;
     const std::vector<BalanceRecord> records = ReadBalanceBytes(args[1], ReadBytes(args[1]), problems);
     if (!problems.empty()) throw InputError(problems.front());

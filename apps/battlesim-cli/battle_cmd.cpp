@@ -267,13 +267,12 @@ void WarnAboutArmy(const std::string& path, const std::vector<UnitInfo>& army, i
 
 int BattleCommand(const Context& ctx, const std::vector<std::string>& args) {
   const BattleOptions o = ParseOptions(args);
-  if (!o.trace.empty()) {
-    std::vector<std::string> inputs = {BalancePath(ctx), o.army};
-    if (o.level) inputs.push_back(StagePath(ctx, *o.level));
-    if (!o.stage.empty()) inputs.push_back(o.stage);
-    if (!o.upArmy.empty()) inputs.push_back(o.upArmy);
-    RefuseOutputOverInput(o.trace, inputs);
-  }
+  RefuseOutputClash({{"--army", o.army},
+                     {"--level", o.level ? StagePath(ctx, *o.level) : std::string()},
+                     {"--stage", o.stage},
+                     {"--up-army", o.upArmy},
+                     {"--assets", BalancePath(ctx)}},
+                    {{"--trace", o.trace}, {"--record", o.record}});
   LoadBalanceTable(ctx);
 
   const std::vector<UnitInfo> down = LoadArmyFile(o.army);

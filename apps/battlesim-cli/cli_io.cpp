@@ -49,12 +49,13 @@ void WriteText(const std::string& path, const std::string& text) {
   WriteBytes(path, std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
 }
 
-void RefuseOutputOverInput(const std::string& output, const std::vector<std::string>& inputs) {
-  if (output == "-") return;
-  for (const std::string& input : inputs) {
-    if (fileio::SameFile(output, input)) {
-      throw InputError(output + ": is also an input of the command; write to another file");
-    }
+void RefuseOutputClash(const std::vector<fileio::NamedPath>& inputs, const std::vector<fileio::NamedPath>& outputs) {
+  const std::string clash = fileio::FindOutputClash(inputs, outputs);
+  if (!clash.empty()) throw InputError(clash);
+  for (const fileio::NamedPath& out : outputs) {
+    if (out.path.empty() || out.path == "-") continue;
+    const std::string problem = fileio::TargetProblem(out.path);
+    if (!problem.empty()) throw InputError(fileio::ShownPath(out.path) + ": cannot write: " + problem);
   }
 }
 

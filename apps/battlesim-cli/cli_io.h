@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "fileio/output_clash.h"
+
 namespace cli {
 
 class InputError : public std::runtime_error {
@@ -34,9 +36,12 @@ std::string ReadText(const std::string& path);
 // keeps the previous file.
 void WriteBytes(const std::string& path, std::span<const uint8_t> bytes);
 void WriteText(const std::string& path, const std::string& text);
-// An InputError when output names the same file as one of inputs (through
-// links too): writing it would destroy what the command reads.
-void RefuseOutputOverInput(const std::string& output, const std::vector<std::string>& inputs);
+// An InputError, before anything is read or written, when an output names
+// the same file as an input or as another output (fileio::FindOutputClash).
+// Each path comes with the option or argument that named it. An output the
+// safe writer would refuse (a directory, a pipe, a device) is refused here
+// too, so that a long command fails before its work, not after.
+void RefuseOutputClash(const std::vector<fileio::NamedPath>& inputs, const std::vector<fileio::NamedPath>& outputs);
 
 // The problems a command found, one line each. The first MAX_PROBLEMS are
 // kept and the rest only counted, so that a file of a million malformed

@@ -7,6 +7,8 @@
 #include <cinttypes>
 #include <cstdio>
 
+#include <sys/stat.h>
+
 #include "battle_run.h"
 #include "cli_io.h"
 #include "commands.h"
@@ -64,6 +66,18 @@ void Colour(double rate, uint8_t* rgb) {
   rgb[2] = 50;
 }
 
+// The --out prefix names two files, PREFIX.csv and PREFIX.png. A prefix
+// that is itself a folder or a device (--out /tmp, --out /dev/full) is a
+// slip, not a wish for /tmp.csv; it is refused before any battle runs.
+void CheckPrefix(const std::string& prefix) {
+  struct stat st {};
+  const bool folder = prefix.back() == '/' || (stat(prefix.c_str(), &st) == 0 && S_ISDIR(st.st_mode));
+  if (folder) throw InputError("--out: " + Quoted(prefix) + " is a directory; give a file name prefix (PREFIX.csv, PREFIX.png)");
+  if (stat(prefix.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+    throw InputError("--out: " + Quoted(prefix) + " is not a regular file; give a file name prefix (PREFIX.csv, PREFIX.png)");
+  }
+}
+
 void AppendBytes(void* context, void* data, int size) {
   auto* out = static_cast<std::vector<uint8_t>*>(context);
   const auto* bytes = static_cast<const uint8_t*>(data);
@@ -101,6 +115,8 @@ int MatrixCommand(const Context& ctx, const std::vector<std::string>& args) {
       throw InputError("matrix: unknown argument " + Quoted(a) + "; " + USAGE);
     }
   }
+  CheckPrefix(prefix);
+  RefuseOutputClash({{"--assets", BalancePath(ctx)}}, {{"--out PREFIX.csv", prefix + ".csv"}, {"--out PREFIX.png", prefix + ".png"}});
   LoadBalanceTable(ctx);
   std::vector<game::UID> kinds;
   for (int32_t v = 1; v < static_cast<int32_t>(game::UID::Size); ++v) {
@@ -124,6 +140,15 @@ int MatrixCommand(const Context& ctx, const std::vector<std::string>& args) {
   }
   const size_t k = kinds.size();
   if (k == 0) throw InputError(BalancePath(ctx) + ": no deployable kind has a price");
+  // Below the cheapest price no side could field a unit; the table would
+  // show one unit a side of every kind, which is not what was asked.
+  const game::UID cheapest = *std::min_element(kinds.begin(), kinds.end(), [](game::UID a, game::UID b) {
+    return PropsOf(a)._coin < PropsOf(b)._coin;
+  });
+  if (cost < PropsOf(cheapest)._coin) {
+    throw InputError("--cost: " + std::to_string(cost) + " is below the price of the cheapest kind compared (" +
+                     game::ToString(cheapest) + ", " + std::to_string(PropsOf(cheapest)._coin) + ")");
+  }
   auto count = [&](game::UID uid) {
     return static_cast<int>(std::clamp<int64_t>(cost / PropsOf(uid)._coin, 1, MAX_UNITS));
   };
@@ -160,7 +185,10 @@ int MatrixCommand(const Context& ctx, const std::vector<std::string>& args) {
   }
 
   std::string csv = "kind";
-  for (game::UID b : kinds) csv += "," + game::ToString(b);
+  for (game::UID b : kinds) {
+    csv += ',';
+    csv += game::ToString(b);
+  }
   csv += ",mean\n";
   std::printf("Win rate (%%) of the row kind against the column kind, %" PRId64
               " money each, %d formations on both sides:\n\n%-14s",

@@ -73,6 +73,10 @@ int SolveCommand(const Context& ctx, const std::vector<std::string>& args) {
     }
   }
   if (level.has_value() == !stagePath.empty()) throw InputError(std::string("solve: give one of --level and --stage; ") + USAGE);
+  RefuseOutputClash({{"--level", level ? StagePath(ctx, *level) : std::string()},
+                     {"--stage", stagePath},
+                     {"--assets", BalancePath(ctx)}},
+                    {{"--out", out}});
   LoadBalanceTable(ctx);
   const std::string path = level ? LevelPath(ctx, *level) : stagePath;
   const stage::StageData data = LoadStageFile(path);

@@ -57,7 +57,6 @@ std::vector<std::string> ShippedStages(const Context& ctx) {
 // when any source has a problem: a half-packed campaign would ship levels
 // that disagree with their sources.
 int PackAll(const Context& ctx, const std::string& sourceDir, const std::string& stageDir) {
-  LoadBalanceTable(ctx);
   std::vector<std::pair<int32_t, std::string>> sources;
   std::error_code ec;
   for (const auto& entry : std::filesystem::directory_iterator(sourceDir, ec)) {
@@ -69,6 +68,16 @@ int PackAll(const Context& ctx, const std::string& sourceDir, const std::string&
   if (ec) throw InputError(sourceDir + ": cannot list: " + ec.message());
   if (sources.empty()) throw InputError(sourceDir + ": no stage sources (N.txt)");
   std::sort(sources.begin(), sources.end());
+  // Every output against every source (a STAGE_DIR/N.bytes linked to a
+  // source, or to the table) before anything is read or written.
+  std::vector<fileio::NamedPath> inputs = {{"--assets", BalancePath(ctx)}};
+  std::vector<fileio::NamedPath> outputs;
+  for (const auto& [fileNo, path] : sources) {
+    inputs.push_back({"SOURCE_DIR", path});
+    outputs.push_back({"STAGE_DIR", stageDir + "/" + std::to_string(fileNo) + ".bytes"});
+  }
+  RefuseOutputClash(inputs, outputs);
+  LoadBalanceTable(ctx);
   ProblemList problems;
   std::vector<std::pair<std::string, stage::StageData>> packed;
   std::map<int32_t, std::string> numbers;  // stage number to the source line that set it
@@ -156,7 +165,7 @@ int StageCommand(const Context& ctx, const std::vector<std::string>& args) {
   const std::string& sub = args[0];
   if (sub == "pack") {
     if (args.size() != 3) throw InputError("usage: battlesim-cli stage pack SOURCE.txt OUT.bytes");
-    RefuseOutputOverInput(args[2], {args[1], BalancePath(ctx)});
+    RefuseOutputClash({{"SOURCE.txt", args[1]}, {"--assets", BalancePath(ctx)}}, {{"OUT.bytes", args[2]}});
     LoadBalanceTable(ctx);
     ProblemList problems;
     const stage::StageData data = ParseStageText(args[1], ReadText(args[1]), true, problems);
@@ -173,7 +182,7 @@ int StageCommand(const Context& ctx, const std::vector<std::string>& args) {
   }
   if (sub == "unpack") {
     if (args.size() != 3) throw InputError("usage: battlesim-cli stage unpack IN.bytes OUT.txt (- for standard output)");
-    RefuseOutputOverInput(args[2], {args[1]});
+    RefuseOutputClash({{"IN.bytes", args[1]}}, {{"OUT.txt", args[2]}});
     const std::vector<uint8_t> bytes = ReadBytes(args[1]);
     stage::StageData data;
     try {

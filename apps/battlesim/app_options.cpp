@@ -5,6 +5,9 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "fileio/output_clash.h"
 
 namespace app {
 namespace {
@@ -236,6 +239,14 @@ bool ParseOptions(int argc, const char* const* argv, Options& options, std::stri
   }
   if (!options.scene.empty() && !options.lineup.empty()) {
     error = "--scene and --lineup cannot go together";
+    return false;
+  }
+  // Written before anything is read: an output over an input would destroy it.
+  const std::string clash = fileio::FindOutputClash(
+      std::vector<fileio::NamedPath>{{"--army", options.army}, {"--up-army", options.upArmy}, {"--replay", options.replay}},
+      std::vector<fileio::NamedPath>{{"--result", options.result}, {"--screenshot", options.screenshot}});
+  if (!clash.empty()) {
+    error = clash;
     return false;
   }
   if (!options.screenshot.empty() && options.frames == 0) options.frames = kDefaultScreenshotFrames;

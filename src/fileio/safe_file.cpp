@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <climits>
 #include <cstdlib>
 #include <cstring>
 
@@ -14,11 +13,11 @@ namespace fileio {
 namespace {
 
 std::string CannotWrite(const std::string& path, const std::string& reason) {
-  return path + ": cannot write: " + reason;
+  return ShownPath(path) + ": cannot write: " + reason;
 }
 
 std::string CannotRead(const std::string& path, const std::string& reason) {
-  return path + ": cannot read: " + reason;
+  return ShownPath(path) + ": cannot read: " + reason;
 }
 
 // errno after a failed call, or EIO when the call left none (a stream's
@@ -57,22 +56,11 @@ void SyncDirectory(const std::string& dir) {
 
 SafeFile::SafeFile(std::string path) : _path(std::move(path)), _target(_path) {
   if (_path.empty()) throw FileError(CannotWrite("''", "the path is empty"));
+  const std::string problem = TargetProblem(_path);
+  if (!problem.empty()) throw FileError(CannotWrite(_path, problem));
   mode_t mode = NewFileMode();
   struct stat st {};
-  if (stat(_path.c_str(), &st) == 0) {
-    if (S_ISDIR(st.st_mode)) throw FileError(CannotWrite(_path, "is a directory"));
-    if (!S_ISREG(st.st_mode)) {
-      // A terminal, a pipe, /dev/null: nothing there to keep.
-      _stream = std::fopen(_path.c_str(), "wb");
-      if (_stream == nullptr) throw FileError(CannotWrite(_path, std::strerror(LastError())));
-      return;
-    }
-    mode = st.st_mode & 07777;
-    char resolved[PATH_MAX];
-    if (realpath(_path.c_str(), resolved) != nullptr) _target = resolved;
-  } else if (errno != ENOENT) {
-    throw FileError(CannotWrite(_path, std::strerror(LastError())));
-  }
+  if (lstat(_path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) mode = st.st_mode & 07777;
   std::string name = DirectoryOf(_target) + "/." + BaseOf(_target) + ".XXXXXX";
   const int fd = mkstemp(name.data());
   if (fd < 0) throw FileError(CannotWrite(_path, std::strerror(LastError())));
@@ -120,24 +108,43 @@ void SafeFile::Commit() {
   const int streamError = std::ferror(_stream) ? LastError() : 0;
   if (std::fflush(_stream) != 0) Fail(_error != 0 ? _error : LastError());
   if (_error != 0 || streamError != 0) Fail(_error != 0 ? _error : streamError);
-  if (!_partial.empty() && fsync(fileno(_stream)) != 0) Fail(LastError());
+  if (fsync(fileno(_stream)) != 0) Fail(LastError());
   std::FILE* stream = _stream;
   _stream = nullptr;
   if (std::fclose(stream) != 0) Fail(LastError());
-  if (_partial.empty()) {
-    _committed = true;
-    return;
-  }
   if (std::rename(_partial.c_str(), _target.c_str()) != 0) Fail(LastError());
   _partial.clear();
   _committed = true;
   SyncDirectory(DirectoryOf(_target));
 }
 
+std::string TargetProblem(const std::string& path) {
+  // lstat, not stat: the name itself is what the rename replaces. Nothing
+  // opens it, so a pipe or a device named by mistake can neither block the
+  // writer nor take the data.
+  struct stat st {};
+  if (lstat(path.c_str(), &st) != 0) return errno == ENOENT ? std::string() : std::strerror(LastError());
+  if (S_ISDIR(st.st_mode)) return "is a directory";
+  if (!S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode)) return "is not a regular file";
+  return {};
+}
+
 void WriteFileSafely(const std::string& path, std::span<const uint8_t> bytes) {
   SafeFile file(path);
   file.Write(bytes);
   file.Commit();
+}
+
+std::string ShownPath(const std::string& path) {
+  constexpr size_t HEAD = 100;
+  constexpr size_t TAIL = 60;
+  std::string shown = path.size() <= HEAD + TAIL + 3
+                          ? path
+                          : path.substr(0, HEAD) + "..." + path.substr(path.size() - TAIL);
+  for (char& c : shown) {
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+  }
+  return shown;
 }
 
 bool SameFile(const std::string& a, const std::string& b) {

@@ -9,10 +9,12 @@
 // file exactly as it was; a failure removes the temporary file. The rename is
 // atomic because the temporary file lies in the target's own directory.
 //
-// Targets that are not regular files (a terminal, /dev/null, a pipe) have
-// no previous content to keep and are written directly; a directory is an
-// error. A symbolic link is followed, so that the file it names is replaced
-// and the link stays.
+// A target that exists and is not a regular file (a directory, a pipe, a
+// device, a socket) is refused without being opened: a pipe would block the
+// writer until some reader came, and a device is never what a save means. A
+// symbolic link is replaced itself, by a regular file, and what it pointed
+// at is left alone, so that a link planted where a file goes cannot redirect
+// the write outside its folder.
 //
 // Engine-free and free of the simulation: POSIX files only, so that every
 // layer above the core may use it.
@@ -37,8 +39,9 @@ class FileError : public std::runtime_error {
 // A file being written under a temporary name beside its target.
 class SafeFile {
  public:
-  // Creates the temporary file. Throws FileError when the target is a
-  // directory or its directory cannot take a new file.
+  // Creates the temporary file. Throws FileError when the target exists and
+  // is neither a regular file nor a symbolic link, or its directory cannot
+  // take a new file.
   explicit SafeFile(std::string path);
   // Without Commit the temporary file is removed and the target untouched.
   ~SafeFile();
@@ -62,15 +65,26 @@ class SafeFile {
   void Fail(int error);
 
   std::string _path;     // as given, for messages
-  std::string _target;   // the file the rename replaces (links followed)
-  std::string _partial;  // the temporary file; empty when writing directly
+  std::string _target;   // the name the rename replaces
+  std::string _partial;  // the temporary file
   std::FILE* _stream = nullptr;
   int _error = 0;  // the first failed Write's errno
   bool _committed = false;
 };
 
+// Why SafeFile would refuse path before writing anything: "is a
+// directory", "is not a regular file", or the reason it cannot be looked
+// at; empty when path does not exist, is a regular file or a symbolic link.
+// Lets a command refuse its outputs before it does its work.
+std::string TargetProblem(const std::string& path);
+
 // A whole file written through SafeFile.
 void WriteFileSafely(const std::string& path, std::span<const uint8_t> bytes);
+
+// path as messages show it: control characters as '?', and a path longer
+// than 163 characters cut in the middle to "first 100...last 60", so that a
+// runaway argument cannot turn one error line into megabytes.
+std::string ShownPath(const std::string& path);
 
 // Whether the two paths name one existing file (through links, hard links
 // included). False when either does not exist.

@@ -514,38 +514,102 @@ TEST_F(CliTest, HostileValuesAreRefusedByCheckPackAndBattle) {
   }
 }
 
-// Outputs that name an input of the same command would destroy it.
-TEST_F(CliTest, AnOutputNamingAnInputIsRefused) {
-  const std::string table = Write("b.tsv", cli::ReadText(Sample("data/balance.tsv")));
-  const std::string bytes = WriteBytes("b.bytes", cli::ReadBytes(std::string(BS_ASSET_DIR) + "/Data/balance.bytes"));
-  const std::string stage = Write("s.txt", "no 1\nnation GER\nsalary 100\nG_Rifle 0 -100\n");
-  const std::string army = Write("army.txt", "U_Rifle 0 -100\n");
-  fs::create_hard_link(army, dir / "army-link.txt");
-  fs::create_symlink(table, dir / "b-link.tsv");
-  const std::vector<BadInput> cases = {
-      {"pack over its source", {"balance", "pack", "@b.tsv", "@b.tsv"}, "b.tsv: is also an input"},
-      {"pack over its source by a link", {"balance", "pack", "@b.tsv", "@b-link.tsv"}, "b-link.tsv: is also an input"},
-      {"unpack over its input", {"balance", "unpack", "@b.bytes", "@b.bytes"}, "b.bytes: is also an input"},
-      {"stage pack over its source", {"stage", "pack", "@s.txt", "@s.txt"}, "s.txt: is also an input"},
-      {"stage unpack over its input", {"stage", "unpack", "@s.txt", "@./s.txt"}, "s.txt: is also an input"},
-      {"trace over the army", {"battle", "--army", "@army.txt", "--level", "1", "--trace", "@army-link.txt"},
-       "army-link.txt: is also an input"},
-      {"trace over the table", {"battle", "--army", "@army.txt", "--level", "1", "--trace",
-                                std::string(BS_ASSET_DIR) + "/Data/balance.bytes"}, "balance.bytes: is also an input"},
-      {"trace over the level", {"battle", "--army", "@army.txt", "--level", "1", "--trace",
-                                std::string(BS_ASSET_DIR) + "/Data/Stage/1.bytes"}, "1.bytes: is also an input"},
+// Every output of every command against every input of the same command,
+// and against the command's other outputs: directly, through a symbolic
+// link, a hard link and a relative spelling. Each is refused before
+// anything is read or written, in one line naming both options.
+TEST_F(CliTest, AnOutputNamingAnInputOrAnotherOutputIsRefused) {
+  fs::create_directories(dir / "assets/Data/Stage");
+  fs::create_directories(dir / "src");
+  fs::create_directories(dir / "out");
+  fs::copy_file(std::string(BS_ASSET_DIR) + "/Data/balance.bytes", dir / "assets/Data/balance.bytes");
+  fs::copy_file(std::string(BS_ASSET_DIR) + "/Data/Stage/1.bytes", dir / "assets/Data/Stage/1.bytes");
+  Write("b.tsv", cli::ReadText(Sample("data/balance.tsv")));
+  WriteBytes("b.bytes", cli::ReadBytes(std::string(BS_ASSET_DIR) + "/Data/balance.bytes"));
+  Write("s.txt", "no 1\nnation GER\nsalary 100\nG_Rifle 0 -100\n");
+  Write("src/1.txt", "no 1\nnation GER\nsalary 100\nG_Rifle 0 -100\n");
+  WriteBytes("s.bytes", cli::ReadBytes(std::string(BS_ASSET_DIR) + "/Data/Stage/1.bytes"));
+  Write("army.txt", "U_Rifle 0 -100\n");
+  Write("up.txt", "G_Rifle 0 -100\n");
+  fs::create_hard_link(dir / "army.txt", dir / "army-hard.txt");
+  fs::create_symlink(dir / "b.tsv", dir / "b-link.tsv");
+  fs::create_symlink(dir / "up.txt", dir / "up-link.txt");
+  fs::create_symlink(dir / "src/1.txt", dir / "out/1.bytes");
+  fs::create_symlink(dir / "assets/Data/balance.bytes", dir / "m.csv");
+  fs::create_directories(dir / "out2");
+  fs::create_symlink(dir / "assets/Data/balance.bytes", dir / "out2/1.bytes");
+  const std::string assets = (dir / "assets").string();
+  const std::string table = assets + "/Data/balance.bytes";
+  const std::string level = assets + "/Data/Stage/1.bytes";
+  struct Clash {
+    const char* what;
+    std::vector<std::string> args;  // "@name" is the fixture path; after --assets
+    const char* output;             // the option of the output refused
+    const char* input;              // the option of what it clashes with
   };
-  const std::string before = cli::ReadText(table) + cli::ReadText(bytes) + cli::ReadText(stage) + cli::ReadText(army);
-  for (const BadInput& c : cases) {
+  const std::vector<Clash> cases = {
+      {"balance pack over its source", {"balance", "pack", "@b.tsv", "@b.tsv"}, "OUT.bytes", "SOURCE.tsv"},
+      {"balance pack over its source by a link", {"balance", "pack", "@b.tsv", "@b-link.tsv"}, "OUT.bytes",
+       "SOURCE.tsv"},
+      {"balance unpack over its input", {"balance", "unpack", "@b.bytes", "@./b.bytes"}, "OUT.tsv", "IN.bytes"},
+      {"stage pack over its source", {"stage", "pack", "@s.txt", "@s.txt"}, "OUT.bytes", "SOURCE.txt"},
+      {"stage pack over the table", {"stage", "pack", "@s.txt", table}, "OUT.bytes", "--assets"},
+      {"stage unpack over its input", {"stage", "unpack", "@s.bytes", "@out/../s.bytes"}, "OUT.txt", "IN.bytes"},
+      {"stage pack-all over a source", {"stage", "pack-all", "@src", "@out"}, "STAGE_DIR", "SOURCE_DIR"},
+      {"stage pack-all over the table", {"stage", "pack-all", "@src", "@out2"}, "STAGE_DIR", "--assets"},
+      {"trace over the army", {"battle", "--army", "@army.txt", "--level", "1", "--trace", "@army-hard.txt"}, "--trace",
+       "--army"},
+      {"trace over the level", {"battle", "--army", "@army.txt", "--level", "1", "--trace", level}, "--trace",
+       "--level"},
+      {"trace over the stage", {"battle", "--army", "@army.txt", "--stage", "@s.txt", "--trace", "@s.txt"}, "--trace",
+       "--stage"},
+      {"trace over the up army", {"battle", "--army", "@army.txt", "--up-army", "@up.txt", "--trace", "@up-link.txt"},
+       "--trace", "--up-army"},
+      {"trace over the table", {"battle", "--army", "@army.txt", "--level", "1", "--trace", table}, "--trace",
+       "--assets"},
+      {"record over the army", {"battle", "--army", "@army.txt", "--up-army", "@up.txt", "--record", "@army.txt"},
+       "--record", "--army"},
+      {"record over the level", {"battle", "--army", "@army.txt", "--level", "1", "--record", level}, "--record",
+       "--level"},
+      {"record over the stage", {"battle", "--army", "@army.txt", "--stage", "@s.bytes", "--record", "@s.bytes"},
+       "--record", "--stage"},
+      {"record over the up army", {"battle", "--army", "@army.txt", "--up-army", "@up.txt", "--record", "@up.txt"},
+       "--record", "--up-army"},
+      {"record over the table", {"battle", "--army", "@army.txt", "--level", "1", "--record", table}, "--record",
+       "--assets"},
+      {"record over the trace, neither there yet",
+       {"battle", "--army", "@army.txt", "--level", "1", "--trace", "@new.txt", "--record", "@out/../new.txt"},
+       "--record", "--trace"},
+      {"record over the trace", {"battle", "--army", "@army.txt", "--level", "1", "--trace", "@b.tsv", "--record",
+                                 "@b-link.tsv"}, "--record", "--trace"},
+      {"solve over its stage", {"solve", "--stage", "@s.txt", "--out", "@s.txt"}, "--out", "--stage"},
+      {"solve over its level", {"solve", "--level", "1", "--out", level}, "--out", "--level"},
+      {"solve over the table", {"solve", "--level", "1", "--out", table}, "--out", "--assets"},
+      {"matrix over the table", {"matrix", "--out", "@m"}, "--out PREFIX.csv", "--assets"},
+  };
+  auto snapshot = [&] {
+    std::string all;
+    for (const auto& e : fs::recursive_directory_iterator(dir)) {
+      all += e.path().string() + "\n";
+      if (e.is_regular_file() && !e.is_symlink()) all += cli::ReadText(e.path().string());
+    }
+    return all;
+  };
+  const std::string before = snapshot();
+  for (const Clash& c : cases) {
     SCOPED_TRACE(c.what);
-    std::vector<std::string> args;
+    std::vector<std::string> args = {"--assets", assets};
     for (const std::string& a : c.args) args.push_back(a[0] == '@' ? (dir / a.substr(1)).string() : a);
-    const CliRun r = Cli(args);
+    const CliRun r = cli::testing::RunCli(args, dir / "out");
     EXPECT_EQ(r.status, 2);
-    ASSERT_EQ(Lines(r.err).size(), 1u) << r.err;
-    EXPECT_NE(r.err.find(c.error), std::string::npos) << r.err;
+    ASSERT_EQ(ErrorLines(r.err).size(), 1u) << r.err;
+    EXPECT_EQ(r.err.rfind(std::string("battlesim-cli: ") + c.output + " '", 0), 0u) << r.err;
+    EXPECT_NE(r.err.find(std::string(" is the same file as ") + c.input + " '"), std::string::npos) << r.err;
+    EXPECT_EQ(r.out, "");
+    fs::remove(dir / "out/stdout");
+    fs::remove(dir / "out/stderr");
+    EXPECT_EQ(snapshot(), before) << "nothing written";
   }
-  EXPECT_EQ(cli::ReadText(table) + cli::ReadText(bytes) + cli::ReadText(stage) + cli::ReadText(army), before);
 }
 
 // A file size limit (ulimit -f) stands in for a full disk: every write the

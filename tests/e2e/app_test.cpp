@@ -109,6 +109,59 @@ TEST(AppOptions, RefusesBadInputWithAOneLineReason) {
   }
 }
 
+// The game's outputs (--result, --screenshot) against its inputs (--army,
+// --up-army, --replay) and each other: refused while the options are read,
+// before any file is opened.
+TEST(AppOptions, AnOutputOverAnInputOrTheOtherOutputIsRefused) {
+  const fs::path dir = fs::temp_directory_path() / ("bs_app_clash_" + std::to_string(getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  for (const char* name : {"a.txt", "u.txt", "b.txt"}) std::ofstream(dir / name) << "kept\n";
+  fs::create_symlink(dir / "a.txt", dir / "a-link.txt");
+  fs::create_hard_link(dir / "u.txt", dir / "u-hard.txt");
+  const std::string a = (dir / "a.txt").string();
+  const std::string aLink = (dir / "a-link.txt").string();
+  const std::string u = (dir / "u.txt").string();
+  const std::string uHard = (dir / "u-hard.txt").string();
+  const std::string b = (dir / "b.txt").string();
+  const std::string fresh = (dir / "new.png").string();
+  const std::string freshAgain = (dir / "." / "new.png").string();
+  struct Row {
+    std::vector<const char*> args;
+    const char* output;
+    const char* input;
+  };
+  const Row rows[] = {
+      {{"--headless", "--battle", "--army", a.c_str(), "--level", "2", "--result", a.c_str()}, "--result", "--army"},
+      {{"--headless", "--battle", "--army", a.c_str(), "--level", "2", "--result", aLink.c_str()}, "--result", "--army"},
+      {{"--headless", "--battle", "--army", a.c_str(), "--up-army", u.c_str(), "--result", uHard.c_str()}, "--result",
+       "--up-army"},
+      {{"--headless", "--replay", b.c_str(), "--result", b.c_str()}, "--result", "--replay"},
+      {{"--battle", "--army", a.c_str(), "--level", "2", "--screenshot", aLink.c_str()}, "--screenshot", "--army"},
+      {{"--replay", b.c_str(), "--screenshot", b.c_str()}, "--screenshot", "--replay"},
+      {{"--battle", "--army", a.c_str(), "--level", "2", "--result", fresh.c_str(), "--screenshot", freshAgain.c_str()},
+       "--screenshot", "--result"},
+  };
+  for (const Row& row : rows) {
+    Options o;
+    std::string error;
+    EXPECT_FALSE(Parse(row.args, o, error)) << row.output << " over " << row.input;
+    EXPECT_EQ(error.rfind(std::string(row.output) + " '", 0), 0u) << error;
+    EXPECT_NE(error.find(std::string("' is the same file as ") + row.input + " '"), std::string::npos) << error;
+  }
+  Options o;
+  std::string error;
+  EXPECT_TRUE(Parse({"--headless", "--battle", "--army", a.c_str(), "--up-army", u.c_str(), "--result", fresh.c_str()}, o,
+                    error))
+      << error;
+  for (const char* name : {"a.txt", "u.txt", "b.txt"}) {
+    std::ifstream in(dir / name);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "kept\n") << name;
+  }
+  EXPECT_FALSE(fs::exists(fresh));
+  fs::remove_all(dir);
+}
+
 // Runs the game binary with the environment given (on top of a copy of
 // ours) and returns its exit code; its output goes to outFile, its errors
 // to errFile (to outFile too when none is given).

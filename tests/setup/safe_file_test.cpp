@@ -116,39 +116,71 @@ TEST_F(SafeFileTest, AnAbandonedWriteLeavesNothing) {
   EXPECT_EQ(Names(), std::vector<std::string>{"t.bytes"});
 }
 
-TEST_F(SafeFileTest, OddTargets) {
+// What is not a regular file is refused without being opened: a pipe would
+// block the writer until a reader came, and nothing is written to a device.
+TEST_F(SafeFileTest, OddTargetsAreRefusedWithoutOpeningThem) {
   fs::create_directories(dir / "folder");
+  const std::string fifo = Path("pipe");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
   struct Row {
     const char* what;
     std::string path;
-    const char* error;  // nullptr: the write succeeds
+    const char* error;
   };
   const Row rows[] = {
       {"a directory", Path("folder"), ": cannot write: is a directory"},
+      {"a pipe", fifo, ": cannot write: is not a regular file"},
+      {"a device", "/dev/null", ": cannot write: is not a regular file"},
+      {"a full device", "/dev/full", ": cannot write: is not a regular file"},
       {"a missing folder", Path("absent/t.bytes"), ": cannot write: No such file or directory"},
       {"an empty path", "", "'': cannot write: the path is empty"},
-      {"a device, written directly", "/dev/null", nullptr},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
     try {
       fileio::WriteFileSafely(row.path, Bytes("data"));
-      EXPECT_EQ(row.error, nullptr);
+      ADD_FAILURE() << "written";
     } catch (const fileio::FileError& e) {
-      ASSERT_NE(row.error, nullptr) << e.what();
       EXPECT_NE(std::string(e.what()).find(row.error), std::string::npos) << e.what();
     }
+    if (!row.path.empty()) {
+      EXPECT_EQ(fileio::TargetProblem(row.path).empty(), row.path.find("absent") != std::string::npos);
+    }
   }
-  EXPECT_EQ(Names(), std::vector<std::string>{"folder"});
+  EXPECT_EQ(Names(), (std::vector<std::string>{"folder", "pipe"}));
+  EXPECT_TRUE(fileio::TargetProblem(Path("new")).empty());
 }
 
-TEST_F(SafeFileTest, ALinkIsFollowedAndStays) {
-  fs::create_directories(dir / "real");
-  const std::string real = Put("real/t.bytes", "old");
+// A link where a file goes is replaced by the file; what it pointed at,
+// here a file outside the folder, keeps its content.
+TEST_F(SafeFileTest, ALinkIsReplacedItselfAndItsTargetKept) {
+  fs::create_directories(dir / "outside");
+  const std::string real = Put("outside/t.bytes", "old");
   fs::create_symlink(real, dir / "link.bytes");
+  fs::create_symlink(dir / "nowhere", dir / "dangling.bytes");
   fileio::WriteFileSafely(Path("link.bytes"), Bytes("new"));
-  EXPECT_TRUE(fs::is_symlink(dir / "link.bytes"));
-  EXPECT_EQ(Content(real), "new");
+  fileio::WriteFileSafely(Path("dangling.bytes"), Bytes("made"));
+  EXPECT_FALSE(fs::is_symlink(dir / "link.bytes"));
+  EXPECT_EQ(Content(Path("link.bytes")), "new");
+  EXPECT_EQ(Content(real), "old");
+  EXPECT_FALSE(fs::is_symlink(dir / "dangling.bytes"));
+  EXPECT_EQ(Content(Path("dangling.bytes")), "made");
+  EXPECT_FALSE(fs::exists(dir / "nowhere"));
+}
+
+TEST_F(SafeFileTest, LongPathsAreCutInMessages) {
+  const std::string longName = Path(std::string(5000, 'n') + "\n");
+  try {
+    fileio::WriteFileSafely(longName, Bytes("x"));
+    ADD_FAILURE() << "written";
+  } catch (const fileio::FileError& e) {
+    const std::string what = e.what();
+    EXPECT_LT(what.size(), 250u) << what;
+    EXPECT_EQ(what.find('\n'), std::string::npos);
+    EXPECT_NE(what.find("...nnn"), std::string::npos) << what;
+  }
+  EXPECT_EQ(fileio::ShownPath("short/path"), "short/path");
+  EXPECT_EQ(fileio::ShownPath("tab\there"), "tab?here");
 }
 
 TEST_F(SafeFileTest, SameFileSeesThroughLinks) {
