@@ -8,7 +8,7 @@
 #include "engine/log.h"
 #include "engine/time.h"
 #include "game/state_hash.h"
-#include "match/game_ui.h"
+#include "match/battle_overlay.h"
 #include "match/match_info.h"
 #include "match/match_result.h"
 #include "match/result_popup_opener.h"
@@ -52,11 +52,11 @@ void GameManager::Start() {
   _maxX = 2600 / 100.0f;
 
   if (!refusal.empty()) {
-    if (GameUI* ui = GameUI::Instance()) ui->ShowRefusal(refusal);
+    if (IBattleOverlay* ui = IBattleOverlay::Current()) ui->ShowRefusal(refusal);
     return;
   }
   MatchServices services;
-  services.screen = GameUI::Instance();
+  services.screen = IBattleOverlay::Current();
   services.popup = gameObject().GetComponent<ResultPopupOpener>();
   services.progress = &gameDataProgress;
   services.sound = soundManager;
@@ -93,7 +93,7 @@ void GameManager::AfterStep() {
   _recorder.AfterFrame(frame);
   if (replay && _replayCheck.inSync && frame % BattleRecord::HASH_EVERY == 0) {
     if (!CheckReplayFrame(*replay, frame, game::StateHash(), _replayCheck)) {
-      if (GameUI* ui = GameUI::Instance()) ui->ShowReplayStatus(ReplayVerdict(_replayCheck));
+      if (IBattleOverlay* ui = IBattleOverlay::Current()) ui->ShowReplayStatus(ReplayVerdict(_replayCheck));
     }
   }
   if (_outcome || !rules->MatchEnd()) return;
@@ -107,7 +107,7 @@ void GameManager::AfterStep() {
   _recorder.End(frame, outcome.winSide);
   if (replay) {
     CheckReplayEnd(*replay, true, frame, outcome.winSide, outcome.hash, _replayCheck);
-    if (GameUI* ui = GameUI::Instance()) ui->ShowReplayStatus(ReplayVerdict(_replayCheck));
+    if (IBattleOverlay* ui = IBattleOverlay::Current()) ui->ShowReplayStatus(ReplayVerdict(_replayCheck));
   }
   _outcome = outcome;
   if (onMatchEnd) onMatchEnd(*_outcome);

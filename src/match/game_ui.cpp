@@ -15,7 +15,6 @@
 #include "match/game_manager.h"
 #include "match/gem_table.h"
 #include "match/match_info.h"
-#include "match/win_popup.h"
 #include "messaging/ads.h"
 #include "messaging/android_tool.h"
 #include "messaging/native_host.h"
@@ -59,6 +58,7 @@ GameUI::~GameUI() = default;
 
 void GameUI::Awake() {
   FindWidgets();
+  SetCurrent(*this, *this);
   if (NotificationCenter* center = NotificationCenter::Instance()) {
     center->AddObserver(NotificationCenter::Observer::Bind<&GameUI::On_AdsManager_Ads_WatchFinished>(this),
                         Message::AdsManager_Ads_WatchFinished, {});
@@ -272,21 +272,24 @@ void GameUI::On_AdsManager_Ads_WatchFinished(Notification* notification) {
   EndAdMovie();
 }
 
-void GameUI::SetWinPopup(engine::GameObject* popup) { _winPopup = popup; }
+void GameUI::SetWinPopup(engine::GameObject* popup, IResultView* view) {
+  _winPopup = popup;
+  _winPopupView = view;
+}
+
+IResultView* GameUI::WinPopupView() const { return _winPopup.Get() != nullptr ? _winPopupView : nullptr; }
 
 void GameUI::EndAdMovie() {
   SetAdMovie(true);
   GameManager* manager = GameManager::Instance();
   const game::SIDE winSide = manager ? manager->WinSide() : game::SIDE::NONE;
   GameData::AddGem(GemTable::GetLevelWinAds(winSide, GameData::GetCurrentLevel()));
-  if (engine::GameObject* popup = _winPopup.Get()) {
-    if (WinPopup* win = popup->GetComponent<WinPopup>()) win->EndAdMovie();
-  }
+  if (IResultView* win = WinPopupView()) win->EndAdMovie();
 }
 
 void GameUI::SaveBattle() {
   GameManager* manager = GameManager::Instance();
-  WinPopup* win = _winPopup.Get() ? _winPopup.Get()->GetComponent<WinPopup>() : nullptr;
+  IResultView* win = WinPopupView();
   auto report = [&](const std::string& line) {
     if (win) win->ShowSaveStatus(line);
     engine::Debug::Log(line);

@@ -4,7 +4,8 @@
 // result members (the reward video flag, the result popup, the buttons that
 // leave the battle).
 //
-// The rules reach it as their IBattleScreen. Widgets are found by child path
+// The rules reach it as their IBattleScreen, the driver as its
+// IBattleOverlay, and it reaches the result popup as an IResultView. Widgets are found by child path
 // relative to the overlay when it is created: "Message", "Scores/DownScore",
 // "Scores/UpScore", "Scores/DownImage", "Scores/UpImage"; the result text,
 // the no-video popup, the speed label, the replay and diagnostics lines are
@@ -22,7 +23,7 @@
 
 #include "engine/component.h"
 #include "engine/object.h"
-#include "match/match_services.h"
+#include "match/battle_overlay.h"
 #include "view/scene_singleton.h"
 
 namespace engine {
@@ -33,7 +34,7 @@ class Text;
 
 class Notification;
 
-class GameUI : public engine::ComponentOf<GameUI, SceneSingleton<GameUI>>, public IBattleScreen {
+class GameUI : public engine::ComponentOf<GameUI, SceneSingleton<GameUI>>, public IBattleOverlay {
  public:
   static constexpr std::array<float, 4> kSpeeds = {0.5f, 1.0f, 2.0f, 4.0f};
 
@@ -52,6 +53,8 @@ class GameUI : public engine::ComponentOf<GameUI, SceneSingleton<GameUI>>, publi
 
   bool _adMovieFlag = false;
   engine::WeakRef<engine::GameObject> _winPopup;
+  // The popup's component; used only while _winPopup lives.
+  IResultView* _winPopupView = nullptr;
 
   GameUI() = default;
   GameUI(const GameUI& other);
@@ -95,17 +98,17 @@ class GameUI : public engine::ComponentOf<GameUI, SceneSingleton<GameUI>>, publi
   void ViewAdMovie();
   void ShowNoAdsAlertPopup();
   void On_AdsManager_Ads_WatchFinished(Notification* notification);
-  void SetWinPopup(engine::GameObject* popup);
+  void SetWinPopup(engine::GameObject* popup, IResultView* view = nullptr);
   void EndAdMovie();
 
   // Writes the finished battle as a battle file into the user's data folder
   // ("battles/"); the line under the result says where, or why not.
   void SaveBattle();
   // The replay's state under the score ("in sync", "out of sync at frame N").
-  void ShowReplayStatus(const std::string& text);
+  void ShowReplayStatus(const std::string& text) override;
   // "Cannot replay this battle" in the centre and the reason under the
   // score, for a scene that runs no battle.
-  void ShowRefusal(const std::string& reason);
+  void ShowRefusal(const std::string& reason) override;
 
  protected:
   void Awake() override;
@@ -115,5 +118,6 @@ class GameUI : public engine::ComponentOf<GameUI, SceneSingleton<GameUI>>, publi
  private:
   void FindWidgets();
   void HandleKeys();
+  IResultView* WinPopupView() const;
   bool registered_ = false;
 };

@@ -155,7 +155,7 @@ void WinPopup::Start() {
     if (engine::GameObject* stars = Child(*this, "Stars")) stars->SetActive(false);
   }
   ShowButtons();
-  if (ui) ui->SetWinPopup(&gameObject());
+  if (ui) ui->SetWinPopup(&gameObject(), this);
   engine::Text* title = ChildText(*this, "Title");
   engine::Text* end = ui ? ui->_endMessage.Get() : nullptr;
   if (title && end && !end->text.empty()) title->text = end->text;

@@ -24,12 +24,13 @@
 #include <vector>
 
 #include "engine/component.h"
+#include "match/battle_overlay.h"
 #include "match/match_info.h"
 
-class WinPopup : public engine::ComponentOf<WinPopup> {
+class WinPopup : public engine::ComponentOf<WinPopup>, public IResultView {
  public:
-  void EndAdMovie();
-  void ShowSaveStatus(const std::string& text);
+  void EndAdMovie() override;
+  void ShowSaveStatus(const std::string& text) override;
   // The result in words under the title, whose text is the rules' own
   // ("胜利", "DOWN WIN"): "Level 5: victory after 62 s".
   static std::string ResultLine();
