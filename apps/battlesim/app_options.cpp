@@ -80,6 +80,23 @@ const char* HelpText() {
          "  --ads MODE          none (the default): the desktop has no ad provider, so no video is offered and\n"
          "                      stars pay gems instead; simulate: a stand-in provider whose videos are a\n"
          "                      5-second countdown that pays only when watched to the end\n"
+         "  --script FILE       play FILE, one step a line, on the game's clock (30 frames a second\n"
+         "                      whatever the machine), then quit: exit 0 when every step passed, 1 when\n"
+         "                      a check failed (it prints the line and the texts on screen), 2 for a\n"
+         "                      file that is not a script. With --scene, --size, --headless. Steps:\n"
+         "                        press TEXT          tap the widget named, labelled or at path TEXT\n"
+         "                        tap X Y             tap a point, window pixels from the top left\n"
+         "                        drag X1 Y1 X2 Y2    press, move, lift\n"
+         "                        wheel N [X Y]       N wheel notches (N > 0 away from you)\n"
+         "                        key NAME            a key: Escape, Return, Space, F1, A, 4, Ctrl+Z ...\n"
+         "                        type TEXT           type into the focused field\n"
+         "                        wait SECONDS        let the game run\n"
+         "                        until TEXT SECONDS  run until TEXT is on screen, fail after SECONDS\n"
+         "                        expect TEXT         TEXT is on screen now\n"
+         "                        expect-not TEXT     TEXT is not on screen now\n"
+         "                        shot FILE           save the frame as PNG\n"
+         "                        repeat N ... end    the steps between, N times\n"
+         "                      '#' starts a comment line; TEXT may be in double quotes\n"
          "\n"
          "Without a display, render offscreen: SDL_VIDEODRIVER=offscreen battlesim --screenshot shot.png\n"
          "Headless tools for levels and battles: battlesim-cli --help\n";
@@ -164,7 +181,7 @@ bool ParseOptions(int argc, const char* const* argv, Options& options, std::stri
       if (!noValue()) return false;
       options.battle = true;
     } else if (arg == "--scene" || arg == "--lineup" || arg == "--army" || arg == "--up-army" ||
-               arg == "--result" || arg == "--replay") {
+               arg == "--result" || arg == "--replay" || arg == "--script") {
       const bool isScene = arg == "--scene";
       if (!takeValue(isScene ? "a scene name" : "a file name")) return false;
       if (value.empty()) {
@@ -176,6 +193,7 @@ bool ParseOptions(int argc, const char* const* argv, Options& options, std::stri
                             : arg == "--army"     ? options.army
                             : arg == "--up-army"  ? options.upArmy
                             : arg == "--replay"   ? options.replay
+                            : arg == "--script"   ? options.script
                                                   : options.result;
       target = value;
     } else if (arg == "--level") {
@@ -237,6 +255,16 @@ bool ParseOptions(int argc, const char* const* argv, Options& options, std::stri
     error = "--replay cannot go with --scene or --lineup";
     return false;
   }
+  if (!options.script.empty()) {
+    if (options.battle || !options.replay.empty() || !options.lineup.empty() || options.demo) {
+      error = "--script cannot go with --battle, --replay, --lineup or --demo";
+      return false;
+    }
+    if (!options.screenshot.empty() || options.frames > 0) {
+      error = "--script cannot go with --screenshot or --frames (its own shot and wait steps do that)";
+      return false;
+    }
+  }
   if (!options.scene.empty() && !options.lineup.empty()) {
     error = "--scene and --lineup cannot go together";
     return false;
@@ -252,7 +280,7 @@ bool ParseOptions(int argc, const char* const* argv, Options& options, std::stri
   if (!options.screenshot.empty() && options.frames == 0) options.frames = kDefaultScreenshotFrames;
   // A battle run headless goes on until its match ends.
   const bool match = options.battle || !options.replay.empty();
-  if (options.headless && options.frames == 0 && !match) options.frames = kDefaultHeadlessFrames;
+  if (options.headless && options.frames == 0 && !match && options.script.empty()) options.frames = kDefaultHeadlessFrames;
   return true;
 }
 

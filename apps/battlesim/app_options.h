@@ -31,6 +31,7 @@ struct Options {
   std::string result;       // --result FILE: one JSON line when the match ends
   std::string replay;       // --replay FILE: replay a saved battle file in the battle scene
   AdsMode ads = AdsMode::None;  // --ads none|simulate
+  std::string script;       // --script FILE: play a script of presses, taps, keys, waits and checks
 };
 
 // Reads argv into options. Returns false with a one-line message for an

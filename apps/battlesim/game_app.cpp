@@ -9,6 +9,7 @@
 #include "battle_launch.h"
 #include "demo_scene.h"
 #include "first_scene.h"
+#include "script_runner.h"
 #include "content/models/lineup_sheet.h"
 #include "engine/application.h"
 #include "engine/engine.h"
@@ -53,7 +54,7 @@ engine::SystemLanguage SessionLanguage() {
   return engine::SystemLanguage::English;
 }
 
-int RunHeadless(const Options& options, const std::string& assets) {
+int RunHeadless(const Options& options, const std::string& assets, const Script* script) {
   platform::HeadlessPlatform headless(options.width, options.height, 1.0 / 60.0);
   engine::EngineConfig config;
   config.assetRoot = assets;
@@ -63,6 +64,15 @@ int RunHeadless(const Options& options, const std::string& assets) {
   engine::Application::SetSystemLanguage(SessionLanguage());
   BattleSession battle(options);
   if (!LoadFirstScene(options, DemoOptions{}, battle)) return 2;
+  if (script) {
+    ScriptHooks hooks;
+    hooks.frame = [&headless](double seconds) {
+      headless.SetFrameTime(seconds);
+      headless.Frame();
+    };
+    hooks.quit = [&engine] { return engine.quitRequested(); };
+    return ScriptRunner(*script, hooks).Run();
+  }
   int frames = 0;
   if (BattleSession::Wanted(options)) {
     // As fast as it goes: every frame is long enough for the driver's five
@@ -121,14 +131,24 @@ int RunGame(const Options& given) {
   }
   static SimulatedAdsHost simulatedAds;
   if (options.ads == AdsMode::Simulate) NativePlayer::SetCurrentActivity(&simulatedAds);
-  if (options.headless) return RunHeadless(options, assets);
+  // A script is read before any window opens, so that a bad one leaves none behind.
+  Script script;
+  if (!options.script.empty()) {
+    std::string scriptError;
+    if (!LoadScript(options.script, script, scriptError)) {
+      std::fprintf(stderr, "battlesim: %s\n", scriptError.c_str());
+      return 2;
+    }
+  }
+  const Script* scripted = options.script.empty() ? nullptr : &script;
+  if (options.headless) return RunHeadless(options, assets, scripted);
 
   platform::WindowOptions windowOptions;
   windowOptions.width = options.width;
   windowOptions.height = options.height;
   windowOptions.fullscreen = options.fullscreen;
   // Runs that stop after a number of frames draw them as fast as they can.
-  windowOptions.vsync = options.frames == 0;
+  windowOptions.vsync = options.frames == 0 && !scripted;
   platform::WindowStatus status;
   std::string error;
   std::unique_ptr<platform::SdlWindow> window = platform::SdlWindow::Open(windowOptions, status, error);
@@ -157,6 +177,7 @@ int RunGame(const Options& given) {
   if (!audio.Open(error)) engine::Debug::LogWarning("battlesim: " + error + "; the game runs silent");
 
   platform::SdlEngineWindow engineWindow(*window);
+  ScriptInputFilter scriptWindow(engineWindow);
   platform::GlRenderBackend backend(*renderer, window.get());
   platform::SdlClock clock;
   int code = 0;
@@ -165,7 +186,8 @@ int RunGame(const Options& given) {
     config.assetRoot = assets;
     config.settingsPath = SettingsPathFor(options);
     engine::Engine engine(config);
-    engine.SetPlatform({&engineWindow, &backend, &audio, &clock});
+    engine::Window* gameWindow = scripted ? static_cast<engine::Window*>(&scriptWindow) : &engineWindow;
+    engine.SetPlatform({gameWindow, &backend, &audio, &clock});
     engine::Application::SetSystemLanguage(SessionLanguage());
 
     DemoOptions demo;
@@ -173,7 +195,19 @@ int RunGame(const Options& given) {
     BattleSession battle(options);
     if (!LoadFirstScene(options, demo, battle)) return 2;
 
-    if (options.frames > 0) {
+    if (scripted) {
+      ScriptHooks hooks;
+      hooks.frame = [&engine](double seconds) { engine.Frame(seconds); };
+      hooks.quit = [&engine] { return engine.quitRequested(); };
+      hooks.shot = [&engine, &backend](const std::string& path, std::string& shotError) {
+        backend.RequestScreenshot(path);
+        engine.Frame(kScriptFrameSeconds);
+        if (backend.ScreenshotTaken()) return true;
+        shotError = backend.ScreenshotError().empty() ? "no frame was drawn" : backend.ScreenshotError();
+        return false;
+      };
+      code = ScriptRunner(*scripted, hooks).Run();
+    } else if (options.frames > 0) {
       // Counted runs step a fixed 60 Hz clock, so that the frame saved is
       // the same however fast the machine draws.
       for (int frame = 0; frame < options.frames && !engine.quitRequested(); ++frame) {

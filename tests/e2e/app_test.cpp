@@ -488,3 +488,98 @@ TEST_F(GameBinaryTest, WithoutASoundDeviceOneLineSaysTheGameRunsSilent) {
 
 }  // namespace
 }  // namespace app
+
+namespace app {
+namespace {
+
+// The game played from its script files as a player would: two campaign
+// battles in a row, in English and in Korean, in the offscreen window and
+// headless.
+TEST_F(GameBinaryTest, ScriptsPlayTwoCampaignBattlesInARowInEnglishAndKorean) {
+  struct Row {
+    const char* script;
+    const char* lang;
+    bool headless;
+  };
+  const Row rows[] = {
+      {"campaign_en.script", "en_US.UTF-8", false},
+      {"campaign_ko.script", "ko_KR.UTF-8", false},
+      {"campaign_en.script", "en_US.UTF-8", true},
+  };
+  int run = 0;
+  for (const Row& row : rows) {
+    // Every run starts from no stored progress.
+    const fs::path home = dir_ / ("player" + std::to_string(run++));
+    fs::create_directories(home);
+    std::vector<std::pair<std::string, std::string>> env = Offscreen();
+    env.push_back({"XDG_DATA_HOME", home.string()});
+    env.push_back({"XDG_STATE_HOME", home.string()});
+    env.push_back({"LANG", row.lang});
+    std::vector<std::string> args = {"--script", std::string(BS_SOURCE_DIR) + "/tests/e2e/scripts/" + row.script,
+                                     "--size", "640x360"};
+    if (row.headless) args.push_back("--headless");
+    const int code = RunGame(args, env, {"LC_ALL", "LC_MESSAGES"}, Path("out.txt"));
+    const std::string out = ReadAll(Path("out.txt"));
+    EXPECT_EQ(code, 0) << row.script << " " << row.lang << "\n" << out;
+    EXPECT_NE(out.find(std::string("script ") + BS_SOURCE_DIR + "/tests/e2e/scripts/" + row.script + " passed"),
+              std::string::npos)
+        << out;
+  }
+}
+
+TEST_F(GameBinaryTest, AScriptsFailedCheckNamesItsLineAndWhatIsOnScreen) {
+  const std::string script = Path("fail.script");
+  std::ofstream(script) << "# home first\nexpect Campaign\n\nuntil Victory 0.5\n";
+  const int code = RunGame({"--script", script, "--size", "320x180"}, Offscreen(), {"LC_ALL", "LC_MESSAGES", "LANG"},
+                           Path("out.txt"));
+  const std::string out = ReadAll(Path("out.txt"));
+  EXPECT_EQ(code, 1) << out;
+  EXPECT_NE(out.find("battlesim: " + script + ":4: until \"Victory\": not on screen within 0.5 s\n"),
+            std::string::npos)
+      << out;
+  EXPECT_NE(out.find("on screen (scene Home"), std::string::npos) << out;
+  EXPECT_NE(out.find("\n  \"Campaign\"\n"), std::string::npos) << out;
+}
+
+TEST_F(GameBinaryTest, BadScriptFilesAreOneLineErrorsAndOpenNoWindow) {
+  const std::string binary = Path("shot.png");
+  std::ofstream(binary, std::ios::binary) << std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16);
+  const std::string unknown = Path("bad.script");
+  std::ofstream(unknown) << "press Campaign\n\nclick BATTLE\n";
+  const std::string unopened = Path("locked.script");
+  std::ofstream(unopened) << "wait 1\n";
+  fs::permissions(unopened, fs::perms::none);
+  struct Row {
+    std::string file;
+    std::string line;
+  };
+  std::vector<Row> rows = {
+      {Path("none.script"), "battlesim: cannot read script '" + Path("none.script") + "': no such file\n"},
+      {dir_.string(), "battlesim: cannot read script '" + dir_.string() + "': not a regular file\n"},
+      {binary, "battlesim: " + binary + ":1: not a script: binary data (a NUL byte or bytes that are not UTF-8)\n"},
+      {unknown, "battlesim: " + unknown +
+                    ":3: unknown step 'click' (the steps: press, tap, drag, wheel, key, type, wait, until, expect, "
+                    "expect-not, shot, repeat, end)\n"},
+  };
+  // Root reads a file whatever its permissions say.
+  if (::geteuid() != 0) {
+    rows.push_back({unopened, "battlesim: cannot read script '" + unopened + "': Permission denied\n"});
+  }
+  const fs::path home = dir_ / "player";
+  fs::create_directories(home);
+  std::vector<std::pair<std::string, std::string>> env = Offscreen();
+  env.push_back({"XDG_DATA_HOME", home.string()});
+  for (const Row& row : rows) {
+    EXPECT_EQ(RunGame({"--script", row.file}, env, {}, Path("out.txt")), 2) << row.file;
+    EXPECT_EQ(ReadAll(Path("out.txt")), row.line);
+  }
+  // No game ran: it never made its settings store.
+  EXPECT_FALSE(fs::exists(home / "battlesim" / "settings.db"));
+  EXPECT_EQ(RunGame({"--script", unknown, "--frames", "3"}, env, {}, Path("out.txt")), 2);
+  EXPECT_EQ(ReadAll(Path("out.txt")),
+            "battlesim: --script cannot go with --screenshot or --frames (its own shot and wait steps do that) (try "
+            "--help)\n");
+}
+
+}  // namespace
+}  // namespace app
