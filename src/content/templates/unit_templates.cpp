@@ -188,9 +188,7 @@ void RegisterTemplates() {
     BuildCraterModel(root);
     root.AddComponent<BombCraterController>();
   });
-  RegisterEffectTemplates();
-  // The battlefield effects and the crater of content/effects replace the
-  // stand-ins by path.
+  // The battlefield effects, and the crater over the model above.
   effects::RegisterEffectTemplates();
 }
 

@@ -22,8 +22,6 @@ void RegisterTemplates();
 
 // The builders RegisterTemplates records, for tests and tools.
 void BuildUnitTemplate(engine::GameObject& root, game::UID uid);
-void BuildEffectTemplate(engine::GameObject& root, const char* strName);
-void RegisterEffectTemplates();
 
 // The view component of a kind on root, its template data taken from parts.
 void AddUnitView(engine::GameObject& root, game::UID uid, const ModelParts& parts);
