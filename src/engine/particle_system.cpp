@@ -384,6 +384,8 @@ void ParticleSystemRenderer::Collect(RenderFrame& frame) const {
   const int tilesX = std::max(1, sheet.tilesX), tilesY = std::max(1, sheet.tilesY);
   const int frames = sheet.FrameCount();
   const bool local = system->simulationSpace == SimulationSpace::Local;
+  const glm::vec4 region = material.texture ? textureRegion : glm::vec4(0, 0, 1, 1);
+  const glm::vec2 regionSize(region.z - region.x, region.w - region.y);
   for (int i = 0; i < system->particleCount(); ++i) {
     const Particle& p = ps[i];
     ParticlePoint pt;
@@ -400,7 +402,11 @@ void ParticleSystemRenderer::Collect(RenderFrame& frame) const {
       f = std::clamp(f, 0, frames - 1);
       const float u0 = static_cast<float>(f % tilesX) / static_cast<float>(tilesX);
       const float v0 = static_cast<float>(f / tilesX) / static_cast<float>(tilesY);
-      pt.uv = glm::vec4(u0, v0, u0 + 1.0f / static_cast<float>(tilesX), v0 + 1.0f / static_cast<float>(tilesY));
+      const glm::vec4 tile(u0, v0, u0 + 1.0f / static_cast<float>(tilesX), v0 + 1.0f / static_cast<float>(tilesY));
+      pt.uv = glm::vec4(region.x + tile.x * regionSize.x, region.y + tile.y * regionSize.y,
+                        region.x + tile.z * regionSize.x, region.y + tile.w * regionSize.y);
+    } else {
+      pt.uv = region;
     }
     switch (renderMode) {
       case ParticleRenderMode::Billboard:

@@ -257,6 +257,10 @@ class ParticleSystemRenderer : public ComponentOf<ParticleSystemRenderer, Render
   ParticleRenderMode renderMode = ParticleRenderMode::Billboard;
   float lengthScale = 1;
   float speedScale = 0;
+  // The part of the material's texture the particles show (u0, v0, u1, v1,
+  // v down), for a texture that is an atlas of several looks; the texture
+  // sheet's tiles divide this region.
+  glm::vec4 textureRegion{0, 0, 1, 1};
   void Collect(RenderFrame& frame) const override;
 };
 

@@ -23,6 +23,8 @@ void RenderFrame::Clear() {
   particles.clear();
   lights.clear();
   ui.clear();
+  hasGround = false;
+  groundHeight = 0;
 }
 
 PresentationSystems::PresentationSystems(Engine& engine) : engine_(engine), ui_(engine.scenes()) {}
@@ -61,6 +63,11 @@ void PresentationSystems::BuildRenderFrame(RenderFrame& frame) {
   });
   lists.ForEach<Renderer>(ComponentList::Renderers, [&](Renderer& r) {
     if (!r.gameObject().destroyQueued()) r.Collect(frame);
+  });
+  lists.ForEach<GroundPlane>(ComponentList::GroundPlanes, [&](GroundPlane& plane) {
+    if (frame.hasGround || plane.gameObject().destroyQueued()) return;
+    frame.hasGround = true;
+    frame.groundHeight = plane.height();
   });
   lists.ForEach<Light>(ComponentList::Lights, [&](Light& light) {
     if (!light.gameObject().destroyQueued()) light.Collect(frame);

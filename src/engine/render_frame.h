@@ -143,6 +143,9 @@ struct RenderFrame {
   int screenWidth = 0;
   int screenHeight = 0;
   Color ambient{0.4f, 0.4f, 0.45f, 1};
+  // The first ground plane of the scene, if any (particles fade toward it).
+  bool hasGround = false;
+  float groundHeight = 0;
   std::vector<CameraDraw> cameras;
   std::vector<MeshDraw> meshes;
   std::vector<StripPoint> stripPoints;

@@ -7,10 +7,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "content/effects/effect_textures.h"
 #include "content/effects/effects_scene.h"
 #include "engine/game_object.h"
 #include "engine/particle_system.h"
@@ -176,6 +178,42 @@ TEST_F(EffectTemplatesTest, ShowcaseFiringEveryEffectAgainKeepsItsCopies) {
   // 0.3 s and every 8 s after).
   const GameObject* crater = Template(std::string("Prefabs/") + Str::BombCrater);
   EXPECT_EQ(Copies(crater), 9);
+}
+
+// Every particle of every effect draws from the one atlas, each look from
+// a region inside it that no other look overlaps, so the renderer can draw
+// a frame's particles of one blend in one go.
+TEST_F(EffectTemplatesTest, EveryEffectDrawsFromTheOneAtlasInRegionsThatDoNotOverlap) {
+  const auto& textures = content::effects::Textures();
+  ASSERT_TRUE(textures.atlas);
+  const std::vector<glm::vec4> regions = {textures.smoke, textures.flame, textures.flash,
+                                          textures.streak, textures.debris, textures.ring};
+  for (size_t i = 0; i < regions.size(); ++i) {
+    const glm::vec4& a = regions[i];
+    EXPECT_TRUE(a.x >= 0 && a.y >= 0 && a.z <= 1 && a.w <= 1 && a.x < a.z && a.y < a.w) << "region " << i;
+    for (size_t k = i + 1; k < regions.size(); ++k) {
+      const glm::vec4& b = regions[k];
+      const bool apart = a.z <= b.x || b.z <= a.x || a.w <= b.y || b.w <= a.y;
+      EXPECT_TRUE(apart) << "regions " << i << " and " << k << " overlap";
+    }
+  }
+  int renderers = 0;
+  for (const char* name : {Str::GunHit, Str::GunDebris, Str::GunShot, Str::GunShotMulti, Str::CannonHit,
+                           Str::CannonDebris, Str::CannonShot, Str::CannonHeavyShot, Str::HowitzerDebris,
+                           Str::RocketShot, Str::VehicleExplosion, Str::VehicleFire, Str::GrenadeDebris,
+                           Str::BrownSmoke}) {
+    GameObject* root = Template(std::string("Prefabs/Effects/") + name);
+    ASSERT_NE(root, nullptr) << name;
+    std::vector<engine::ParticleSystemRenderer*> found;
+    root->GetComponentsInChildren<engine::ParticleSystemRenderer>(found, true);
+    for (const engine::ParticleSystemRenderer* r : found) {
+      ++renderers;
+      EXPECT_EQ(r->material.texture, textures.atlas) << name << "/" << r->gameObject().name();
+      EXPECT_NE(std::find(regions.begin(), regions.end(), r->textureRegion), regions.end())
+          << name << "/" << r->gameObject().name();
+    }
+  }
+  EXPECT_GT(renderers, 14);
 }
 
 }  // namespace

@@ -287,6 +287,29 @@ TEST_F(RendererTest, AlphaParticlesAreDrawnFarToNear) {
   EXPECT_GT(px.b, px.r * 3) << px.r << " " << px.b;
 }
 
+// A quad that stands in the ground fades out toward it instead of ending
+// in the straight line where the ground would cut it; above the fade it is
+// at full strength, and nothing shows below the ground.
+TEST_F(RendererTest, ParticlesFadeOutTowardTheGround) {
+  const Camera cam = Cam();
+  Begin(cam);
+  renderer_->SetGroundHeight(-0.5f);
+  const std::vector<Particle> ps = {{{0, 0, 0}, 3.0f, glm::vec4(1, 1, 1, 1), 0}};
+  renderer_->DrawParticles(ps, Blend::Alpha, kNone);
+  const Image image = Finish();
+  const auto at = [&](float y) {
+    const glm::ivec2 p = Project(cam, {0, y, 0}, kWidth, kHeight);
+    return Pixel(image, p.x, p.y).r;
+  };
+  // The soft dot is brightest at its centre; compare heights at one
+  // distance from it, above and below.
+  EXPECT_GT(at(0.3f), 200);
+  EXPECT_LT(at(-0.3f), at(0.3f) / 2);
+  EXPECT_LT(at(-0.45f), 30);
+  EXPECT_LT(at(-0.7f), 8);
+  EXPECT_EQ(renderer_->Stats().drawCalls, 1);
+}
+
 TEST_F(RendererTest, RibbonCoversItsPathAtItsWidth) {
   const Camera cam = Cam();
   Begin(cam);

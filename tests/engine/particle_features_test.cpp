@@ -242,5 +242,46 @@ TEST_F(ParticleFeatureTest, RendererHandsOnTilesAndQuadAlignment) {
   EXPECT_FALSE(seen[3]);  // only the first three frames
 }
 
+struct RegionCase {
+  const char* name;
+  TextureSheet sheet;
+  glm::vec4 region;
+  glm::vec4 expected;  // the uv of the one particle (frame 0 of the sheet)
+};
+
+class ParticleRegionTest : public ParticleFeatureTest, public ::testing::WithParamInterface<RegionCase> {};
+
+// An atlas region: the sheet's tiles divide the region, not the texture;
+// without a sheet the particle shows the whole region.
+TEST_P(ParticleRegionTest, TilesAreCutFromTheRegionOfTheAtlas) {
+  const RegionCase& c = GetParam();
+  ParticleSystem* ps = Make();
+  ps->textureSheet = c.sheet;
+  ps->textureSheet.frames = 1;
+  auto* r = ps->gameObject().GetComponent<ParticleSystemRenderer>();
+  auto texture = std::make_shared<Texture>();
+  texture->width = texture->height = 4;
+  texture->rgba.assign(64, 255);
+  r->material.texture = texture;
+  r->textureRegion = c.region;
+  ps->Emit(1);
+  r->Collect(frame_);
+  ASSERT_EQ(frame_.particlePoints.size(), 1u);
+  const glm::vec4 uv = frame_.particlePoints[0].uv;
+  for (int i = 0; i < 4; ++i) EXPECT_NEAR(uv[i], c.expected[i], 1e-6f) << c.name << " component " << i;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Regions, ParticleRegionTest,
+    ::testing::Values(
+        RegionCase{"whole texture, 2x2", {2, 2, 0, TextureSheet::Mode::Random, 1}, {0, 0, 1, 1}, {0, 0, 0.5f, 0.5f}},
+        RegionCase{"right half, 2x2", {2, 2, 0, TextureSheet::Mode::Random, 1}, {0.5f, 0, 1, 1}, {0.5f, 0, 0.75f, 0.5f}},
+        RegionCase{"lower quarter, 4x2",
+                   {4, 2, 0, TextureSheet::Mode::Random, 1},
+                   {0.25f, 0.5f, 0.75f, 1},
+                   {0.25f, 0.5f, 0.375f, 0.75f}},
+        RegionCase{"no sheet", {1, 1, 0, TextureSheet::Mode::Random, 1}, {0.1f, 0.2f, 0.3f, 0.4f}, {0.1f, 0.2f, 0.3f, 0.4f}}),
+    [](const auto& info) { return std::to_string(info.index); });
+
 }  // namespace
 }  // namespace engine::test

@@ -51,8 +51,8 @@ struct Layer {
   MinMax speed{1};
   MinMax size{1};
   MinMax spin{0};
-  LifetimeCurve sizeCurve;
-  LifetimeGradient colors;
+  LifetimeCurve sizeCurve{};
+  LifetimeGradient colors{};
   Color tint = Color::White();     // start colour, blended randomly toward tint2
   Color tint2 = Color::White();
   float gravity = 0;
@@ -71,7 +71,7 @@ struct Layer {
   bool playOnAwake = true;
 };
 
-std::shared_ptr<const engine::Texture> TextureOf(Look look) {
+glm::vec4 RegionOf(Look look) {
   const EffectTextures& t = Textures();
   switch (look) {
     case Look::Smoke: return t.smoke;
@@ -131,7 +131,8 @@ ParticleSystem* Configure(GameObject& object, const Layer& l) {
   }
   auto* r = object.GetComponent<engine::ParticleSystemRenderer>();
   r->material.blend = l.additive ? engine::BlendMode::Additive : engine::BlendMode::Alpha;
-  r->material.texture = TextureOf(l.look);
+  r->material.texture = Textures().atlas;
+  r->textureRegion = RegionOf(l.look);
   r->castShadows = false;
   r->renderMode = l.mode;
   r->lengthScale = l.lengthScale;

@@ -48,15 +48,23 @@ struct Rgba {
   float r = 1, g = 1, b = 1, a = 0;
 };
 
-// A sheet of tilesX x tilesY tiles of size pixels; pixel(tile, u, v) gets
-// u and v in [-1, 1] across the tile (v down).
-std::shared_ptr<const engine::Texture> Sheet(const char* name, int tilesX, int tilesY, int size,
-                                             const std::function<Rgba(int, float, float)>& pixel) {
+std::shared_ptr<engine::Texture> Blank(const char* name, int width, int height) {
   auto t = std::make_shared<engine::Texture>();
   t->name = name;
-  t->width = tilesX * size;
-  t->height = tilesY * size;
-  t->rgba.resize(static_cast<size_t>(t->width) * static_cast<size_t>(t->height) * 4);
+  t->width = width;
+  t->height = height;
+  // Clear white, so that filtering at a region's edge blends toward the
+  // colour the particle is tinted with and not toward black.
+  t->rgba.assign(static_cast<size_t>(width) * static_cast<size_t>(height) * 4, 255);
+  for (size_t i = 3; i < t->rgba.size(); i += 4) t->rgba[i] = 0;
+  return t;
+}
+
+// Paints a sheet of tilesX x tilesY tiles of size pixels into t with its top
+// left corner at (x0, y0), and returns the region it covers; pixel(tile, u,
+// v) gets u and v in [-1, 1] across the tile (v down).
+glm::vec4 Sheet(engine::Texture& t, int x0, int y0, int tilesX, int tilesY, int size,
+                const std::function<Rgba(int, float, float)>& pixel) {
   for (int ty = 0; ty < tilesY; ++ty) {
     for (int tx = 0; tx < tilesX; ++tx) {
       const int tile = ty * tilesX + tx;
@@ -65,17 +73,19 @@ std::shared_ptr<const engine::Texture> Sheet(const char* name, int tilesX, int t
           const float u = (static_cast<float>(x) + 0.5f) / static_cast<float>(size) * 2 - 1;
           const float v = (static_cast<float>(y) + 0.5f) / static_cast<float>(size) * 2 - 1;
           const Rgba c = pixel(tile, u, v);
-          const size_t at = (static_cast<size_t>(ty * size + y) * static_cast<size_t>(t->width) +
-                             static_cast<size_t>(tx * size + x)) * 4;
-          t->rgba[at] = Byte(c.r);
-          t->rgba[at + 1] = Byte(c.g);
-          t->rgba[at + 2] = Byte(c.b);
-          t->rgba[at + 3] = Byte(c.a);
+          const size_t at = (static_cast<size_t>(y0 + ty * size + y) * static_cast<size_t>(t.width) +
+                             static_cast<size_t>(x0 + tx * size + x)) * 4;
+          t.rgba[at] = Byte(c.r);
+          t.rgba[at + 1] = Byte(c.g);
+          t.rgba[at + 2] = Byte(c.b);
+          t.rgba[at + 3] = Byte(c.a);
         }
       }
     }
   }
-  return t;
+  const float w = static_cast<float>(t.width), h = static_cast<float>(t.height);
+  return {static_cast<float>(x0) / w, static_cast<float>(y0) / h, static_cast<float>(x0 + tilesX * size) / w,
+          static_cast<float>(y0 + tilesY * size) / h};
 }
 
 // A billowing puff: a lumpy edge, denser knots inside, lit from above so
@@ -170,13 +180,20 @@ Rgba Crater(int, float u, float v) {
 
 EffectTextures Make() {
   EffectTextures t;
-  t.smoke = Sheet("FxSmoke", 4, 2, 64, SmokePuff);
-  t.flame = Sheet("FxFlame", 4, 2, 64, Flame);
-  t.flash = Sheet("FxFlash", 1, 1, 64, FlashStar);
-  t.streak = Sheet("FxStreak", 1, 1, 32, Streak);
-  t.debris = Sheet("FxDebris", 2, 2, 32, Clod);
-  t.ring = Sheet("FxRing", 1, 1, 128, Ring);
-  t.crater = Sheet("FxCrater", 1, 1, 128, Crater);
+  // 512 x 264: the flame under the smoke, the small looks to their right,
+  // 8 pixels apart so that the mip levels a particle is drawn from do not
+  // mix two looks.
+  auto atlas = Blank("FxAtlas", 512, 264);
+  t.smoke = Sheet(*atlas, 0, 0, 4, 2, 64, SmokePuff);
+  t.flame = Sheet(*atlas, 0, 136, 4, 2, 64, Flame);
+  t.ring = Sheet(*atlas, 264, 0, 1, 1, 128, Ring);
+  t.flash = Sheet(*atlas, 400, 0, 1, 1, 64, FlashStar);
+  t.debris = Sheet(*atlas, 400, 72, 2, 2, 32, Clod);
+  t.streak = Sheet(*atlas, 264, 136, 1, 1, 32, Streak);
+  t.atlas = std::move(atlas);
+  auto crater = Blank("FxCrater", 128, 128);
+  Sheet(*crater, 0, 0, 1, 1, 128, Crater);
+  t.crater = std::move(crater);
   return t;
 }
 

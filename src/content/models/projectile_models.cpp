@@ -56,7 +56,8 @@ engine::GameObject* AddWhiteSmoke(engine::GameObject& root, float size) {
   ps->gravityModifier = -0.01f;
   ps->drag = 1.0f;
   auto* r = smoke->GetComponent<engine::ParticleSystemRenderer>();
-  r->material.texture = effects::Textures().smoke;
+  r->material.texture = effects::Textures().atlas;
+  r->textureRegion = effects::Textures().smoke;
   r->castShadows = false;
   return smoke;
 }

@@ -167,6 +167,11 @@ void GlRenderBackend::DrawCamera(const engine::RenderFrame& frame, const engine:
   renderer_.BeginPass(target, width, height, cam.clearColor ? &background : nullptr, true,
                       cam.pixelRect.width > 0 && cam.pixelRect.height > 0 ? &viewport : nullptr);
   renderer_.SetCamera(cam.view, cam.projection);
+  if (frame.hasGround) {
+    renderer_.SetGroundHeight(frame.groundHeight);
+  } else {
+    renderer_.ClearGroundHeight();
+  }
   DirectionalLight light;
   light.ambient = glm::vec3(frame.ambient.r, frame.ambient.g, frame.ambient.b);
   light.color = glm::vec3(0);

@@ -129,8 +129,10 @@ uniform mat4 uViewProj;
 uniform vec3 uCamRight;
 uniform vec3 uCamUp;
 uniform vec3 uEye;
+uniform float uGroundY;
 out vec2 vUv;
 out vec4 vColor;
+out vec2 vFade;
 void main() {
   float c = cos(iRotation);
   float s = sin(iRotation);
@@ -156,6 +158,28 @@ void main() {
   gl_Position = uViewProj * vec4(p, 1.0);
   vUv = mix(iUv.xy, iUv.zw, vec2(aCorner.x + 0.5, 0.5 - aCorner.y));
   vColor = iColor;
+  // Height above the ground and the height over which the quad fades in
+  // from it; flat quads lie on the ground and do not fade.
+  vFade = vec2(p.y - uGroundY, iAxis.w > 1.5 ? 0.0 : max(size * 0.3, 0.02));
+}
+)";
+
+// A quad that stands in the ground would end in a straight cut where the
+// ground hides it; it fades out toward the ground instead (for premultiplied
+// colours the colour fades with the coverage).
+const char* const kParticleFs = R"(
+uniform sampler2D uTexture;
+uniform float uPremultiplied;
+in vec2 vUv;
+in vec4 vColor;
+in vec2 vFade;
+layout(location = 0) out vec4 oColor;
+void main() {
+  vec4 c = texture(uTexture, vUv) * vColor;
+  float f = vFade.y > 0.0 ? smoothstep(0.0, 1.0, vFade.x / vFade.y) : 1.0;
+  c.a *= f;
+  c.rgb *= mix(1.0, f, uPremultiplied);
+  oColor = c;
 }
 )";
 
@@ -313,6 +337,7 @@ bool IsAlphaGroup(Blend blend) { return blend != Blend::Additive; }
 struct GlRenderer::State {
   Program mesh, shadow, sprite, particle, basic;
   GLint lightDir = -1, lightColor = -1, ambient = -1, camRight = -1, camUp = -1, particleEye = -1;
+  GLint particleGround = -1, particlePremultiplied = -1;
   GLint pointCountLoc = -1, pointPosRangeLoc = -1, pointColorLoc = -1;
   GLuint quadVbo = 0;
   GLuint instanceVbo = 0, shadowVbo = 0, spriteVbo = 0, particleVbo = 0, basicVbo = 0;
@@ -479,7 +504,7 @@ bool GlRenderer::Init(std::string& error) {
   if (!MakeProgram(s, s.mesh, "mesh", kMeshVs, kMeshFs, error) ||
       !MakeProgram(s, s.shadow, "shadow", kShadowVs, kShadowFs, error) ||
       !MakeProgram(s, s.sprite, "sprite", kSpriteVs, kTexturedFs, error) ||
-      !MakeProgram(s, s.particle, "particle", kParticleVs, kTexturedFs, error) ||
+      !MakeProgram(s, s.particle, "particle", kParticleVs, kParticleFs, error) ||
       !MakeProgram(s, s.basic, "basic", kBasicVs, kTexturedFs, error)) {
     return false;
   }
@@ -492,6 +517,8 @@ bool GlRenderer::Init(std::string& error) {
   s.camRight = glGetUniformLocation(s.particle.id, "uCamRight");
   s.camUp = glGetUniformLocation(s.particle.id, "uCamUp");
   s.particleEye = glGetUniformLocation(s.particle.id, "uEye");
+  s.particleGround = glGetUniformLocation(s.particle.id, "uGroundY");
+  s.particlePremultiplied = glGetUniformLocation(s.particle.id, "uPremultiplied");
   glGetIntegerv(GL_MAX_TEXTURE_SIZE, &s.maxTextureSize);
 
   const float corners[] = {-0.5f, -0.5f, 0.5f, -0.5f, -0.5f, 0.5f, 0.5f, 0.5f};
@@ -1294,11 +1321,13 @@ void GlRenderer::FlushScene() {
         glUniform3fv(s.camRight, 1, glm::value_ptr(s.camRightVec));
         glUniform3fv(s.camUp, 1, glm::value_ptr(s.camUpVec));
         glUniform3fv(s.particleEye, 1, glm::value_ptr(s.eye));
+        glUniform1f(s.particleGround, groundHeight_);
         glBindVertexArray(s.particleVao);
         glBindBuffer(GL_ARRAY_BUFFER, s.particleVbo);
         bound = true;
       }
       SetBlend(run.blend);
+      glUniform1f(s.particlePremultiplied, run.blend == Blend::Premultiplied ? 1.0f : 0.0f);
       glBindTexture(GL_TEXTURE_2D, s.TextureName(run.texture));
       const std::size_t base = static_cast<std::size_t>(run.first) * sizeof(ParticleInstance);
       glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, sizeof(ParticleInstance),

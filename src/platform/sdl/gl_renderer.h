@@ -149,6 +149,10 @@ class GlRenderer {
   // convention, and the engine's) can skip their back faces; off by default,
   // as a mesh of another convention would then lose its front.
   void SetBackFaceCulling(bool on) { cullBackFaces_ = on; }
+  // The height of the ground plane, toward which particles fade out (by
+  // default there is none).
+  void SetGroundHeight(float y) { groundHeight_ = y; }
+  void ClearGroundHeight() { groundHeight_ = kNoGround; }
   void DrawMesh(MeshId mesh, const glm::mat4& model, const glm::vec4& tint);
   // A soft dark disc on the ground plane through centre, radius in world units.
   void DrawBlobShadow(const glm::vec3& centre, float radius, float opacity);
@@ -198,6 +202,8 @@ class GlRenderer {
   std::vector<PlacedGlyph> glyphScratch_;
   TextureId softCircle_ = kNone;
   bool cullBackFaces_ = false;
+  static constexpr float kNoGround = -1e30f;
+  float groundHeight_ = kNoGround;
   RenderStats stats_;
 };
 
