@@ -1,8 +1,15 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build, the tests and the game need.
+# scripts/deps.sh [PACKAGE...] | --only PACKAGE...
+# Installs the Debian packages the build, the tests and the game need, and
+# the PACKAGEs named (the browser build's, say); with --only, just those.
 # Safe to run again: it only calls apt-get when something is missing.
 set -euo pipefail
 
+only=0
+if [ "${1:-}" = "--only" ]; then
+  only=1
+  shift
+fi
 packages=(
   cmake ninja-build g++ clang pkg-config
   libclang-rt-14-dev  # the libFuzzer and sanitizer runtimes of clang (fuzz/)
@@ -12,7 +19,13 @@ packages=(
   fonts-dejavu-core fonts-wqy-microhei
   xvfb
   help2man  # man pages of the executables, made from their --help (packaging)
+  appstream  # appstreamcli, which checks the software centres' entry (tests/install)
 )
+
+if [ "$only" -eq 1 ]; then
+  packages=()
+fi
+packages+=("$@")
 
 missing=()
 for p in "${packages[@]}"; do

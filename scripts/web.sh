@@ -22,15 +22,7 @@ case "${1:-}" in
   *) echo "usage: scripts/web.sh [--build]" >&2; exit 2 ;;
 esac
 
-missing=()
-for p in "${web_packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  sudo=""
-  [ "$(id -u)" -ne 0 ] && sudo=sudo
-  $sudo apt-get install -y "${missing[@]}"
-fi
+./scripts/deps.sh --only "${web_packages[@]}"
 
 # stb and glm as header folders of their own: the whole of /usr/include
 # would put the build machine's C library in front of emscripten's.

@@ -17,10 +17,9 @@ for arg in "$@"; do
   esac
 done
 
-if ! command -v chromium >/dev/null 2>&1 && [ -z "${BS_CHROMIUM:-}" ]; then
-  sudo=""
-  [ "$(id -u)" -ne 0 ] && sudo=sudo
-  $sudo apt-get install -y chromium
+# Debian's Chromium, unless BS_CHROMIUM names another browser.
+if [ -z "${BS_CHROMIUM:-}" ]; then
+  ./scripts/deps.sh --only chromium
 fi
 ./scripts/web.sh --build
 if [ ! -d tests/web/node_modules/puppeteer-core ]; then

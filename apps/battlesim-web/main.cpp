@@ -13,8 +13,11 @@
 
 #include "battle_launch.h"
 #include "engine/application.h"
+#include "engine/camera.h"
 #include "engine/engine.h"
+#include "engine/game_object.h"
 #include "engine/scene.h"
+#include "engine/ui.h"
 #include "first_scene.h"
 #include "platform/sdl/font_finder.h"
 #include "platform/sdl/gl_render_backend.h"
@@ -132,6 +135,79 @@ void RunFrame(void* data) {
 extern "C" EMSCRIPTEN_KEEPALIVE void bs_grant_gems(int gems) {
   if (!g_game || gems <= 0 || app::BattleSession::Wanted(g_game->options)) return;
   GameData::AddGem(gems);
+}
+
+namespace {
+
+// A point of the drawable (pixels, y up) in the canvas's CSS pixels from its
+// top-left corner, where the page's pointer and touch events land.
+void AppendCss(std::string& out, const char* name, double x, double y) {
+  const double ratio = emscripten_get_device_pixel_ratio() > 0 ? emscripten_get_device_pixel_ratio() : 1.0;
+  const double height = g_game->window->DrawableHeight();
+  char text[96];
+  std::snprintf(text, sizeof(text), "\"%s\":[%.1f,%.1f]", name, x / ratio, (height - y) / ratio);
+  out += text;
+}
+
+void AppendJsonString(std::string& out, const std::string& text) {
+  out += '"';
+  for (const char c : text) {
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += c;
+    } else if (static_cast<unsigned char>(c) < 0x20) {
+      char escaped[8];
+      std::snprintf(escaped, sizeof(escaped), "\\u%04x", c);
+      out += escaped;
+    } else {
+      out += c;
+    }
+  }
+  out += '"';
+}
+
+}  // namespace
+
+// Where a shown widget is on the page and what it reads, for the page's
+// scripts and tests, which tap what a player would tap: path names an
+// active object as GameObject::Find does ("Canvas/Menu/Level"). A JSON
+// object {"center":[x,y],"size":[w,h],"text":"..."} in CSS pixels, or ""
+// when no such widget is shown. Reads only; the game is not touched.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* bs_widget(const char* path) {
+  static std::string out;
+  out.clear();
+  engine::GameObject* object = g_game && g_game->engine ? engine::GameObject::Find(path) : nullptr;
+  const engine::RectTransform* rect = object ? object->GetComponent<engine::RectTransform>() : nullptr;
+  if (rect == nullptr) return out.c_str();
+  const engine::Rect r = rect->GetScreenRect();
+  const double ratio = emscripten_get_device_pixel_ratio() > 0 ? emscripten_get_device_pixel_ratio() : 1.0;
+  out = "{";
+  AppendCss(out, "center", r.center().x, r.center().y);
+  char size[64];
+  std::snprintf(size, sizeof(size), ",\"size\":[%.1f,%.1f],\"text\":", r.width / ratio, r.height / ratio);
+  out += size;
+  const engine::Text* text = object->GetComponent<engine::Text>();
+  if (text == nullptr) {
+    if (engine::Transform* label = object->transform().Find("Text")) text = label->gameObject().GetComponent<engine::Text>();
+  }
+  AppendJsonString(out, text ? text->text : std::string());
+  out += "}";
+  return out.c_str();
+}
+
+// Where a point of the world (the battlefield's ground, say) shows on the
+// page through the scene's main camera: {"at":[x,y]} in CSS pixels, or ""
+// without a camera.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* bs_world_point(double x, double y, double z) {
+  static std::string out;
+  out.clear();
+  const engine::Camera* camera = g_game && g_game->engine ? engine::Camera::main() : nullptr;
+  if (camera == nullptr) return out.c_str();
+  const glm::vec3 screen = camera->WorldToScreenPoint(glm::vec3(x, y, z));
+  out = "{";
+  AppendCss(out, "at", screen.x, screen.y);
+  out += "}";
+  return out.c_str();
 }
 
 int main(int argc, char** argv) {

@@ -8,7 +8,7 @@
 namespace fileio {
 
 // Walks up from the folder of the running executable; in each folder it
-// tries "share/battlesim" (an installed prefix: /usr/bin/battlesim finds
+// tries "share/battlesim" (an installed prefix: /usr/games/battlesim finds
 // /usr/share/battlesim) and then "assets/Resources" (a build tree inside
 // the source tree). A candidate counts when it holds Data/balance.bytes.
 // Empty when none does.

@@ -200,6 +200,85 @@ try {
     await page.close();
   });
 
+  // A phone held upright: 390 x 844 CSS pixels at a device pixel ratio of 3,
+  // touch only. Every step is a tap (a finger down, held a few frames, and
+  // up) on what the page shows; the page's bs_widget and bs_world_point tell
+  // where a widget or a point of the ground is. No mouse event may reach
+  // the page, neither sent nor made up by the browser from the touches.
+  await check('a phone plays by taps: home, lobby, deploy, battle, result', async () => {
+    const page = await browser.newPage();
+    await page.setViewport({width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true});
+    await page.evaluateOnNewDocument(() => {
+      window.bsEvents = {mouse: 0, touch: 0};
+      for (const type of ['mousedown', 'mouseup', 'mousemove', 'click', 'contextmenu']) {
+        window.addEventListener(type, () => window.bsEvents.mouse++, true);
+      }
+      window.addEventListener('touchstart', () => window.bsEvents.touch++, true);
+    });
+    const log = follow(page);
+    await page.goto(base, {waitUntil: 'load'});
+    await log.waitFor(/^battlesim: scene Home$/, 60, 'the home screen');
+    const size = await page.evaluate(() => [document.getElementById('canvas').width,
+                                            document.getElementById('canvas').height]);
+    assert(size[0] === 1170 && size[1] === 2532, `the canvas draws ${size.join('x')} pixels, not 1170x2532`);
+
+    const widget = async path => {
+      const json = await page.evaluate(p => Module.ccall('bs_widget', 'string', ['string'], [p]), path);
+      return json ? JSON.parse(json) : null;
+    };
+    const shown = async (path, seconds) => {
+      const until = Date.now() + seconds * 1000;
+      for (;;) {
+        const w = await widget(path);
+        if (w) return w;
+        if (Date.now() > until) throw new Error(`${path} is not shown within ${seconds}s`);
+        await new Promise(r => setTimeout(r, 100));
+      }
+    };
+    const tapAt = async ([x, y], what) => {
+      assert(x >= 0 && x <= 390 && y >= 0 && y <= 844, `${what} lies off the screen at ${x},${y}`);
+      await page.touchscreen.touchStart(x, y);
+      await new Promise(r => setTimeout(r, 120));
+      await page.touchscreen.touchEnd();
+      await new Promise(r => setTimeout(r, 250));
+    };
+    const tap = async path => tapAt((await shown(path, 20)).center, path);
+
+    await tap('Canvas/Menu/Level');
+    await log.waitFor(/^battlesim: scene Lobby$/, 30, 'the lobby after the tap on Campaign');
+    await tap('Canvas/BottomLeft/Bg/Unit0/Button');
+    for (const x of [-6, 0, 6]) {
+      const point = JSON.parse(await page.evaluate(x => Module.ccall('bs_world_point', 'string',
+                                                                     ['number', 'number', 'number'], [x, 0, -10]), x));
+      await tapAt(point.at, `the ground at ${x},0,-10`);
+    }
+    const money = (await widget('Canvas/TopCenter/BgCenter/SalaryCap')).text;
+    assert(Number(money) < 400, `the money left reads ${money} after three placements`);
+    await tap('Canvas/BottomRight/Battle');
+    await log.waitFor(/^battlesim: scene Game$/, 30, 'the battle after the tap on BATTLE');
+    await tap('Canvas/Overlay/Speed/Quad');
+    const title = await shown('Canvas/WinPopup(Clone)/Title', 240);
+    assert(title.text.length > 0, 'the result popup has no title');
+    const next = await shown('Canvas/WinPopup(Clone)/Buttons', 5);
+    assert(next.center[1] < 844 && next.center[1] > 0, `the popup's buttons are off the screen at ${next.center}`);
+    const events = await page.evaluate(() => window.bsEvents);
+    assert(events.touch >= 6, `only ${events.touch} touches reached the page`);
+    assert(events.mouse === 0, `${events.mouse} mouse events reached the page`);
+    console.log(`     result "${title.text}" after ${events.touch} taps`);
+    await page.close();
+  });
+
+  await check('the licences lie beside the page', async () => {
+    const {page, log} = await open();
+    await log.waitFor(/^battlesim: scene Home$/, 60, 'the home screen');
+    const href = await page.$eval('link[rel=license]', e => e.href);
+    const text = await page.evaluate(async url => (await fetch(url)).text(), href);
+    for (const name of ['SQLite', 'DejaVu', 'WenQuanYi', 'glm', 'stb', 'Emscripten', 'Apache License']) {
+      assert(text.includes(name), `${href} does not name ${name}`);
+    }
+    await page.close();
+  });
+
   await check('a battle from the address ends as in battlesim-cli', async () => {
     const want = JSON.parse(fs.readFileSync(cliJson, 'utf8'));
     const {page, log} = await open('?battle&army=usa_mixed&level=5&speed=8');
