@@ -327,6 +327,22 @@ TEST(GameScene, EveryBattleOfASessionKeepsItsPopup) {
   }
 }
 
+// On the desktop, where no interstitial covers the end of the battle.
+TEST(GameScene, LeavingBeforeThePopupOpensLeavesNoPopupBehind) {
+  BattleHarness b;
+  SetQuickMatch(true);
+  GameManager& manager = b.Start();
+  ASSERT_TRUE(b.RunToEnd(manager));
+  b.h.Frame();
+  ASSERT_EQ(b.h.Find(kPopup), nullptr) << "still within the opener's delay";
+  b.h.TapWidget("Canvas/Overlay/LobbyButton");
+  b.h.Frames(2);
+  ASSERT_EQ(b.h.activeScene(), "Lobby");
+  b.h.RunFor(SimulatedAdsHost::kVideoSeconds + 2);
+  EXPECT_TRUE(engine::GameObject::FindObjectsOfType<WinPopup>(true).empty());
+  EXPECT_TRUE(engine::GameObject::FindObjectsOfType<engine::Popup>(true).empty());
+}
+
 class CountingTask final : public IGameTask {
  public:
   explicit CountingTask(int& runs) : _runs(runs) {}
