@@ -80,6 +80,13 @@ std::string Summary(const MatchOutcome& o) {
 
 }  // namespace
 
+std::string WithReplaySync(const std::string& json, const ReplayCheck& check) {
+  const size_t close = json.rfind('}');
+  if (close == std::string::npos) return json;
+  return json.substr(0, close) + ", \"sync\": " + (check.inSync ? "true" : "false") +
+         ", \"outOfSyncFrame\": " + std::to_string(check.outOfSyncFrame) + json.substr(close);
+}
+
 bool BattleSession::Start(std::string& error) {
   if (!Initializer::TryInit()) {
     error = "the game's tables could not be loaded (see the lines above)";
@@ -151,13 +158,16 @@ void BattleSession::OnEnd(const std::string& json, const std::string& summary) {
   ended_ = true;
   endedAt_ = engine::Time::timeAsDouble();
   std::printf("%s\n", summary.c_str());
+  std::string line = json;
   if (GameManager* manager = GameManager::Instance(); manager && manager->replay) {
-    std::printf("battlesim: replay %s\n", ReplayVerdict(manager->replayCheck()).c_str());
+    const ReplayCheck& check = manager->replayCheck();
+    std::printf("battlesim: replay %s\n", ReplayVerdict(check).c_str());
+    line = WithReplaySync(json, check);
   }
   std::fflush(stdout);
   if (options_.result.empty()) return;
   std::string error;
-  if (!WriteFileAtomically(options_.result, json + "\n", error)) {
+  if (!WriteFileAtomically(options_.result, line + "\n", error)) {
     std::fprintf(stderr, "battlesim: %s\n", error.c_str());
     exitCode_ = 1;
   }
@@ -182,6 +192,15 @@ bool BattleSession::Done() {
     return false;
   }
   return engine::Time::timeAsDouble() - endedAt_ >= kAfterEndSeconds;
+}
+
+int BattleSession::exitCode() const {
+  if (refused_) return 2;
+  // A replay that left its record is a failed check, as for the command
+  // line's replay, also when the run stops before the match ends.
+  const GameManager* manager = GameManager::Instance();
+  if (manager && manager->replay && !manager->replayCheck().inSync) return 1;
+  return exitCode_;
 }
 
 }  // namespace app

@@ -9,8 +9,14 @@
 #include <string>
 
 #include "app_options.h"
+#include "match/battle_file.h"
 
 namespace app {
+
+// The result line of a replay: json with "sync" (true or false) and
+// "outOfSyncFrame" (the first frame out of step, 0 in sync) added at its
+// end, the fields the command line's "replay --json" gives.
+std::string WithReplaySync(const std::string& json, const ReplayCheck& check);
 
 class BattleSession {
  public:
@@ -37,9 +43,11 @@ class BattleSession {
   // After each frame: the headless run may stop (the battle ended and its
   // popup had time to open, or it ran out of frames).
   bool Done();
-  // 0; 1 when the result file could not be written; 2 for a battle file
-  // the scene refused.
-  int exitCode() const { return refused_ ? 2 : exitCode_; }
+  // 0; 1 when the result file could not be written or a replay went out of
+  // sync (as the command line's replay); 2 for a battle file the scene
+  // refused.
+  // Call while the battle scene is still loaded.
+  int exitCode() const;
 
  private:
   void OnEnd(const std::string& json, const std::string& summary);

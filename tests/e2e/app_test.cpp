@@ -17,6 +17,7 @@
 #include "army_text.h"
 #include "game/stat.h"
 #include "game/state_hash.h"
+#include "match/battle_file.h"
 #include "match/headless_match.h"
 #include "match/match_result.h"
 #include "platform/sdl/image_io.h"
@@ -343,16 +344,14 @@ TEST_F(GameBinaryTest, AScreenshotThatCannotBeWrittenFails) {
       << ReadAll(Path("out.txt"));
 }
 
-// The command line's result of the same battle, computed in this process.
-std::string ExpectedResult(const std::string& armyFile, int level) {
+// The players of armyFile against level's stage, as the game sets them up.
+void LevelPlayers(const std::string& armyFile, int level, PlayerInfo& down, PlayerInfo& up) {
   std::ifstream table(BS_ASSET_DIR "/Data/balance.bytes", std::ios::binary);
   const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(table)), std::istreambuf_iterator<char>());
   EXPECT_TRUE(game::Stat::LoadData(bytes));
   std::ifstream army(armyFile);
   const std::string text((std::istreambuf_iterator<char>(army)), std::istreambuf_iterator<char>());
   cli::ProblemList problems;
-  PlayerInfo down;
-  PlayerInfo up;
   std::vector<UnitInfo> units;
   for (const cli::ArmyUnit& u : cli::ParseArmy(armyFile, text, true, problems)) {
     units.emplace_back(u.uid, d2::Vector(u.x, u.y));
@@ -365,6 +364,13 @@ std::string ExpectedResult(const std::string& armyFile, int level) {
   units.clear();
   for (const stage::UnitInfo& u : data.unitInfos) units.emplace_back(static_cast<game::UID>(u.uid), d2::Vector(u.x, u.y));
   up.Init(PLAYER_MODE::AI, -1, "UP", 1000, static_cast<game::NATION>(data.nation), units);
+}
+
+// The command line's result of the same battle, computed in this process.
+std::string ExpectedResult(const std::string& armyFile, int level) {
+  PlayerInfo down;
+  PlayerInfo up;
+  LevelPlayers(armyFile, level, down, up);
   bool ok = false;
   const HeadlessResult r = RunHeadlessMatch(GAME_MODE::LEVEL, down, up, nullptr, MatchServices{}, {}, ok);
   return MatchResultJson(r.finished, r.winSide, r.frame, r.seed, game::StateHash()) + "\n";
@@ -385,6 +391,64 @@ TEST_F(GameBinaryTest, AStraightBattleWritesTheCommandLinesResult) {
             0)
       << ReadAll(Path("out.txt"));
   EXPECT_EQ(ReadAll(Path("window.json")), expected);
+}
+
+// The battle of armyFile against level's stage as a battle file, fought in
+// this process.
+BattleRecord RecordLevelBattle(const std::string& armyFile, int level) {
+  PlayerInfo down;
+  PlayerInfo up;
+  LevelPlayers(armyFile, level, down, up);
+  BattleRecorder recorder;
+  recorder.Begin(BS_VERSION, GAME_MODE::LEVEL, level, down, up);
+  HeadlessOptions options;
+  options.afterFrame = [&](int32_t frame) { recorder.AfterFrame(frame); };
+  bool ok = false;
+  const HeadlessResult r = RunHeadlessMatch(GAME_MODE::LEVEL, down, up, nullptr, MatchServices{}, options, ok);
+  recorder.End(r.frame, r.winSide);
+  return recorder.record();
+}
+
+// A replay out of step with its file fails as the command line's replay
+// does (exit 1), in the window and headless, and its result line says where.
+TEST_F(GameBinaryTest, AReplayOutOfSyncExitsOneAndItsResultSaysWhere) {
+  const BattleRecord record = RecordLevelBattle(std::string(BS_SOURCE_DIR) + "/data/armies/usa_mixed.txt", 2);
+  ASSERT_GE(record.hashes.size(), 2u);
+  ASSERT_TRUE(record.finished);
+  struct Case {
+    const char* name;
+    void (*tamper)(BattleRecord&);
+    int code;
+    const char* sync;
+  };
+  const Case cases[] = {
+      {"as fought", [](BattleRecord&) {}, 0, "\"sync\": true, \"outOfSyncFrame\": 0}"},
+      {"first hash", [](BattleRecord& r) { r.hashes[0] ^= 1; }, 1, "\"sync\": false, \"outOfSyncFrame\": 100}"},
+      {"second hash", [](BattleRecord& r) { r.hashes[1] ^= 1; }, 1, "\"sync\": false, \"outOfSyncFrame\": 200}"},
+      {"end hash", [](BattleRecord& r) { r.endHash ^= 1; }, 1, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    BattleRecord tampered = record;
+    c.tamper(tampered);
+    std::ofstream(Path("battle.txt")) << FormatBattle(tampered);
+    const std::string endSync = "\"sync\": false, \"outOfSyncFrame\": " + std::to_string(record.endFrame) + "}";
+    const std::string sync = c.sync ? c.sync : endSync;
+    const std::vector<std::string> runs[] = {
+        {"--headless", "--replay", Path("battle.txt"), "--result", Path("r.json")},
+        {"--replay", Path("battle.txt"), "--speed", "8", "--size", "160x120", "--frames", "200", "--result",
+         Path("r.json")},
+    };
+    for (const std::vector<std::string>& args : runs) {
+      SCOPED_TRACE(args[0]);
+      fs::remove(Path("r.json"));
+      EXPECT_EQ(RunGame(args, Offscreen(), {}, Path("out.txt")), c.code) << ReadAll(Path("out.txt"));
+      const std::string result = ReadAll(Path("r.json"));
+      ASSERT_GE(result.size(), sync.size() + 1) << result;
+      EXPECT_EQ(result.substr(result.size() - sync.size() - 1), sync + "\n");
+      EXPECT_NE(result.find("\"frame\": " + std::to_string(record.endFrame) + ","), std::string::npos) << result;
+    }
+  }
 }
 
 TEST_F(GameBinaryTest, TheWindowShowsABattleFileItCannotReplay) {
