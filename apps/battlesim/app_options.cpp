@@ -39,7 +39,7 @@ bool ParseSize(std::string_view text, int& width, int& height) {
   const std::size_t x = text.find('x');
   if (x == std::string_view::npos) return false;
   int w = 0, h = 0;
-  if (!ParseInt(text.substr(0, x), 64, 16384, w) || !ParseInt(text.substr(x + 1), 64, 16384, h)) return false;
+  if (!ParseInt(text.substr(0, x), 64, kMaxSide, w) || !ParseInt(text.substr(x + 1), 64, kMaxSide, h)) return false;
   width = w;
   height = h;
   return true;
@@ -58,7 +58,7 @@ const char* HelpText() {
          "  --assets DIR        load the game's resources from DIR (the folder holding Data/, Sounds/, ...)\n"
          "  --windowed          open a window (the default)\n"
          "  --fullscreen        fill the screen (F11 toggles while running)\n"
-         "  --size WxH          window size in screen units, e.g. 1280x720\n"
+         "  --size WxH          window size in screen units, e.g. 1280x720 (at most 8192 a side)\n"
          "  --screenshot FILE   write the last frame to FILE as PNG, then quit\n"
          "  --frames N          quit after N frames (with --screenshot: the frame to save, default 150)\n"
          "  --demo              show the renderer's demo scene instead of the home screen\n"
@@ -174,7 +174,8 @@ bool ParseOptions(int argc, const char* const* argv, Options& options, std::stri
     } else if (arg == "--size") {
       if (!takeValue("a size such as 1280x720")) return false;
       if (!ParseSize(value, options.width, options.height)) {
-        error = "--size needs WIDTHxHEIGHT, each from 64 to 16384, not '" + std::string(value) + "'";
+        error = "--size needs WIDTHxHEIGHT, each from 64 to " + std::to_string(kMaxSide) + ", not '" +
+                std::string(value) + "'";
         return false;
       }
     } else if (arg == "--battle") {

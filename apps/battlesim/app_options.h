@@ -40,6 +40,11 @@ bool ParseOptions(int argc, const char* const* argv, Options& options, std::stri
 
 const char* HelpText();
 
+// The largest window or screenshot side --size takes: a frame of 8192 x
+// 8192 already holds 256 MiB of colour alone. The window also refuses a
+// size its GL context cannot draw.
+inline constexpr int kMaxSide = 8192;
+
 // Frames run for a screenshot when --frames is not given: enough for the
 // particles and trails to have filled in.
 inline constexpr int kDefaultScreenshotFrames = 150;

@@ -9,6 +9,7 @@
 #include "battle_launch.h"
 #include "demo_scene.h"
 #include "first_scene.h"
+#include "resource_check.h"
 #include "script_runner.h"
 #include "content/models/lineup_sheet.h"
 #include "engine/application.h"
@@ -121,6 +122,12 @@ int RunGame(const Options& given) {
                  assets.c_str());
     return 2;
   }
+  const std::string language =
+      SessionLanguage() == engine::SystemLanguage::Korean ? "Korean" : "English";
+  if (std::string error; !CheckResources(assets, language, error)) {
+    std::fprintf(stderr, "battlesim: %s\n", error.c_str());
+    return 2;
+  }
   // The log also goes to a file, to look at after the game has closed; the
   // terminal shows its warnings and errors, and with --verbose every line.
   engine::Debug::SetVerbose(options.verbose);
@@ -159,6 +166,12 @@ int RunGame(const Options& given) {
     }
     std::fprintf(stderr, "battlesim: %s\n", error.c_str());
     return 1;
+  }
+  if (window->DrawableWidth() > window->MaxDrawableWidth() || window->DrawableHeight() > window->MaxDrawableHeight()) {
+    std::fprintf(stderr, "battlesim: a %dx%d frame is larger than this GL driver draws (at most %dx%d); ask for less "
+                 "with --size\n", window->DrawableWidth(), window->DrawableHeight(), window->MaxDrawableWidth(),
+                 window->MaxDrawableHeight());
+    return 2;
   }
   std::unique_ptr<platform::GlRenderer> renderer = platform::GlRenderer::Create(error);
   if (!renderer) {
