@@ -15,6 +15,7 @@
 
 #include "app_options.h"
 #include "army_text.h"
+#include "game/byte_io.h"
 #include "game/stat.h"
 #include "game/state_hash.h"
 #include "match/battle_file.h"
@@ -91,8 +92,10 @@ TEST(AppOptions, RefusesBadInputWithAOneLineReason) {
       {{"--frames", "ten"}, "--frames needs a whole number from 1 to 10000000, not 'ten'"},
       {{"--frames", "5x"}, "--frames needs a whole number from 1 to 10000000, not '5x'"},
       {{"--frames", "99999999999"}, "--frames needs a whole number from 1 to 10000000, not '99999999999'"},
-      {{"--size", "800"}, "--size needs WIDTHxHEIGHT, each from 64 to 16384, not '800'"},
-      {{"--size", "10x10"}, "--size needs WIDTHxHEIGHT, each from 64 to 16384, not '10x10'"},
+      {{"--size", "800"}, "--size needs WIDTHxHEIGHT, each from 64 to 8192, not '800'"},
+      {{"--size", "10x10"}, "--size needs WIDTHxHEIGHT, each from 64 to 8192, not '10x10'"},
+      {{"--size", "16384x16384"}, "--size needs WIDTHxHEIGHT, each from 64 to 8192, not '16384x16384'"},
+      {{"--size", "8193x720"}, "--size needs WIDTHxHEIGHT, each from 64 to 8192, not '8193x720'"},
       {{"--help=yes"}, "--help takes no value"},
       {{"--headless", "--screenshot", "a.png"}, "--screenshot needs a window; it cannot go with --headless"},
       {{"--result", "r.json"}, "--result goes with --battle or --replay"},
@@ -211,16 +214,15 @@ class GameBinaryTest : public ::testing::Test {
   void TearDown() override { fs::remove_all(dir_); }
   std::string Path(const char* name) const { return (dir_ / name).string(); }
   // Settings go to a private folder, never to the user's. In sanitizer
-  // builds the child does not check for leaks: Mesa leaves a few hundred
-  // bytes behind when SDL unloads it at a clean quit, and once unloaded the
-  // library cannot be named to tell them apart. The window tests of this
-  // folder check our own code for leaks with the library kept loaded.
+  // builds every run is checked for leaks at its end, with the suppressions
+  // of the GL drivers' own blocks that CI uses.
   std::vector<std::pair<std::string, std::string>> Offscreen() const {
     return {{"SDL_VIDEODRIVER", "offscreen"},
             {"SDL_AUDIODRIVER", "dummy"},
             {"XDG_DATA_HOME", dir_.string()},
             {"XDG_STATE_HOME", dir_.string()},
-            {"ASAN_OPTIONS", "detect_leaks=0:abort_on_error=1"}};
+            {"ASAN_OPTIONS", "detect_leaks=1:abort_on_error=1"},
+            {"LSAN_OPTIONS", "suppressions=" BS_SOURCE_DIR "/.ci/lsan.supp"}};
   }
   fs::path dir_;
 };
@@ -333,6 +335,66 @@ TEST_F(GameBinaryTest, BadCommandLinesAndFoldersAreOneLineErrors) {
   EXPECT_EQ(ReadAll(Path("out.txt")).rfind("battlesim ", 0), 0u);
   EXPECT_EQ(RunGame({"--help"}, Offscreen(), {}, Path("out.txt")), 0);
   EXPECT_NE(ReadAll(Path("out.txt")).find("--screenshot FILE"), std::string::npos);
+}
+
+// An asset folder the game cannot start from is refused before any window
+// opens, in one line, with exit 2 (bad input), however the game was asked
+// to start.
+TEST_F(GameBinaryTest, AnAssetFolderWithoutUsableTablesIsRefusedInOneLine) {
+  const std::string shipped = ReadAll(BS_ASSET_DIR "/Data/balance.bytes");
+  const std::string lang = ReadAll(BS_ASSET_DIR "/Data/lang.txt");
+  ASSERT_FALSE(shipped.empty());
+  // The shipped table with one value outside its domain.
+  std::string unrunnable;
+  {
+    const std::vector<uint8_t> bytes(shipped.begin(), shipped.end());
+    game::ByteReader reader(bytes);
+    game::stat::Stats stats;
+    stats.Unpack(reader);
+    for (game::stat::Stat& s : stats.stats) {
+      if (s.uid == "G_MG") s.scatter = 2000000000;
+    }
+    game::ByteWriter writer;
+    stats.Pack(writer);
+    unrunnable.assign(writer.Bytes().begin(), writer.Bytes().end());
+  }
+  struct Row {
+    const char* name;
+    std::vector<std::pair<const char*, std::string>> files;
+    std::string line;  // after "battlesim: " and the folder
+  };
+  const Row rows[] = {
+      {"empty", {}, "' has no Data/balance.bytes; give the folder that holds the game's resources (Data/, Sounds/, ...) "
+                    "with --assets DIR"},
+      {"no language table", {{"Data/balance.bytes", shipped}},
+       "' has no Data/lang.txt; give the folder that holds the game's resources (Data/, Sounds/, ...) with --assets DIR"},
+      {"truncated table", {{"Data/balance.bytes", shipped.substr(0, 100)}, {"Data/lang.txt", lang}},
+       "/Data/balance.bytes: unexpected end of data at byte 97: an integer needs 4 bytes, 3 left"},
+      {"table the battle cannot run", {{"Data/balance.bytes", unrunnable}, {"Data/lang.txt", lang}},
+       "/Data/balance.bytes: the battle cannot run this table: G_MG: scatter must lie in 0..10000, not 2000000000"},
+      {"no English column", {{"Data/balance.bytes", shipped}, {"Data/lang.txt", "Key\tKorean\nHUMAN\t보병\n"}},
+       "/Data/lang.txt: no English column in its header row"},
+  };
+  const std::string army = std::string(BS_SOURCE_DIR) + "/data/armies/usa_mixed.txt";
+  int n = 0;
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const fs::path folder = dir_ / ("assets" + std::to_string(n++));
+    fs::create_directories(folder / "Data");
+    for (const auto& [name, bytes] : row.files) std::ofstream(folder / name, std::ios::binary) << bytes;
+    const std::string expected =
+        (row.files.empty() || row.files.size() == 1 ? "battlesim: asset folder '" : "battlesim: ") + folder.string() +
+        row.line + "\n";
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"--size", "160x120", "--frames", "2"},
+                                                 std::vector<std::string>{"--headless", "--frames", "2"},
+                                                 std::vector<std::string>{"--headless", "--battle", "--army", army,
+                                                                          "--level", "2"}}) {
+      std::vector<std::string> full = {"--assets", folder.string()};
+      full.insert(full.end(), args.begin(), args.end());
+      EXPECT_EQ(RunGame(full, Offscreen(), {}, Path("out.txt")), 2) << args[0];
+      EXPECT_EQ(ReadAll(Path("out.txt")), expected) << args[0];
+    }
+  }
 }
 
 TEST_F(GameBinaryTest, AScreenshotThatCannotBeWrittenFails) {

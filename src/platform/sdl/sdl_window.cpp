@@ -3,9 +3,14 @@
 #include <SDL.h>
 #include <epoxy/gl.h>
 
+#include <dlfcn.h>
+#include <link.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "platform/sdl/library_logs.h"
 
@@ -22,6 +27,34 @@ void RequestContext(bool es) {
   SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
   SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
   SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+}
+
+// The shared objects loaded into the process, by name.
+std::vector<std::string> LoadedObjects() {
+  std::vector<std::string> names;
+  dl_iterate_phdr(
+      [](dl_phdr_info* info, size_t, void* data) {
+        if (info->dlpi_name && *info->dlpi_name) static_cast<std::vector<std::string>*>(data)->push_back(info->dlpi_name);
+        return 0;
+      },
+      &names);
+  return names;
+}
+
+// Keeps what opening the first window loaded (the GL library, its driver
+// and theirs) mapped until the process ends, as the window and its context
+// live about as long. GL drivers keep a few blocks of their own until exit;
+// unloaded at the last window's close they would turn into nameless leaks
+// for the leak checker of a sanitizer build, which can then no longer tell
+// them apart from ours. Loaded, the blocks stay reachable from the driver,
+// and anything the driver truly drops still names its module.
+void KeepLoaded(const std::vector<std::string>& before) {
+  for (const std::string& name : LoadedObjects()) {
+    if (std::find(before.begin(), before.end(), name) != before.end()) continue;
+    // RTLD_NOLOAD takes a reference only to what is loaded already, and
+    // RTLD_NODELETE keeps the object when SDL's last reference goes.
+    dlopen(name.c_str(), RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
+  }
 }
 
 }  // namespace
@@ -43,6 +76,7 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(const WindowOptions& options, WindowS
   RouteLibraryLogs();
   const char* chosen = std::getenv("SDL_VIDEODRIVER");
   const bool explicitDriver = chosen && *chosen;
+  const std::vector<std::string> loadedBefore = LoadedObjects();
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     status = explicitDriver ? WindowStatus::Failed : WindowStatus::NoDisplay;
     error = std::string("cannot start SDL video: ") + SDL_GetError();
@@ -80,6 +114,15 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(const WindowOptions& options, WindowS
     return nullptr;
   }
   SDL_GL_MakeCurrent(w->window_, w->context_);
+  KeepLoaded(loadedBefore);
+  GLint viewport[2] = {0, 0};
+  GLint renderbuffer = 0;
+  GLint texture = 0;
+  glGetIntegerv(GL_MAX_VIEWPORT_DIMS, viewport);
+  glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &renderbuffer);
+  glGetIntegerv(GL_MAX_TEXTURE_SIZE, &texture);
+  w->maxDrawableW_ = std::min({viewport[0], renderbuffer, texture});
+  w->maxDrawableH_ = std::min({viewport[1], renderbuffer, texture});
   if (options.vsync) {
     // Adaptive vsync where the driver has it, plain vsync otherwise.
     w->vsync_ = SDL_GL_SetSwapInterval(-1) == 0 || SDL_GL_SetSwapInterval(1) == 0;

@@ -76,6 +76,10 @@ class SdlWindow : public GlSurface {
   void SetSize(int width, int height);
   int DrawableWidth() const override { return drawableW_; }
   int DrawableHeight() const override { return drawableH_; }
+  // The largest drawable the context can render to and read back, a side
+  // at a time: the smallest of its viewport, renderbuffer and texture limits.
+  int MaxDrawableWidth() const { return maxDrawableW_; }
+  int MaxDrawableHeight() const { return maxDrawableH_; }
   bool IsEs() const { return es_; }
   const char* VideoDriver() const;
 
@@ -87,6 +91,8 @@ class SdlWindow : public GlSurface {
 
   SDL_Window* window_ = nullptr;
   void* context_ = nullptr;
+  int maxDrawableW_ = 0;
+  int maxDrawableH_ = 0;
   InputTranslator input_;
   int drawableW_ = 0, drawableH_ = 0;
   bool quit_ = false;
