@@ -83,14 +83,54 @@ int QueryText(sqlite3* db, const char* sql, std::string& result, std::string& me
   });
 }
 
-// "ok" from PRAGMA quick_check, or the first problem it reports.
-int QuickCheck(sqlite3* db, std::string& message) {
+// "ok" from the pragma (quick_check or integrity_check), or the first
+// problem it reports.
+int Check(sqlite3* db, const char* pragma, std::string& message) {
   std::string result;
-  const int rc = QueryText(db, "PRAGMA quick_check", result, message);
+  const int rc = QueryText(db, pragma, result, message);
   if (rc != SQLITE_OK) return rc;
   if (result == "ok") return SQLITE_OK;
   message = result;
   return SQLITE_CORRUPT;
+}
+
+int QuickCheck(sqlite3* db, std::string& message) { return Check(db, "PRAGMA quick_check", message); }
+
+// The settings table's rows and its key index must agree. quick_check
+// leaves that out: a key index that lost a row ("row 92 missing from
+// index") passes it, and reads and writes by key then miss stored values
+// without an error. integrity_check compares them; the store holds a few
+// dozen rows, so the full check costs no more than the quick one.
+int IndexCheck(sqlite3* db, std::string& message) { return Check(db, "PRAGMA integrity_check(1)", message); }
+
+// A key the game never uses, written and removed again at open.
+constexpr const char* kProbeKey = "engine.settings.write-check";
+
+// Writes a value through the key index, reads it back by key and removes it
+// again, in one transaction: a file that cannot be written (a header that
+// marks it read-only, a full disk) fails here rather than at the player's
+// first save, and a key index that does not find what was just written
+// reports SQLITE_CORRUPT.
+int ProbeWrite(sqlite3* db, std::string& message) {
+  int rc = Exec(db, "BEGIN IMMEDIATE", message);
+  if (rc != SQLITE_OK) return rc;
+  const std::string insert =
+      std::string("INSERT INTO settings(key, value) VALUES('") + kProbeKey +
+      "', 'written') ON CONFLICT(key) DO UPDATE SET value = excluded.value";
+  rc = Exec(db, insert.c_str(), message);
+  if (rc == SQLITE_OK) {
+    std::string value;
+    rc = QueryText(db, (std::string("SELECT value FROM settings WHERE key = '") + kProbeKey + "'").c_str(), value,
+                   message);
+    if (rc == SQLITE_OK && value != "written") {
+      message = "a value written does not read back by its key";
+      rc = SQLITE_CORRUPT;
+    }
+  }
+  if (rc == SQLITE_OK) rc = Exec(db, (std::string("DELETE FROM settings WHERE key = '") + kProbeKey + "'").c_str(), message);
+  if (rc == SQLITE_OK) rc = Exec(db, "COMMIT", message);
+  if (rc != SQLITE_OK) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+  return rc;
 }
 
 // One stored value, for copying a store into another.
@@ -110,7 +150,10 @@ int ReadRows(sqlite3* db, std::vector<Row>& rows, std::string& message) {
   return RetryWhileBusy([&] {
     rows.clear();
     sqlite3_stmt* stmt = nullptr;
-    int rc = sqlite3_prepare_v2(db, "SELECT key, value FROM settings", -1, &stmt, nullptr);
+    // In rowid order through the table itself, never its key index, which
+    // may be the damaged part; of two rows of one key the later one wins
+    // when they are written back.
+    int rc = sqlite3_prepare_v2(db, "SELECT key, value FROM settings NOT INDEXED ORDER BY rowid", -1, &stmt, nullptr);
     while (rc == SQLITE_OK && (rc = sqlite3_step(stmt)) == SQLITE_ROW) {
       rc = SQLITE_OK;
       const int type = sqlite3_column_type(stmt, 1);
@@ -280,7 +323,9 @@ bool SettingsStore::OpenMemory() {
   return false;
 }
 
-int SettingsStore::OpenFile(const std::string& path, std::string& message) {
+int SettingsStore::OpenFile(const std::string& path, std::string& message, bool& indexDamaged, bool& writeFailed) {
+  indexDamaged = false;
+  writeFailed = false;
   int rc = sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
                            nullptr);
   if (rc != SQLITE_OK) {
@@ -294,13 +339,23 @@ int SettingsStore::OpenFile(const std::string& path, std::string& message) {
     return SQLITE_READONLY;
   }
   // Everything that may find the file unusable comes before the switch to
-  // WAL, which rewrites its header: a file moved aside stays as it was.
+  // WAL, which rewrites its header: a file moved aside stays as it was (the
+  // test write is undone when it fails).
   rc = Exec(db_, "PRAGMA synchronous=FULL", message);
   if (rc == SQLITE_OK) rc = QuickCheck(db_, message);
+  if (rc == SQLITE_OK) {
+    rc = IndexCheck(db_, message);
+    indexDamaged = rc == SQLITE_CORRUPT;
+  }
   if (rc == SQLITE_OK) {
     rc = Exec(db_, "CREATE TABLE IF NOT EXISTS settings(key TEXT PRIMARY KEY NOT NULL, value)", message);
   }
   if (rc == SQLITE_OK && !Prepare(message)) rc = sqlite3_errcode(db_);
+  if (rc == SQLITE_OK) {
+    rc = ProbeWrite(db_, message);
+    indexDamaged = Primary(rc) == SQLITE_CORRUPT;
+    writeFailed = rc != SQLITE_OK;
+  }
   if (rc != SQLITE_OK) return rc;
   // A file system that cannot hold the WAL index leaves the journal as it
   // was, which with synchronous=FULL is as safe, only slower; only a lock
@@ -356,16 +411,36 @@ bool SettingsStore::Open(const std::string& path, int attempt) {
   if (opened.exists && ::access(DirectoryOf(path).c_str(), W_OK | X_OK) != 0) return OpenReadOnlyCopy(path);
 
   std::string message;
-  const int rc = OpenFile(path, message);
+  bool indexDamaged = false;
+  bool writeFailed = false;
+  const int rc = OpenFile(path, message, indexDamaged, writeFailed);
   if (rc == SQLITE_OK) {
     onDisk_ = true;
     return true;
   }
+  if (writeFailed && !IsBusy(rc) && !IsUnusable(rc) && Primary(rc) != SQLITE_READONLY) {
+    // The file is sound but the test write failed for a reason outside it
+    // (a full disk, an I/O error): the stored values are still read, and
+    // each write that fails says so.
+    Debug::LogWarning("Settings: " + path + ": a test write failed (" + message +
+                      "); changes may not be kept until it is fixed");
+    onDisk_ = true;
+    return true;
+  }
   // A file that opens read-only is worth keeping: its values go into the
-  // fresh store (a damaged one is moved aside below like any other).
+  // fresh store (a damaged one is moved aside below like any other), and so
+  // are those of a store whose key index alone is damaged, read from its
+  // table.
   std::vector<Row> rows;
   const bool readOnly = Primary(rc) == SQLITE_READONLY;
   bool unusable = IsUnusable(rc);
+  if (indexDamaged) {
+    std::string why;
+    if (ReadRows(db_, rows, why) != SQLITE_OK) {
+      rows.clear();
+      indexDamaged = false;
+    }
+  }
   if (readOnly) {
     std::string why;
     const int read = QuickCheck(db_, why);
@@ -397,6 +472,17 @@ bool SettingsStore::Open(const std::string& path, int attempt) {
   }
   movedAside_ = aside;
   if (!Open(path, attempt + 1)) return false;
+  if (indexDamaged) {
+    std::string why;
+    if (WriteRows(db_, rows, why) != SQLITE_OK) {
+      Debug::LogError("Settings: " + path + " has a damaged key index (" + message + "); moved it to " + aside +
+                      " and started with fresh settings (its values could not be copied: " + why + ")");
+      return true;
+    }
+    Debug::LogError("Settings: " + path + " has a damaged key index (" + message + "); moved it to " + aside +
+                    " and started a fresh store with its " + std::to_string(rows.size()) + " values");
+    return true;
+  }
   if (unusable) {
     Debug::LogError("Settings: " + path + " is not a readable settings database (" + message + "); moved it to " +
                     aside + " and started with fresh settings");

@@ -10,12 +10,19 @@
 // file, also one that does not exist yet: a store another process holds
 // locked is waited for (a few seconds at most), never given up on at once.
 //
+// Opening checks the file: its structure (SQLite's quick check), that its
+// key index agrees with its rows, and that a value written reads back by
+// its key (written and removed again in one transaction).
 // A file that is not a usable settings database (not a database, damaged,
 // a format or schema this SQLite cannot use, or a settings table of another
 // shape) is moved aside (its name plus ".corrupt-<seconds since 1970>") with
-// one error line and a fresh store is made in its place. A file that opens
-// only read-only in a writable directory is moved aside the same way (with
+// one error line and a fresh store is made in its place; when only its key
+// index is damaged, the fresh store starts with the values its rows hold. A
+// file that cannot be written in a writable directory (it opens read-only,
+// or its header marks it so) is moved aside the same way (with
 // ".readonly-<seconds>"), and the fresh store starts with the values it held.
+// A test write that fails for another reason (a full disk) keeps the store
+// as it is, with a warning line.
 // In a directory that cannot be written the existing store is read, and the
 // values live in memory for this run, with a warning line. If no file can be
 // opened at all the store lives in memory for this run, with an error line.
@@ -61,9 +68,11 @@ class SettingsStore {
  private:
   bool Open(const std::string& path, int attempt = 0);
   bool OpenMemory();
-  // Opens db_ on the file and makes it ready; the SQLite result code and
-  // message of the first step that failed.
-  int OpenFile(const std::string& path, std::string& message);
+  // Opens db_ on the file, checks it (structure, key index, a test write)
+  // and makes it ready; the SQLite result code and message of the first
+  // step that failed, whether that was the key index alone and whether it
+  // was the test write.
+  int OpenFile(const std::string& path, std::string& message, bool& indexDamaged, bool& writeFailed);
   // Reads the store in a directory that cannot be written into memory.
   bool OpenReadOnlyCopy(const std::string& path);
   bool Prepare(std::string& message);

@@ -1,10 +1,12 @@
 // Stored settings: values, kinds, durability against a kill, several
-// processes at once, unusable and read-only files.
+// processes at once, unusable, damaged and read-only files.
 #include "engine/settings.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
+#include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <random>
@@ -114,9 +116,21 @@ TEST(SettingsStoreTest, SurvivesSigkillInTheMiddleOfAWriteLoop) {
   EXPECT_TRUE(s.SetInt("counter", 1));
 }
 
+std::vector<uint8_t> Bytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {(std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()};
+}
+
+// A damaged or unwritable file, and what opening it must give: the file
+// moved aside under the tag, one error line holding the reason, and a fresh
+// store that holds the values of the file ("1028457" = 7, "4900906" =
+// "21,30,") when they are carried over, the defaults otherwise.
 struct CorruptCase {
   const char* name;
   std::vector<uint8_t> (*make)(const std::string& path);
+  const char* tag = ".corrupt-";
+  bool carried = false;
+  const char* reason = "is not a readable settings database (";
 };
 
 std::vector<uint8_t> Text(const std::string&) {
@@ -183,6 +197,87 @@ std::vector<uint8_t> SettingsIsAView(const std::string& path) {
   return DatabaseFrom(path, "CREATE VIEW settings AS SELECT '1028457' AS key, 7 AS value");
 }
 
+constexpr const char* kStoreRows =
+    "CREATE TABLE settings(key TEXT PRIMARY KEY NOT NULL, value);"
+    "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 99)"
+    "  INSERT INTO settings SELECT printf('k%03d', i), i FROM n;"
+    "INSERT INTO settings VALUES('1028457', 7);"
+    "INSERT INTO settings VALUES('4900906', '21,30,')";
+
+// The store of kStoreRows with the key index entry of "1028457" changed at
+// offset (0: the last digit of its key, 1: the row it points at): the
+// index has lost that row ("row 101 missing from index"), which SQLite's
+// quick check does not see, and reads by key miss the stored value.
+std::vector<uint8_t> DamagedKeyIndex(const std::string& path, size_t offset) {
+  std::vector<uint8_t> bytes = DatabaseFrom(path, kStoreRows);
+  sqlite3* db = nullptr;
+  int root = 0;
+  EXPECT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+  sqlite3_exec(
+      db, "SELECT rootpage FROM sqlite_master WHERE name = 'sqlite_autoindex_settings_1'",
+      [](void* out, int, char** values, char**) {
+        *static_cast<int*>(out) = std::atoi(values[0]);
+        return 0;
+      },
+      &root, nullptr);
+  sqlite3_close(db);
+  const size_t pageSize = static_cast<size_t>(bytes.at(16) << 8 | bytes.at(17));
+  const std::string key = "1028457";
+  // The index is one leaf page; its entry is the key's text, then the row
+  // id (101, one byte).
+  const auto page = bytes.begin() + static_cast<std::ptrdiff_t>((root - 1) * pageSize);
+  const auto at = std::search(page, page + static_cast<std::ptrdiff_t>(pageSize), key.begin(), key.end());
+  EXPECT_NE(at, page + static_cast<std::ptrdiff_t>(pageSize));
+  if (offset == 0) {
+    *(at + 6) = '8';  // "1028458": still in order before "4900906"
+  } else {
+    EXPECT_EQ(*(at + 7), 101);
+    *(at + 7) = 127;  // no such row
+  }
+  return bytes;
+}
+
+std::vector<uint8_t> KeyIndexLostItsKey(const std::string& path) { return DamagedKeyIndex(path, 0); }
+std::vector<uint8_t> KeyIndexPointsAtNoRow(const std::string& path) { return DamagedKeyIndex(path, 1); }
+
+// Header byte 18, the write version: above 2 SQLite reads the file but
+// refuses every write ("attempt to write a readonly database").
+std::vector<uint8_t> HeaderMarksItReadOnly(const std::string& path) {
+  std::vector<uint8_t> bytes = DatabaseFrom(path, kStoreRows);
+  bytes.at(18) = 3;
+  return bytes;
+}
+
+// Header byte 19, the read version: above 2 SQLite cannot read it at all.
+std::vector<uint8_t> HeaderOfANewerFormat(const std::string& path) {
+  std::vector<uint8_t> bytes = DatabaseFrom(path, kStoreRows);
+  bytes.at(19) = 3;
+  return bytes;
+}
+
+// A store of many pages, closed cleanly (its write-ahead log folded in),
+// cut in half.
+std::vector<uint8_t> TruncatedToHalf(const std::string& path) {
+  {
+    SettingsStore s(path);
+    for (int i = 0; i < 400; ++i) s.SetString("key" + std::to_string(i), std::string(100, 'x'));
+  }
+  { SettingsStore s(path); }
+  std::vector<uint8_t> bytes = Bytes(path);
+  bytes.resize(bytes.size() / 2);
+  std::remove((path + "-wal").c_str());
+  std::remove((path + "-shm").c_str());
+  return bytes;
+}
+
+std::vector<uint8_t> TruncatedInsideTheHeader(const std::string& path) {
+  std::vector<uint8_t> bytes = DatabaseFrom(path, kStoreRows);
+  bytes.resize(60);
+  return bytes;
+}
+
+void PrintTo(const CorruptCase& c, std::ostream* os) { *os << c.name; }
+
 class CorruptSettingsTest : public ::testing::TestWithParam<CorruptCase> {};
 
 TEST_P(CorruptSettingsTest, CorruptFileIsMovedAsideAndAFreshStoreMade) {
@@ -191,18 +286,34 @@ TEST_P(CorruptSettingsTest, CorruptFileIsMovedAsideAndAFreshStoreMade) {
   const std::vector<uint8_t> bytes = GetParam().make(path);
   dir.Write("settings.db", bytes);
 
+  const CorruptCase& c = GetParam();
+  {
+    LogCapture log;
+    SettingsStore s(path);
+    EXPECT_TRUE(s.onDisk());
+    ASSERT_FALSE(s.movedAsidePath().empty()) << log.Dump();
+    EXPECT_NE(s.movedAsidePath().find(c.tag), std::string::npos) << s.movedAsidePath();
+    EXPECT_TRUE(log.Has(LogLevel::Error, "Settings: " + path + " ", true)) << log.Dump();
+    EXPECT_TRUE(log.Has(LogLevel::Error, c.reason, true)) << log.Dump();
+    EXPECT_TRUE(log.Has(LogLevel::Error, "moved it to " + s.movedAsidePath(), true)) << log.Dump();
+    EXPECT_EQ(log.lines().size(), 1u) << log.Dump();
+    // The file moved aside is the file as it was: the checks wrote nothing.
+    EXPECT_EQ(Bytes(s.movedAsidePath()), bytes);
+    EXPECT_EQ(s.GetInt("1028457", 1), c.carried ? 7 : 1);
+    EXPECT_EQ(s.GetString("4900906"), c.carried ? "21,30," : "");
+    EXPECT_EQ(s.HasKey("k042"), c.carried);
+    EXPECT_TRUE(s.SetInt("1028457", 3));
+    EXPECT_EQ(s.GetInt("1028457", 1), 3);
+  }
+  // The fresh store is sound: what was written is there after reopening,
+  // and nothing more is moved or said.
   LogCapture log;
   SettingsStore s(path);
   EXPECT_TRUE(s.onDisk());
-  ASSERT_FALSE(s.movedAsidePath().empty()) << log.Dump();
-  EXPECT_TRUE(log.Has(LogLevel::Error, "moved it to " + s.movedAsidePath(), true)) << log.Dump();
-  EXPECT_EQ(log.lines().size(), 1u) << log.Dump();
-  std::ifstream aside(s.movedAsidePath(), std::ios::binary);
-  std::vector<uint8_t> kept((std::istreambuf_iterator<char>(aside)), std::istreambuf_iterator<char>());
-  EXPECT_EQ(kept, bytes);
-  EXPECT_EQ(s.GetInt("1028457", 1), 1);
-  EXPECT_TRUE(s.SetInt("1028457", 3));
+  EXPECT_TRUE(s.movedAsidePath().empty()) << log.Dump();
+  EXPECT_TRUE(log.lines().empty()) << log.Dump();
   EXPECT_EQ(s.GetInt("1028457", 1), 3);
+  EXPECT_FALSE(s.HasKey("engine.settings.write-check"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, CorruptSettingsTest,
@@ -211,7 +322,18 @@ INSTANTIATE_TEST_SUITE_P(Cases, CorruptSettingsTest,
                                            CorruptCase{"UnsupportedFileFormat", UnsupportedFileFormat},
                                            CorruptCase{"MalformedSchema", MalformedSchema},
                                            CorruptCase{"SettingsTableOfAnotherShape", SettingsTableOfAnotherShape},
-                                           CorruptCase{"SettingsIsAView", SettingsIsAView}),
+                                           CorruptCase{"SettingsIsAView", SettingsIsAView},
+                                           CorruptCase{"KeyIndexLostItsKey", KeyIndexLostItsKey, ".corrupt-", true,
+                                                       "has a damaged key index (row 101 missing from index "
+                                                       "sqlite_autoindex_settings_1)"},
+                                           CorruptCase{"KeyIndexPointsAtNoRow", KeyIndexPointsAtNoRow, ".corrupt-",
+                                                       true, "has a damaged key index (row 101 missing from index "},
+                                           CorruptCase{"HeaderMarksItReadOnly", HeaderMarksItReadOnly, ".readonly-",
+                                                       true, "opens read-only; moved it to"},
+                                           CorruptCase{"HeaderOfANewerFormat", HeaderOfANewerFormat, ".corrupt-",
+                                                       false, "(file is not a database)"},
+                                           CorruptCase{"TruncatedToHalf", TruncatedToHalf},
+                                           CorruptCase{"TruncatedInsideTheHeader", TruncatedInsideTheHeader}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SettingsStoreTest, UnopenablePathFallsBackToMemoryWithoutMovingAnything) {
@@ -380,11 +502,6 @@ void AsUnprivilegedUser(const TempDir& dir, const std::function<void()>& body) {
     std::filesystem::permissions(entry.path(), std::filesystem::perms::owner_all, std::filesystem::perm_options::add,
                                  ec);
   }
-}
-
-std::vector<uint8_t> Bytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {(std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()};
 }
 
 TEST(SettingsStoreTest, ReadOnlyFileIsMovedAsideAndItsValuesCarriedIntoAFreshStore) {
