@@ -13,6 +13,7 @@ namespace engine {
 
 struct AudioClip;
 struct RenderFrame;
+class TextMetrics;
 
 class Window {
  public:
@@ -31,6 +32,9 @@ class RenderBackend {
   virtual ~RenderBackend() = default;
   // Draws the frame and presents it.
   virtual void Render(const RenderFrame& frame) = 0;
+  // How the text it draws measures (text_fit.h); null when it has no fonts
+  // of its own, and an estimate stands in.
+  virtual TextMetrics* textMetrics() { return nullptr; }
 };
 
 // A mixer-facing sound output. Each playing source is a voice; the output

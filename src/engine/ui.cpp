@@ -151,13 +151,55 @@ void Text::CollectUi(RenderFrame& frame, const Rect& screenRect, float scale, co
   d.kind = UiDraw::Kind::Text;
   d.rect = screenRect;
   d.color = drawColor();
-  d.text = text;
-  d.fontSize = fontSize * scale;
   d.alignment = alignment;
   d.bold = bold;
-  d.wrap = wrap;
   d.clip = clip;
+  const TextFitResult& laid = Layout(screenRect, scale);
+  if (fit) {
+    // The lines as measured, at the size chosen: the renderer breaks them
+    // nowhere else.
+    d.text = laid.text;
+    d.fontSize = static_cast<float>(laid.pixelSize);
+    d.wrap = false;
+  } else {
+    d.text = text;
+    d.fontSize = fontSize * scale;
+    d.wrap = wrap;
+  }
   frame.ui.push_back(d);
+}
+
+const TextFitResult& Text::Layout(const Rect& screenRect, float scale) const {
+  TextMetrics& metrics = CurrentTextMetrics();
+  cachedRect_ = screenRect;
+  if (cached_ && cachedText_ == text && cachedScale_ == scale && cachedSize_ == fontSize &&
+      cachedMin_ == minFontSize && cachedLines_ == maxLines && cachedWrap_ == wrap && cachedBold_ == bold &&
+      cachedFit_ == fit && cachedMetrics_ == &metrics && layoutWidth_ == screenRect.width &&
+      layoutHeight_ == screenRect.height) {
+    return layout_;
+  }
+  TextFitRequest request;
+  request.fontSize = fontSize * scale;
+  request.minFontSize = (minFontSize > 0 ? minFontSize : fontSize * kDefaultMinFontShare) * scale;
+  request.maxLines = maxLines;
+  request.wrap = wrap;
+  request.bold = bold;
+  request.boxWidth = screenRect.width;
+  request.boxHeight = screenRect.height;
+  layout_ = fit ? FitText(metrics, text, request) : MeasureText(metrics, text, request);
+  cached_ = true;
+  cachedText_ = text;
+  cachedScale_ = scale;
+  cachedSize_ = fontSize;
+  cachedMin_ = minFontSize;
+  cachedLines_ = maxLines;
+  cachedWrap_ = wrap;
+  cachedBold_ = bold;
+  cachedFit_ = fit;
+  cachedMetrics_ = &metrics;
+  layoutWidth_ = screenRect.width;
+  layoutHeight_ = screenRect.height;
+  return layout_;
 }
 
 Selectable::Selectable(const Selectable& other)

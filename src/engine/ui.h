@@ -30,6 +30,7 @@
 #include "engine/event.h"
 #include "engine/math.h"
 #include "engine/render_frame.h"
+#include "engine/text_fit.h"
 
 namespace engine {
 
@@ -101,6 +102,11 @@ class Image : public ComponentOf<Image, Graphic> {
   void CollectUi(RenderFrame& frame, const Rect& screenRect, float scale, const Rect& clip) const override;
 };
 
+// A label. With fit set it keeps to its rectangle (FitText): drawn at
+// fontSize when the text fits, smaller down to minFontSize when it does not,
+// and cut with an ellipsis below that, in at most maxLines lines (0: as many
+// as the rectangle holds; without wrap only the text's own line breaks
+// count). Without fit the text is drawn at fontSize whatever its length.
 class Text : public ComponentOf<Text, Graphic> {
  public:
   Text() { raycastTarget = false; }
@@ -109,7 +115,36 @@ class Text : public ComponentOf<Text, Graphic> {
   TextAnchor alignment = TextAnchor::UpperLeft;
   bool bold = false;
   bool wrap = true;
+  bool fit = false;
+  float minFontSize = 0;  // canvas units; 0: kDefaultMinFontShare of fontSize
+  int maxLines = 0;
+
+  static constexpr float kDefaultMinFontShare = 0.6f;
+
   void CollectUi(RenderFrame& frame, const Rect& screenRect, float scale, const Rect& clip) const override;
+  // How the text lays out in a rectangle of screen pixels at a canvas scale,
+  // with the current text metrics: what a draw shows (fitted when fit is
+  // set; the plain wrapped lines at fontSize otherwise, whose fits then says
+  // whether they stay inside). Kept until text, size or rectangle change.
+  const TextFitResult& Layout(const Rect& screenRect, float scale) const;
+  // The layout of the last draw; null before the first.
+  const TextFitResult* lastLayout() const { return cached_ ? &layout_ : nullptr; }
+  // The rectangle (screen pixels) of the last draw.
+  const Rect& lastRect() const { return cachedRect_; }
+
+ private:
+  // The inputs of layout_, compared on every draw so that a settled label
+  // is laid out once.
+  mutable bool cached_ = false;
+  mutable std::string cachedText_;
+  mutable Rect cachedRect_;
+  mutable float cachedScale_ = 0;
+  mutable float cachedSize_ = 0, cachedMin_ = 0;
+  mutable int cachedLines_ = 0;
+  mutable bool cachedWrap_ = false, cachedBold_ = false, cachedFit_ = false;
+  mutable const TextMetrics* cachedMetrics_ = nullptr;
+  mutable float layoutWidth_ = 0, layoutHeight_ = 0;
+  mutable TextFitResult layout_;
 };
 
 // Base of widgets that react to the pointer.

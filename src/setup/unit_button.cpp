@@ -31,6 +31,7 @@ void UnitButton::Awake() {
     if (engine::Transform* lock = card->transform().Find("Lock")) _lockObj = &lock->gameObject();
   }
   _price = CardPart<engine::Text>(*this, "Image/Price");
+  _plate = CardPart<engine::Image>(*this, "Image");
   _name = CardPart<engine::Text>(*this, "Name");
 }
 
@@ -52,6 +53,11 @@ void UnitButton::Set(game::UID uid) {
 
 void UnitButton::SetPrice(int32_t price) {
   if (engine::Text* text = _price.Get()) text->text = std::to_string(price);
+}
+
+void UnitButton::SetPriceEnabled(bool enabled) {
+  if (engine::Text* price = _price.Get()) price->color = enabled ? PRICE_ENABLE : PRICE_DISABLE;
+  if (engine::Image* plate = _plate.Get()) plate->color = enabled ? PLATE_ENABLE : PLATE_DISABLE;
 }
 
 void UnitButton::SetBorderColor(bool selected) {
@@ -77,10 +83,10 @@ void UnitButton::Update() {
     const int32_t money = manager->CurrentMoney();
     if (button->interactable && money < props->_coin) {
       button->interactable = false;
-      if (engine::Text* price = _price.Get()) price->color = PRICE_DISABLE;
+      SetPriceEnabled(false);
     } else if (!button->interactable && money >= props->_coin) {
       button->interactable = true;
-      if (engine::Text* price = _price.Get()) price->color = PRICE_ENABLE;
+      SetPriceEnabled(true);
     }
   }
   const LobbyUI* ui = LobbyUI::Instance();

@@ -5,7 +5,8 @@
 // "Name" (the unit's title, which also stands in for a missing picture).
 //
 // Every frame the card follows the money left: a type the player cannot
-// afford is greyed and cannot be chosen; the chosen type has a green border.
+// afford is greyed and cannot be chosen, its price dark grey on a light
+// plate; the chosen type has a green border.
 #include <optional>
 
 #include "engine/color.h"
@@ -26,11 +27,17 @@ class UnitButton : public engine::ComponentOf<UnitButton> {
   static constexpr engine::Color UNSELECTED_COLOR{107.0f / 255, 107.0f / 255, 107.0f / 255, 1};
   static constexpr engine::Color PRICE_ENABLE{1, 237.0f / 255, 0, 1};
   static constexpr engine::Color PRICE_DISABLE{45.0f / 255, 45.0f / 255, 45.0f / 255, 1};
+  // The plate behind the price: dark under the yellow price, light under
+  // the dark grey one of a card the player cannot afford, so that both read
+  // at a contrast of 4.5:1 or more.
+  static constexpr engine::Color PLATE_ENABLE{0.12f, 0.12f, 0.10f, 1};
+  static constexpr engine::Color PLATE_DISABLE{0.72f, 0.72f, 0.68f, 1};
 
   int32_t no = 0;
   engine::WeakRef<engine::Button> _button;
   engine::WeakRef<engine::Text> _price;
   engine::WeakRef<engine::Text> _name;
+  engine::WeakRef<engine::Image> _plate;
   game::UID _uid = game::UID::None;
   engine::WeakRef<engine::GameObject> _lockObj;
 
@@ -39,6 +46,8 @@ class UnitButton : public engine::ComponentOf<UnitButton> {
   void SetBorderColor(bool selected);
   void CheckLock();
   void OnClick();
+  // Colours the price and its plate for an affordable card or not.
+  void SetPriceEnabled(bool enabled);
 
  protected:
   void Awake() override;

@@ -168,8 +168,8 @@ void BuildTopBar(GameObject& canvas, LobbyUI& ui, LobbyManager& manager) {
   bonus->SetActive(NativePlayer::HasAdProvider());
   // The notification path's bonus text; no ads manager posts to it on this
   // platform, so it stays out of sight.
-  GameObject* adBonus = MakeRect(canvas, "AdBonus", kTop, {10, 10}, {0, 0});
-  ui.AdMoney = MakeText(*adBonus, "AdMoney", "", kCenter, {10, 10}, {0, 0}, 10);
+  GameObject* adBonus = MakeRect(canvas, "AdBonus", kTop, {120, 30}, {0, 0});
+  ui.AdMoney = MakeText(*adBonus, "AdMoney", "", kCenter, {120, 30}, {0, 0}, 20);
   adBonus->SetActive(false);
 
   GameObject* right = MakeRect(canvas, "TopRight", kTopRight, {276, 84}, {-14, -10});

@@ -36,10 +36,12 @@ engine::Button* BuildUnitCard(engine::GameObject& strip, const std::string& name
   engine::Image* picture =
       MakeImage(*card, "Button", kTop, {kCardWidth - 10, 96}, {0, -5}, engine::Color(0.22f, 0.24f, 0.19f, 1));
   engine::Button* button = picture->gameObject().AddComponent<engine::Button>();
+  // A long name takes two smaller lines rather than running into the next
+  // card.
   engine::Text* title = MakeText(*card, "Name", "", kBottom, {kCardWidth - 4, 28}, {0, 27}, 15);
-  title->wrap = false;
+  title->maxLines = 2;
   engine::GameObject* plate =
-      Panel(*card, "Image", kBottom, {kCardWidth - 10, 24}, {0, 4}, engine::Color(0.12f, 0.12f, 0.10f, 1));
+      Panel(*card, "Image", kBottom, {kCardWidth - 10, 24}, {0, 4}, UnitButton::PLATE_ENABLE);
   plate->GetComponent<engine::Image>()->raycastTarget = false;
   engine::Text* price = MakeText(*plate, "Price", "0", kCenter, {kCardWidth - 10, 24}, {0, 0}, 20);
   price->bold = true;

@@ -69,6 +69,7 @@ engine::Text* MakeText(engine::GameObject& parent, const std::string& name, cons
   label->fontSize = fontSize;
   label->alignment = alignment;
   label->color = kLabelColor;
+  label->fit = true;
   return label;
 }
 

@@ -63,6 +63,9 @@ engine::GameObject* MakeRect(engine::GameObject& parent, const std::string& name
                              const glm::vec2& size, const glm::vec2& offset = glm::vec2(0));
 engine::Image* MakeImage(engine::GameObject& parent, const std::string& name, const glm::vec2& anchor,
                          const glm::vec2& size, const glm::vec2& offset, const engine::Color& color);
+// A label that keeps to its rectangle (engine::Text::fit): shrinks to 60 %
+// of its size, then ends in an ellipsis, on as many lines as the rectangle
+// holds (one without wrap).
 engine::Text* MakeText(engine::GameObject& parent, const std::string& name, const std::string& text,
                        const glm::vec2& anchor, const glm::vec2& size, const glm::vec2& offset,
                        float fontSize, engine::TextAnchor alignment = engine::TextAnchor::MiddleCenter);

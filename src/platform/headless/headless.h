@@ -69,6 +69,10 @@ class HeadlessRenderer : public engine::RenderBackend {
   };
 
   void Render(const engine::RenderFrame& frame) override;
+  // Draws nothing, so it has no fonts; a test of layouts gives it the
+  // metrics of the real ones (platform/sdl/atlas_text_metrics.h).
+  engine::TextMetrics* textMetrics() override { return textMetrics_; }
+  void SetTextMetrics(engine::TextMetrics* metrics) { textMetrics_ = metrics; }
   int64_t framesRendered() const { return frames_; }
   size_t lastMeshCount() const { return meshes_; }
   size_t lastUiCount() const { return ui_; }
@@ -81,6 +85,7 @@ class HeadlessRenderer : public engine::RenderBackend {
   size_t targetCount() const { return targets_.size(); }
 
  private:
+  engine::TextMetrics* textMetrics_ = nullptr;
   Target& TargetFor(const engine::RenderTexture& texture);
 
   int64_t frames_ = 0;

@@ -98,6 +98,7 @@ bool FontAtlas::AddFontData(std::vector<unsigned char> data, std::string& error)
     return false;
   }
   faces_.push_back(std::move(face));
+  advances_.clear();
   return true;
 }
 
@@ -266,6 +267,41 @@ void FontAtlas::BreakLines(std::string_view text, int px, float maxWidth) {
     }
   }
   lines_.push_back({lineBegin, text.size(), pen});
+}
+
+float FontAtlas::LineWidth(std::string_view utf8, float size) {
+  if (faces_.empty()) return 0;
+  const int px = PixelSize(size);
+  float pen = 0;
+  const Advance* prev = nullptr;
+  for (std::size_t pos = 0; pos < utf8.size();) {
+    const char32_t cp = DecodeUtf8(utf8, pos);
+    if (cp == '\r' || cp == '\n') continue;
+    const std::uint64_t key = (static_cast<std::uint64_t>(cp) << 16) | static_cast<std::uint64_t>(px);
+    auto found = advances_.find(key);
+    if (found == advances_.end()) {
+      Advance a;
+      const int face = FaceFor(cp);
+      if (face >= 0) {
+        const stbtt_fontinfo& info = faces_[face]->info;
+        a.face = static_cast<std::int16_t>(face);
+        a.index = stbtt_FindGlyphIndex(&info, static_cast<int>(cp));
+        int advance = 0, lsb = 0;
+        stbtt_GetGlyphHMetrics(&info, a.index, &advance, &lsb);
+        a.advance = static_cast<float>(advance) * Scale(face, px);
+      }
+      found = advances_.emplace(key, a).first;
+    }
+    const Advance& a = found->second;
+    float advance = a.advance;
+    if (prev && prev->face == a.face && a.face >= 0) {
+      advance += static_cast<float>(stbtt_GetGlyphKernAdvance(&faces_[a.face]->info, prev->index, a.index)) *
+                 Scale(a.face, px);
+    }
+    pen += advance;
+    prev = &a;
+  }
+  return pen;
 }
 
 void FontAtlas::Measure(std::string_view utf8, float size, float& width, float& height) {

@@ -70,6 +70,10 @@ class FontAtlas {
   // Width and height the text takes at the given size, without wrapping.
   void Measure(std::string_view utf8, float size, float& width, float& height);
   float LineHeight(float size) const;
+  // Width of one line (no '\n' in it) at the given size, exactly as Layout
+  // advances through it, without rasterising a glyph: measuring a text at
+  // sizes it is never drawn at takes no room in the atlas.
+  float LineWidth(std::string_view utf8, float size);
 
   const std::uint8_t* Pixels() const { return pixels_.data(); }
   // Rows [first, last) changed since ClearDirty(); first == last when none.
@@ -102,6 +106,13 @@ class FontAtlas {
   std::vector<std::unique_ptr<Face>> faces_;
   std::vector<std::uint8_t> pixels_;
   std::unordered_map<std::uint64_t, Glyph> glyphs_;
+  // Advances (and the face and glyph index, for kerning) of LineWidth.
+  struct Advance {
+    float advance = 0;
+    std::int16_t face = -1;
+    int index = 0;
+  };
+  std::unordered_map<std::uint64_t, Advance> advances_;
   std::vector<LineSpan> lines_;
   Glyph blank_;
   int shelfX_ = 0, shelfY_ = 0, shelfHeight_ = 0;

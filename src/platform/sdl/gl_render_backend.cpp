@@ -66,9 +66,14 @@ glm::vec4 SpriteUv(const engine::Sprite& sprite, bool flipX, bool flipY) {
 
 }  // namespace
 
-GlRenderBackend::GlRenderBackend(GlRenderer& renderer, GlSurface* window) : renderer_(renderer), window_(window) {
+GlRenderBackend::GlRenderBackend(GlRenderer& renderer, GlSurface* window)
+    : renderer_(renderer), window_(window), textMetrics_(renderer.Fonts()) {
   // The engine's meshes wind their front faces counter-clockwise on screen.
   renderer_.SetBackFaceCulling(true);
+}
+
+engine::TextMetrics* GlRenderBackend::textMetrics() {
+  return renderer_.Fonts().FaceCount() > 0 ? &textMetrics_ : nullptr;
 }
 
 GlRenderBackend::~GlRenderBackend() {
@@ -266,8 +271,9 @@ void GlRenderBackend::DrawUi(const engine::RenderFrame& frame, int width, int he
         renderer_.DrawText(d.text, rect, StyleFor(d), ToVec(d.color));
         if (d.bold) {
           // No bold face is looked for; the text is drawn again a little
-          // to the right, which thickens every stroke.
-          const float shift = std::max(1.0f, std::round(d.fontSize / 24.0f));
+          // to the right, which thickens every stroke (engine::BoldExtraWidth
+          // counts it into a fitted label's width).
+          const float shift = engine::BoldExtraWidth(engine::TextPixelSize(d.fontSize));
           renderer_.DrawText(d.text, {rect.x + shift, rect.y, rect.w, rect.h}, StyleFor(d), ToVec(d.color));
         }
         break;

@@ -8,6 +8,7 @@
 
 #include "engine/platform.h"
 #include "engine/render_frame.h"
+#include "platform/sdl/atlas_text_metrics.h"
 #include "platform/sdl/gl_renderer.h"
 #include "platform/sdl/gl_surface.h"
 
@@ -40,6 +41,8 @@ class GlRenderBackend : public engine::RenderBackend {
   ~GlRenderBackend() override;
 
   void Render(const engine::RenderFrame& frame) override;
+  // The renderer's fonts measure the engine's text; none without a font.
+  engine::TextMetrics* textMetrics() override;
   // Draws without presenting, into a target of the given size.
   void Draw(const engine::RenderFrame& frame, int width, int height);
 
@@ -81,6 +84,7 @@ class GlRenderBackend : public engine::RenderBackend {
 
   GlRenderer& renderer_;
   GlSurface* window_;
+  AtlasTextMetrics textMetrics_;
   std::unordered_map<const engine::Mesh*, MeshEntry> meshes_;
   std::unordered_map<std::uint64_t, TextureEntry> textures_;
   std::unordered_map<std::uint64_t, TargetEntry> targets_;
