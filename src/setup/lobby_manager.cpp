@@ -16,7 +16,7 @@
 #include "messaging/android_tool.h"
 #include "progress/game_data.h"
 #include "progress/initializer.h"
-#include "setup/field_camera.h"
+#include "setup/deployment_view.h"
 #include "setup/lobby_ui.h"
 #include "setup/still_figure.h"
 #include "setup/ui_text.h"
@@ -134,13 +134,13 @@ bool LobbyManager::GetLevel(int level) {
 }
 
 void LobbyManager::FrameOpponent() const {
-  // Close enough to read the opponent: the camera need not show the empty
-  // far end of the top half.
+  // The whole-field view reaches just past the opponent's last rank: the
+  // empty far end of the top half would only make the formation smaller.
   float farthest = 0;
   for (const stage::UnitInfo& unit : _stageData.unitInfos) farthest = std::max(farthest, Util::ToFloat(-unit.y));
   if (engine::Camera* camera = engine::Camera::main()) {
-    if (auto* framing = camera->GetComponent<FieldCamera>()) {
-      framing->farZ = std::clamp(farthest + 8.0f, 16.0f, MAX_Z_UP);
+    if (auto* framing = camera->GetComponent<DeploymentView>()) {
+      framing->fieldMaxZ = std::clamp(farthest + 8.0f, 16.0f, MAX_Z_UP + 1.0f);
       framing->Frame();
     }
   }

@@ -1,5 +1,7 @@
 #include "setup/lobby_ui.h"
 
+#include "engine/camera.h"
+
 #include "setup/card_list.h"
 
 #include <algorithm>
@@ -16,6 +18,7 @@
 #include "messaging/notification_center.h"
 #include "progress/game_data.h"
 #include "setup/flag_control.h"
+#include "setup/deployment_view.h"
 #include "setup/lobby_manager.h"
 #include "setup/popup_message.h"
 #include "setup/ui_text.h"
@@ -149,6 +152,15 @@ void LobbyUI::ShowStageError() {
 
 void LobbyUI::Update() {
   LobbyManager* manager = LobbyManager::Instance();
+  // The opponent's list stands beside its formation in the whole-field
+  // view; in the deployment view it would cover part of the half.
+  if (engine::Image* flag = _enemyFlag.Get()) {
+    const engine::Camera* camera = engine::Camera::main();
+    const DeploymentView* view = camera != nullptr ? camera->gameObject().GetComponent<DeploymentView>() : nullptr;
+    const bool show = manager != nullptr && manager->ready() && (view == nullptr || view->overview());
+    engine::GameObject& panel = flag->transform().parent()->gameObject();
+    if (panel.activeSelf() != show) panel.SetActive(show);
+  }
   engine::Button* battle = _battleBtn.Get();
   if (battle != nullptr) {
     engine::GameObject* mask = _battleMask ? &_battleMask->gameObject() : nullptr;

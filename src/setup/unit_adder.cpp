@@ -5,6 +5,8 @@
 #include "engine/input.h"
 #include "engine/physics.h"
 #include "engine/ui.h"
+#include "engine/application.h"
+#include "setup/deployment_view.h"
 #include "view/view_constant.h"
 
 namespace {
@@ -49,8 +51,14 @@ void UnitAdder::Update() {
       _oldTouchPosition = engine::Input::mousePosition();
     }
   } else if (engine::Input::GetMouseButtonUp(0) && _oldTouchPosition) {
+    // A press that dragged or pinched the view was not meant as a placement.
+    const float threshold = static_cast<float>(engine::Screen::width()) / 100.0f;
+    engine::GameObject* cameraObject = _mainCamera.Get();
+    const DeploymentView* view = cameraObject != nullptr ? cameraObject->GetComponent<DeploymentView>() : nullptr;
+    const bool drag = glm::length(engine::Input::mousePosition() - *_oldTouchPosition) >= threshold ||
+                      (view != nullptr && view->PressWasDrag());
     glm::vec3 point;
-    if (PickPoint(*_oldTouchPosition, point)) {
+    if (!drag && PickPoint(*_oldTouchPosition, point)) {
       _unitPos = point;
       if (IUnitAdder* manager = Manager()) manager->AddUnit(_unitPos);
     }

@@ -2,8 +2,9 @@
 // Turns a press on the battlefield into a placement point for the scene's
 // manager (the lobby, the custom battle).
 //
-// The placement is judged where the pointer went down, even when it moved
-// before release: the ray from the camera through the press position hits
+// The placement is judged where the pointer went down; a press that moved
+// by a hundredth of the screen's width or more, or that the deployment view
+// took as a drag or a pinch, pans the view and places nothing. The ray from the camera through the press position hits
 // the ground (layer 8) or a placed unit's pick box (layer 9). A ground hit
 // sends that point, a unit hit sends the unit's own position, which lies in
 // its square and so removes it. A press that starts over a widget is left to

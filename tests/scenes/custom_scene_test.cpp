@@ -27,6 +27,8 @@ class Custom {
     EditorDraft::Pending().reset();
     h.Load("Custom");
     h.Frame();
+    // Both halves in view, so that taps reach either army.
+    Keys({engine::Key::Tab});
   }
   CustomManager& manager() { return *CustomManager::Instance(); }
   CustomUI& ui() { return *CustomUI::Instance(); }

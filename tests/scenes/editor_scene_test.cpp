@@ -18,6 +18,7 @@
 #include "scene_harness.h"
 #include "setup/custom_manager.h"
 #include "setup/custom_ui.h"
+#include "setup/deployment_view.h"
 #include "setup/editor_draft.h"
 #include "setup/stage_file.h"
 #include "setup/test_lobby_camera.h"
@@ -68,7 +69,6 @@ class Editor {
   }
   TestLobbyManager& manager() { return *TestLobbyManager::Instance(); }
   TestLobbyUI& ui() { return *TestLobbyUI::Instance(); }
-  TestLobbyCamera& camera() { return *engine::Camera::main()->gameObject().GetComponent<TestLobbyCamera>(); }
   glm::vec2 ScreenOf(const glm::vec3& world) { return glm::vec2(engine::Camera::main()->WorldToScreenPoint(world)); }
   void TapField(const glm::vec3& world) {
     h.Tap(ScreenOf(world));
@@ -119,8 +119,6 @@ TEST(EditorScene, StartsOnTheFirstUsPageWithItsCameraFramingTheLowerHalf) {
   EXPECT_EQ(e.ui()._maxPage, count / 7 + (count % 7 > 0 ? 1 : 0));
   EXPECT_EQ(e.ui().Selected(), game::UID::None);
   EXPECT_EQ(e.h.Text("Canvas/UICanvas/Bottom/BgCenter/SalaryCap"), "0");
-  const engine::Camera* camera = engine::Camera::main();
-  EXPECT_TRUE(camera->orthographic);
   // The whole lower half is in view between the strips.
   for (const glm::vec3& corner : {glm::vec3(-26, 0, -40), glm::vec3(26, 0, 0)}) {
     const glm::vec2 s = e.ScreenOf(corner);
@@ -199,6 +197,9 @@ TEST(EditorScene, ADragScrollsAndPlacesNothing) {
   EditorAssets assets;
   Editor e(On(assets));
   e.Choose(0);
+  // Zoomed in, so that there is room to pan.
+  e.Keys({engine::Key::Plus});
+  e.Keys({engine::Key::Plus});
   const glm::vec3 before = engine::Camera::main()->transform().position();
   const glm::vec2 from = e.ScreenOf({0, 0, -20});
   e.h.platform().input().Drag(from, from + glm::vec2(120, 0), 6);
@@ -215,13 +216,14 @@ TEST(EditorScene, ADragScrollsAndPlacesNothing) {
   EXPECT_EQ(e.manager()._unitInfoObjs.size(), 1u);
 }
 
-TEST(EditorScene, ZoomNeverWidensBeyondTheStart) {
+TEST(EditorScene, PinchAndWheelZoomTheSharedDeploymentView) {
   EditorAssets assets;
   Editor e(On(assets));
-  engine::Camera* camera = engine::Camera::main();
-  const float start = camera->orthographicSize;
+  const DeploymentView& view = *engine::Camera::main()->gameObject().GetComponent<DeploymentView>();
+  const float start = view.distance();
   const glm::vec2 c(640, 380);
-  // Fingers spreading zoom in; closing back never goes past the start.
+  // Fingers spreading zoom in; closing back widens again, past the framing
+  // toward the whole field.
   std::vector<glm::vec2> a, b;
   for (int i = 0; i < 6; ++i) {
     a.push_back(c - glm::vec2(40 + 30 * i, 0));
@@ -230,7 +232,7 @@ TEST(EditorScene, ZoomNeverWidensBeyondTheStart) {
   e.h.platform().input().MultiTouch({a, b});
   e.h.platform().RunScript();
   e.h.Frames(2);
-  EXPECT_LT(camera->orthographicSize, start * 0.6f);
+  EXPECT_LT(view.distance(), start * 0.6f);
   std::reverse(a.begin(), a.end());
   std::reverse(b.begin(), b.end());
   a.push_back(c - glm::vec2(5, 0));
@@ -238,16 +240,17 @@ TEST(EditorScene, ZoomNeverWidensBeyondTheStart) {
   e.h.platform().input().MultiTouch({a, b});
   e.h.platform().RunScript();
   e.h.Frames(2);
-  EXPECT_FLOAT_EQ(camera->orthographicSize, start);
+  EXPECT_GE(view.distance(), start);
   EXPECT_TRUE(e.manager()._unitInfoObjs.empty());
-  // The wheel zooms as well, within the same bounds.
+  engine::Camera::main()->gameObject().GetComponent<DeploymentView>()->Frame();
+  // The wheel zooms as well.
   engine::PlatformEvent wheel;
   wheel.type = engine::PlatformEvent::Type::MouseWheel;
   wheel.wheel = {0, 3};
   wheel.position = c;
   engine::Input::QueueEvent(wheel);
   e.h.Frame();
-  EXPECT_LT(camera->orthographicSize, start);
+  EXPECT_LT(view.distance(), start);
 }
 
 TEST(EditorScene, NationChangeEmptiesTheArmyAndShowsTheOtherNation) {

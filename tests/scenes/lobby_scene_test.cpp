@@ -119,7 +119,12 @@ TEST(LobbyScene, StartsOnTheUsSoldiersWithTheStagesArmyAndCap) {
   EXPECT_EQ(l.h.Find("Canvas/StageError"), nullptr);
   // The opponent stands mirrored in the top half: six riflemen of level 1.
   EXPECT_EQ(l.manager().GetOpponentUnitInfos().size(), 6u);
+  // The opponent's list stands beside its formation in the whole-field view.
+  EXPECT_EQ(l.h.Find("Canvas/Enemy"), nullptr);
+  l.Keys({engine::Key::Tab});
   EXPECT_EQ(l.h.Text("Canvas/Enemy/Units"), "6 units\n6 x Rifleman");
+  l.Keys({engine::Key::Tab});
+  EXPECT_EQ(l.h.Find("Canvas/Enemy"), nullptr);
   EXPECT_EQ(l.h.Text("Canvas/LevelStory/Text"), Lang::Get("LEVEL_STORY_1"));
   EXPECT_NE(l.h.Text("Canvas/LevelStory/Text"), "") << "every level has a line of the story";
   // No card chosen: a tap on the field places nothing.
@@ -563,7 +568,9 @@ TEST(LobbyScene, LargeCapsShowGroupedAndTheBonusAtThirtyPercent) {
   ASSERT_TRUE(l.manager().ready()) << l.manager().loadError();
   EXPECT_EQ(l.Money(), "1,500");
   EXPECT_EQ(l.ui().AdMoney->text, "450");
+  l.Keys({engine::Key::Tab});
   EXPECT_EQ(l.h.Text("Canvas/Enemy/Units"), "0 units");
+  l.Keys({engine::Key::Tab});
   // 300 left: the priest (300) can be chosen with a yellow price; 20 less
   // and it turns grey.
   l.ui().Select(game::UID::U_Sherman);  // 280
@@ -617,6 +624,7 @@ TEST(LobbyScene, EnemyPanelListsTheArmyByKind) {
   Lobby l(options);
   l.Open();
   ASSERT_TRUE(l.manager().ready()) << l.manager().loadError();
+  l.Keys({engine::Key::Tab});
   EXPECT_EQ(l.h.Text("Canvas/Enemy/Units"),
             "8 units\n3 x MG42 Gunner\n1 x Rifleman\n1 x Tiger I\n1 x MP40 Trooper\n+2 more");
   // The opponent stands mirrored: the tiger at (-3, 15) facing down the field.

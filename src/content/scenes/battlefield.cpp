@@ -18,7 +18,8 @@ void BuildBattlefield() {
 
   engine::MeshBuilder builder;
   // Beyond the field, then the two halves slightly raised above it.
-  builder.AddQuadXZ({0, -0.02f, 0}, 160, 200, engine::Color(0.33f, 0.40f, 0.24f, 1));
+  // Wide enough to fill the set-up screens' narrow lens in an upright window.
+  builder.AddQuadXZ({0, -0.02f, 0}, 800, 1000, engine::Color(0.33f, 0.40f, 0.24f, 1));
   builder.AddQuadXZ({0, 0, -20}, 52, 40, engine::Color(0.42f, 0.52f, 0.32f, 1));
   builder.AddQuadXZ({0, 0, 20}, 52, 40, engine::Color(0.52f, 0.46f, 0.32f, 1));
   builder.AddBox({0, 0.02f, 0}, {52, 0.04f, 0.25f}, engine::Color(0.92f, 0.90f, 0.80f, 1));

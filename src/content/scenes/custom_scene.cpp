@@ -14,7 +14,7 @@
 #include "engine/ui.h"
 #include "setup/custom_manager.h"
 #include "setup/custom_ui.h"
-#include "setup/field_camera.h"
+#include "setup/deployment_view.h"
 #include "setup/flag_control.h"
 #include "setup/popup_message.h"
 #include "setup/unit_adder.h"
@@ -48,7 +48,7 @@ engine::Button* SmallKey(engine::Button* button, float fontSize) {
 
 class CustomLayout : public engine::ComponentOf<CustomLayout> {
  public:
-  engine::WeakRef<FieldCamera> framing;
+  engine::WeakRef<DeploymentView> framing;
 
  protected:
   void Awake() override { Apply(); }
@@ -77,7 +77,8 @@ void CustomLayout::Apply() {
     PlaceWidget(root, "BottomLeft/FlagControl", kTopLeft, {124, 96}, {3, -26});
     PlaceWidget(root, "BottomLeft/Tabs", kTopLeft, {100, 172}, {136, 0});
     PlaceWidget(root, "BottomLeft/Hint", kBottomLeft, {kStrip, 30}, {0, kCardHeight + 18});
-    PlaceWidget(root, "BottomRight", kBottomRight, {190, 244}, {-10, kCardHeight + 64});
+    PlaceWidget(root, "BottomRight", kBottomRight, {190, 210}, {-10, kCardHeight + 64});
+    PlaceWidget(root, "ViewToggle", kTopRight, {210, 84}, {-14, -104});
   } else {
     PlaceWidget(root, "Top", kTop, {440, 84}, {0, -10});
     PlaceWidget(root, "BottomLeft", kBottomLeft, {1062, kCardHeight + 16}, {10, 10});
@@ -86,9 +87,10 @@ void CustomLayout::Apply() {
     PlaceWidget(root, "BottomLeft/FlagControl", kBottomLeft, {124, 96}, {3, 50});
     PlaceWidget(root, "BottomLeft/Tabs", kBottomLeft, {100, 172}, {136, 0});
     PlaceWidget(root, "BottomLeft/Hint", kTopLeft, {kStrip, 30}, {242, 32});
-    PlaceWidget(root, "BottomRight", kBottomRight, {190, 244}, {-10, 10});
+    PlaceWidget(root, "BottomRight", kBottomRight, {190, 210}, {-10, 10});
+    PlaceWidget(root, "ViewToggle", kTopRight, {210, 84}, {-200, -10});
   }
-  if (FieldCamera* camera = framing.Get()) {
+  if (DeploymentView* camera = framing.Get()) {
     camera->topUnits = portrait ? kTopBar + 94 : kTopBar;
     camera->bottomUnits = portrait ? kBottomStrip + kCardHeight + 70 : kBottomStrip;
     camera->Frame();
@@ -171,16 +173,16 @@ void BuildBottom(GameObject& canvas, CustomUI& ui) {
   GameObject* hint = Panel(*bottomLeft, "Hint", kTopLeft, {kStrip, 30}, {242, 32}, Color(0, 0, 0, 0.45f));
   Label(*hint, "Text", "Lower half: left army. Upper half: right army", kCenter, {kStrip, 30}, {0, 0}, 19);
 
-  GameObject* bottomRight = MakeRect(canvas, "BottomRight", kBottomRight, {190, 244}, {-10, 10});
+  GameObject* bottomRight = MakeRect(canvas, "BottomRight", kBottomRight, {190, 210}, {-10, 10});
   engine::Button* battle =
-      KeyButton(*bottomRight, "Battle", "BATTLE", kBottomRight, {190, 110}, {0, 0}, &ui, [&ui] { ui.StartPvE(); });
+      KeyButton(*bottomRight, "Battle", "BATTLE", kBottomRight, {190, 94}, {0, 0}, &ui, [&ui] { ui.StartPvE(); });
   battle->GetComponent<engine::Image>()->color = kBattle;
   battle->transform().Find("Text")->gameObject().GetComponent<engine::Text>()->bold = true;
-  Panel(battle->gameObject(), "Mask", kCenter, {190, 110}, {0, 0}, Color(0.1f, 0.1f, 0.1f, 0.65f))
+  Panel(battle->gameObject(), "Mask", kCenter, {190, 94}, {0, 0}, Color(0.1f, 0.1f, 0.1f, 0.65f))
       ->GetComponent<engine::Image>()
       ->raycastTarget = false;
-  GameObject* tools = MakeRect(*bottomRight, "Tools", kTopRight, {190, 126}, {0, 0});
-  const glm::vec2 tool{92, 60};
+  GameObject* tools = MakeRect(*bottomRight, "Tools", kTopRight, {190, 110}, {0, 0});
+  const glm::vec2 tool{92, 52};
   ui._undoBtn = SmallKey(KeyButton(*tools, "Undo", "Undo", kTopLeft, tool, {0, 0}, &ui, [&ui] { ui.Undo(); }), 19);
   SmallKey(KeyButton(*tools, "Clear", "Clear", kTopRight, tool, {0, 0}, &ui, [&ui] { ui.ClearAll(); }), 19);
   SmallKey(KeyButton(*tools, "ClearLeft", "Clear left", kBottomLeft, tool, {0, 0}, &ui, [&ui] { ui.ClearLeft(); }), 17);
@@ -214,8 +216,13 @@ void BuildCustomScene(engine::Scene&) {
   adder->_mainCamera = cameraObject;
   adder->_manager = scripts;
 
-  FieldCamera* framing = cameraObject->AddComponent<FieldCamera>();
+  DeploymentView* framing = cameraObject->AddComponent<DeploymentView>();
   framing->canvas = canvas->GetComponent<engine::Canvas>();
+  // Both halves take placements: the look point may go up the whole field.
+  framing->reachMaxZ = 40;
+  engine::Button* view = KeyButton(*canvas, "ViewToggle", DeploymentView::kWholeFieldKey, kTopRight, {210, 84},
+                                   {-200, -10}, framing, [framing] { framing->ToggleOverview(); });
+  framing->toggleLabel = view->transform().Find("Text")->gameObject().GetComponent<engine::Text>();
   framing->topUnits = kTopBar;
   framing->bottomUnits = kBottomStrip;
   canvas->AddComponent<CustomLayout>()->framing = framing;

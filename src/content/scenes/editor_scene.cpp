@@ -1,5 +1,5 @@
-// The stage editor: the lower half of the battlefield seen from straight
-// above through an orthographic camera, with a one-unit grid, and the
+// The stage editor: the lower half of the battlefield seen through the
+// set-up screens' deployment view, with a one-unit grid, and the
 // screen over it. Top: home, the stage number, nation and money cap fields,
 // load, save, the play test, undo and clear, then the message line. Bottom:
 // the card strip with its pages, and the army's cost.
@@ -13,6 +13,7 @@
 #include "engine/camera.h"
 #include "engine/game_object.h"
 #include "engine/ui.h"
+#include "setup/deployment_view.h"
 #include "setup/test_lobby_camera.h"
 #include "setup/test_lobby_manager.h"
 #include "setup/test_lobby_ui.h"
@@ -33,7 +34,7 @@ const Color kFieldText{0.08f, 0.08f, 0.06f, 1};
 // row, the pager and the cost on a row above the cards.
 class EditorLayout : public engine::ComponentOf<EditorLayout> {
  public:
-  engine::WeakRef<TestLobbyCamera> framing;
+  engine::WeakRef<DeploymentView> framing;
 
  protected:
   void Awake() override { Apply(); }
@@ -58,8 +59,9 @@ void EditorLayout::Apply() {
   float bottom = 0;
   if (portrait) {
     PlaceWidget(root, "UICanvas/TopCanvas/Buttons", kTopLeft, {640, 84}, {0, -94});
-    PlaceWidget(root, "RightCanvas", kTopLeft, {872, 48}, {14, -198});
-    PlaceWidget(root, "RightCanvas/Text", kCenter, {860, 44}, {0, 0});
+    PlaceWidget(root, "RightCanvas", kTopLeft, {560, 48}, {14, -198});
+    PlaceWidget(root, "RightCanvas/Text", kCenter, {548, 44}, {0, 0});
+    PlaceWidget(root, "ViewToggle", kTopRight, {300, 48}, {-14, -198});
     PlaceWidget(root, "TopCanvas", kBottomLeft, {kStrip, kCardHeight + 16}, {40, 10});
     PlaceWidget(root, "Pager", kBottomLeft, {330, 70}, {40, 192});
     PlaceWidget(root, "Pager/Prev", kBottomLeft, {90, 70}, {0, 0});
@@ -71,8 +73,9 @@ void EditorLayout::Apply() {
     bottom = 310;
   } else {
     PlaceWidget(root, "UICanvas/TopCanvas/Buttons", kTopLeft, {640, 84}, {430, 0});
-    PlaceWidget(root, "RightCanvas", kTopRight, {230, 300}, {-14, -104});
-    PlaceWidget(root, "RightCanvas/Text", kCenter, {214, 290}, {0, 0});
+    PlaceWidget(root, "RightCanvas", kTopLeft, {1020, 40}, {14, -100});
+    PlaceWidget(root, "RightCanvas/Text", kCenter, {1004, 36}, {0, 0});
+    PlaceWidget(root, "ViewToggle", kTopRight, {220, 40}, {-14, -100});
     PlaceWidget(root, "TopCanvas", kBottomLeft, {kStrip, kCardHeight + 16}, {10, 10});
     PlaceWidget(root, "Pager", kBottomLeft, {200, kCardHeight + 16}, {kStrip + 20, 10});
     PlaceWidget(root, "Pager/Prev", kTopLeft, {95, 100}, {0, 0});
@@ -80,10 +83,10 @@ void EditorLayout::Apply() {
     PlaceWidget(root, "Pager/Page", kBottom, {200, 60}, {0, 0});
     PlaceWidget(root, "Hint", kBottomLeft, {kStrip + 210, 30}, {10, kCardHeight + 32});
     PlaceWidget(root, "UICanvas/Bottom", kBottomRight, {220, 100}, {-10, 10});
-    top = 100;
+    top = 146;
     bottom = kCardHeight + 66;
   }
-  if (TestLobbyCamera* camera = framing.Get()) {
+  if (DeploymentView* camera = framing.Get()) {
     camera->topUnits = top;
     camera->bottomUnits = bottom;
     camera->Frame();
@@ -184,8 +187,7 @@ void BuildCards(GameObject& canvas, TestLobbyUI& ui) {
 void BuildEditorScene(engine::Scene&) {
   GameObject* cameraObject = MakeCamera(Color(0.30f, 0.36f, 0.22f, 1));
   auto* camera = cameraObject->GetComponent<engine::Camera>();
-  camera->orthographic = true;
-  camera->farClipPlane = 200;
+  camera->farClipPlane = 500;
   BuildBattlefield();
 
   GameObject* scripts = GameObject::Create("EditorScripts");
@@ -197,8 +199,12 @@ void BuildEditorScene(engine::Scene&) {
   BuildTop(*canvas, *ui);
   BuildCards(*canvas, *ui);
 
-  TestLobbyCamera* framing = cameraObject->AddComponent<TestLobbyCamera>();
+  DeploymentView* framing = cameraObject->AddComponent<DeploymentView>();
   framing->canvas = canvas->GetComponent<engine::Canvas>();
+  cameraObject->AddComponent<TestLobbyCamera>();
+  engine::Button* view = KeyButton(*canvas, "ViewToggle", DeploymentView::kWholeFieldKey, kTopRight, {230, 56},
+                                   {-14, -410}, framing, [framing] { framing->ToggleOverview(); });
+  framing->toggleLabel = view->transform().Find("Text")->gameObject().GetComponent<engine::Text>();
   canvas->AddComponent<EditorLayout>()->framing = framing;
 }
 

@@ -21,7 +21,7 @@
 #include "messaging/notification_center.h"
 #include "progress/level_control.h"
 #include "progress/level_text.h"
-#include "setup/field_camera.h"
+#include "setup/deployment_view.h"
 #include "setup/flag_control.h"
 #include "setup/lobby_manager.h"
 #include "setup/lobby_ui.h"
@@ -43,9 +43,10 @@ using engine::GameObject;
 const Color kBattle{0.70f, 0.22f, 0.12f, 1};
 const Color kGold{1, 237.0f / 255, 0, 1};
 
-// Canvas units the top bar and the bottom strip take; the camera frames the
-// field between them.
-constexpr float kTopBar = 96;
+// Canvas units the top bar with the row under it (the level's story, the
+// whole-field toggle) and the bottom strip take; the camera frames the half
+// between them, and no widget reaches into that band.
+constexpr float kTopBar = 160;
 constexpr float kBottomStrip = 222;
 
 // Places the screen's groups for the window's shape. Wide windows keep the
@@ -55,7 +56,7 @@ constexpr float kBottomStrip = 222;
 // stays large and the field gets the tall middle of the screen.
 class LobbyLayout : public engine::ComponentOf<LobbyLayout> {
  public:
-  engine::WeakRef<FieldCamera> framing;
+  engine::WeakRef<DeploymentView> framing;
   bool portrait() const { return portrait_; }
 
  protected:
@@ -94,11 +95,13 @@ void LobbyLayout::Apply() {
     Place("BottomLeft/FlagControl", kTopLeft, {124, 96}, {3, -26});
     Place("BottomLeft/Tabs", kTopLeft, {100, 172}, {136, 0});
     Place("BottomLeft/Hint", kBottomLeft, {strip, 30}, {0, kCardHeight + 18});
-    Place("BottomRight", kBottomRight, {190, 244}, {-10, kCardHeight + 64});
+    Place("BottomRight", kBottomRight, {190, 210}, {-10, kCardHeight + 64});
     Place("HelpCanvas", kCenter, {860, 620}, {0, 0});
     Place("LevelMap", kCenter, {860, 1300}, {0, 0});
-    Place("LevelStory", kTopLeft, {560, 54}, {10, -198});
+    Place("LevelStory", kTopLeft, {560, 54}, {14, -198});
     Place("LevelStory/Text", kCenter, {544, 50}, {0, 0});
+    Place("ViewToggle", kTopRight, {300, 54}, {-14, -198});
+    Place("Enemy", kTopRight, {210, 180}, {-14, -258});
   } else {
     Place("TopCenter", kTop, {220, 84}, {30, -10});
     Place("Bonus", kTop, {200, 84}, {250, -10});
@@ -108,11 +111,13 @@ void LobbyLayout::Apply() {
     Place("BottomLeft/FlagControl", kBottomLeft, {124, 96}, {3, 50});
     Place("BottomLeft/Tabs", kBottomLeft, {100, 172}, {136, 0});
     Place("BottomLeft/Hint", kTopLeft, {strip, 30}, {242, 32});
-    Place("BottomRight", kBottomRight, {190, 244}, {-10, 10});
+    Place("BottomRight", kBottomRight, {190, 210}, {-10, 10});
     Place("HelpCanvas", kCenter, {900, 520}, {0, 0});
     Place("LevelMap", kCenter, {1160, 640}, {0, 0});
-    Place("LevelStory", kTopLeft, {400, 54}, {14, -100});
-    Place("LevelStory/Text", kCenter, {384, 50}, {0, 0});
+    Place("LevelStory", kTopLeft, {1020, 54}, {14, -100});
+    Place("LevelStory/Text", kCenter, {1004, 50}, {0, 0});
+    Place("ViewToggle", kTopRight, {220, 54}, {-14, -100});
+    Place("Enemy", kTopRight, {210, 180}, {-14, -160});
   }
   const int columns = portrait ? 5 : 8;
   const glm::vec2 cell = portrait ? glm::vec2(160, 130) : glm::vec2(134, 100);
@@ -124,8 +129,8 @@ void LobbyLayout::Apply() {
                            firstRow - cell.y * static_cast<float>(row));
     Place("LevelMap/Level" + std::to_string(n), kCenter, {120, 88}, offset);
   }
-  if (FieldCamera* camera = framing.Get()) {
-    camera->topUnits = portrait ? kTopBar + 94 : kTopBar;
+  if (DeploymentView* camera = framing.Get()) {
+    camera->topUnits = portrait ? kTopBar + 98 : kTopBar;
     camera->bottomUnits = portrait ? kBottomStrip + kCardHeight + 70 : kBottomStrip;
     camera->Frame();
   }
@@ -147,8 +152,8 @@ void BuildTopBar(GameObject& canvas, LobbyUI& ui, LobbyManager& manager) {
   KeyButton(*left, "Map", "Map", kTopLeft, {100, 84}, {300, 0}, nullptr, {})->onClick.RemoveAllListeners();
 
   // The level's line of the campaign's story, under the level switcher.
-  GameObject* story = Panel(canvas, "LevelStory", kTopLeft, {400, 54}, {14, -100});
-  engine::Text* storyText = MakeText(*story, "Text", "", kCenter, {384, 50}, {0, 0}, 17, engine::TextAnchor::MiddleLeft);
+  GameObject* story = Panel(canvas, "LevelStory", kTopLeft, {1020, 54}, {14, -100});
+  engine::Text* storyText = MakeText(*story, "Text", "", kCenter, {1004, 50}, {0, 0}, 17, engine::TextAnchor::MiddleLeft);
   storyText->gameObject().AddComponent<LevelStory>();
 
   GameObject* top = MakeRect(canvas, "TopCenter", kTop, {220, 84}, {30, -10});
@@ -179,7 +184,7 @@ void BuildTopBar(GameObject& canvas, LobbyUI& ui, LobbyManager& manager) {
   amount->color = Color(0.55f, 0.85f, 1.0f, 1);
   ui.AmountGem = amount;
   // The opponent, beside the top half of the field.
-  GameObject* enemy = Panel(canvas, "Enemy", kTopRight, {210, 180}, {-14, -104});
+  GameObject* enemy = Panel(canvas, "Enemy", kTopRight, {210, 180}, {-14, -160});
   enemy->GetComponent<engine::Image>()->raycastTarget = false;
   engine::Image* enemyFlag = MakeImage(*enemy, "Flag", kTopLeft, {64, 42}, {8, -8}, Color(0, 0, 0, 0));
   enemyFlag->raycastTarget = false;
@@ -246,15 +251,15 @@ void BuildBottom(GameObject& canvas, LobbyUI& ui) {
   hint->raycastTarget = false;
   Label(hint->gameObject(), "Text", "Pick a card, then tap the blue grid", kCenter, {800, 30}, {0, 0}, 19);
 
-  GameObject* bottomRight = MakeRect(canvas, "BottomRight", kBottomRight, {190, 244}, {-10, 10});
-  engine::Button* battle = KeyButton(*bottomRight, "Battle", "BATTLE", kBottomRight, {190, 110}, {0, 0}, &ui,
+  GameObject* bottomRight = MakeRect(canvas, "BottomRight", kBottomRight, {190, 210}, {-10, 10});
+  engine::Button* battle = KeyButton(*bottomRight, "Battle", "BATTLE", kBottomRight, {190, 94}, {0, 0}, &ui,
                                      [&ui] { ui.StartPvE(); });
   battle->GetComponent<engine::Image>()->color = kBattle;
   if (engine::Transform* text = battle->transform().Find("Text")) text->gameObject().GetComponent<engine::Text>()->bold = true;
-  GameObject* mask = Panel(battle->gameObject(), "Mask", kCenter, {190, 110}, {0, 0}, Color(0.1f, 0.1f, 0.1f, 0.65f));
+  GameObject* mask = Panel(battle->gameObject(), "Mask", kCenter, {190, 94}, {0, 0}, Color(0.1f, 0.1f, 0.1f, 0.65f));
   mask->GetComponent<engine::Image>()->raycastTarget = false;
-  engine::GameObject* tools = MakeRect(*bottomRight, "Tools", kTopRight, {190, 126}, {0, 0});
-  const glm::vec2 tool{92, 60};
+  engine::GameObject* tools = MakeRect(*bottomRight, "Tools", kTopRight, {190, 110}, {0, 0});
+  const glm::vec2 tool{92, 52};
   ui._undoBtn = KeyButton(*tools, "Undo", "Undo", kTopLeft, tool, {0, 0}, &ui, [&ui] { ui.Undo(); });
   KeyButton(*tools, "Clear", "Clear", kTopRight, tool, {0, 0}, &ui, [&ui] { ui.ClearAll(); });
   KeyButton(*tools, "Save", "Save army", kBottomLeft, tool, {0, 0}, &ui, [&ui] { ui.SavePreset(); });
@@ -373,8 +378,12 @@ void BuildLobbyScene(engine::Scene&) {
   BuildBottom(*canvas, *ui);
   BuildPanels(*canvas, *ui);
 
-  FieldCamera* framing = cameraObject->AddComponent<FieldCamera>();
+  DeploymentView* framing = cameraObject->AddComponent<DeploymentView>();
   framing->canvas = canvas->GetComponent<engine::Canvas>();
+  framing->fieldMaxZ = LobbyManager::MAX_Z_UP;
+  engine::Button* view = KeyButton(*canvas, "ViewToggle", DeploymentView::kWholeFieldKey, kTopRight, {220, 54},
+                                   {-14, -100}, framing, [framing] { framing->ToggleOverview(); });
+  framing->toggleLabel = view->transform().Find("Text")->gameObject().GetComponent<engine::Text>();
   framing->topUnits = kTopBar;
   framing->bottomUnits = kBottomStrip;
   canvas->AddComponent<LobbyLayout>()->framing = framing;
