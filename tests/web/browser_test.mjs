@@ -16,6 +16,8 @@ import puppeteer from 'puppeteer-core';
 
 const [webDir, cliJson] = process.argv.slice(2);
 const measure = process.argv.includes('--measure');
+// BS_WEB_SHOTS=DIR: screenshots of the phone run's steps go there, to look at.
+const shots = process.env.BS_WEB_SHOTS || '';
 if (!webDir || !cliJson) {
   console.error('usage: node browser_test.mjs WEB_DIR CLI_RESULT_JSON [--measure]');
   process.exit(2);
@@ -226,12 +228,15 @@ try {
       const json = await page.evaluate(p => Module.ccall('bs_widget', 'string', ['string'], [p]), path);
       return json ? JSON.parse(json) : null;
     };
-    const shown = async (path, seconds) => {
+    // The widget at path once it is shown (and reads what wanted accepts).
+    const shown = async (path, seconds, wanted = () => true) => {
       const until = Date.now() + seconds * 1000;
       for (;;) {
         const w = await widget(path);
-        if (w) return w;
-        if (Date.now() > until) throw new Error(`${path} is not shown within ${seconds}s`);
+        if (w && wanted(w.text)) return w;
+        if (Date.now() > until) {
+          throw new Error(`${path} is not shown within ${seconds}s` + (w ? ` (it reads "${w.text}")` : ''));
+        }
         await new Promise(r => setTimeout(r, 100));
       }
     };
@@ -243,6 +248,9 @@ try {
       await new Promise(r => setTimeout(r, 250));
     };
     const tap = async path => tapAt((await shown(path, 20)).center, path);
+    const shot = async name => {
+      if (shots) await page.screenshot({path: path.join(shots, `phone-${name}.png`)});
+    };
 
     await tap('Canvas/Menu/Level');
     await log.waitFor(/^battlesim: scene Lobby$/, 30, 'the lobby after the tap on Campaign');
@@ -252,15 +260,19 @@ try {
                                                                      ['number', 'number', 'number'], [x, 0, -10]), x));
       await tapAt(point.at, `the ground at ${x},0,-10`);
     }
+    await shot('lobby');
     const money = (await widget('Canvas/TopCenter/BgCenter/SalaryCap')).text;
     assert(Number(money) < 400, `the money left reads ${money} after three placements`);
     await tap('Canvas/BottomRight/Battle');
     await log.waitFor(/^battlesim: scene Game$/, 30, 'the battle after the tap on BATTLE');
     await tap('Canvas/Overlay/Speed/Quad');
-    const title = await shown('Canvas/WinPopup(Clone)/Title', 240);
-    assert(title.text.length > 0, 'the result popup has no title');
+    await shot('battle');
+    // The page's language is the browser's, English here.
+    const title = await shown('Canvas/WinPopup(Clone)/Title', 240, text => /^(Victory|Defeat|Draw)$/.test(text));
     const next = await shown('Canvas/WinPopup(Clone)/Buttons', 5);
     assert(next.center[1] < 844 && next.center[1] > 0, `the popup's buttons are off the screen at ${next.center}`);
+    await new Promise(r => setTimeout(r, 500));
+    await shot('result');
     const events = await page.evaluate(() => window.bsEvents);
     assert(events.touch >= 6, `only ${events.touch} touches reached the page`);
     assert(events.mouse === 0, `${events.mouse} mouse events reached the page`);
