@@ -5,6 +5,7 @@
 
 #include "cli_io.h"
 #include "game/stat.h"
+#include "game/unit_limits.h"
 
 namespace cli {
 
@@ -94,10 +95,14 @@ std::vector<ArmyUnit> ParseArmy(const std::string& path, const std::string& text
                                 ProblemList& problems) {
   std::vector<ArmyUnit> units;
   size_t before = problems.size();
+  size_t count = 0;  // units read, kept or not
   ForEachLine(text, [&](int lineNo, const LineTokens& tokens) {
     ArmyUnit unit;
-    if (ParseUnitLine(path, lineNo, tokens, checkRecords, unit, problems)) units.push_back(unit);
+    if (!ParseUnitLine(path, lineNo, tokens, checkRecords, unit, problems)) return;
+    // Past the limit the army is refused anyway; only the count goes on.
+    if (++count <= static_cast<size_t>(game::MAX_UNITS_PER_SIDE)) units.push_back(unit);
   });
+  if (count > static_cast<size_t>(game::MAX_UNITS_PER_SIDE)) problems.Add(path + ": " + game::TooManyUnits(count));
   if (units.empty() && problems.size() == before) problems.Add(path + ": the army has no units");
   return units;
 }
@@ -108,6 +113,8 @@ stage::StageData ParseStageText(const std::string& path, const std::string& text
   int noLine = 0;
   int nationLine = 0;
   int salaryLine = 0;
+  size_t count = 0;  // unit lines read, kept or not
+  size_t unitProblems = 0;
   ForEachLine(text, [&](int lineNo, const LineTokens& line) {
     const std::vector<std::string>& tokens = line.tokens;
     const std::string& key = tokens[0];
@@ -144,10 +151,17 @@ stage::StageData ParseStageText(const std::string& path, const std::string& text
       return;
     }
     ArmyUnit unit;
-    if (ParseUnitLine(path, lineNo, line, checkRecords, unit, problems)) {
+    if (!ParseUnitLine(path, lineNo, line, checkRecords, unit, problems)) {
+      ++unitProblems;
+    } else if (++count <= static_cast<size_t>(game::MAX_UNITS_PER_SIDE)) {
       data.unitInfos.emplace_back(static_cast<int32_t>(unit.uid), unit.x, unit.y);
     }
   });
+  if (count > static_cast<size_t>(game::MAX_UNITS_PER_SIDE)) {
+    problems.Add(path + ": " + game::TooManyUnits(count));
+  } else if (count == 0 && unitProblems == 0) {
+    problems.Add(path + ": the stage has no units; a level needs an opponent army");
+  }
   if (noLine == 0) problems.Add(path + ": the stage number ('no N') is missing");
   if (nationLine == 0) problems.Add(path + ": the nation ('nation NAME') is missing");
   if (salaryLine == 0) problems.Add(path + ": the salary ('salary N') is missing");

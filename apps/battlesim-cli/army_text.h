@@ -37,10 +37,14 @@ struct ArmyUnit {
 
 // Every malformed line goes to problems as "FILE:LINE: message" and is left
 // out. With checkRecords, a kind the loaded balance table has no record for
-// is a problem too. An army without units is a problem.
+// is a problem too. An army without units, or of more than
+// game::MAX_UNITS_PER_SIDE, is a problem (and only the units up to the limit
+// are returned).
 std::vector<ArmyUnit> ParseArmy(const std::string& path, const std::string& text, bool checkRecords,
                                 ProblemList& problems);
 
+// The same for a stage source, whose units must also number from one to the
+// limit.
 stage::StageData ParseStageText(const std::string& path, const std::string& text, bool checkRecords,
                                 ProblemList& problems);
 

@@ -9,7 +9,9 @@
 #include "battle_run.h"
 #include "cli_io.h"
 #include "commands.h"
+#include "fileio/safe_file.h"
 #include "game/stat.h"
+#include "game/unit_limits.h"
 #include "json_value.h"
 
 namespace cli {
@@ -38,14 +40,27 @@ std::string AllInput(const std::string& path) {
   return text;
 }
 
+std::string At(const JsonValue& v) { return "column " + std::to_string(v.column) + ": "; }
+
 // An inline army: [["U_Rifle", -450, -1450], ...].
 std::vector<UnitInfo> InlineArmy(const JsonValue& v, const std::string& key) {
-  if (v.kind != JsonValue::Kind::Array || v.items.empty()) throw InputError(key + ": expected a list of [KIND, X, Y]");
+  if (v.kind != JsonValue::Kind::Array || v.items.empty()) {
+    throw InputError(At(v) + key + ": expected a list of [KIND, X, Y]");
+  }
+  if (v.items.size() > static_cast<size_t>(game::MAX_UNITS_PER_SIDE)) {
+    throw InputError(At(v) + key + ": " + game::TooManyUnits(v.items.size()));
+  }
   std::string text;
-  for (const JsonValue& unit : v.items) {
-    if (unit.kind != JsonValue::Kind::Array || unit.items.size() != 3 || unit.items[0].kind != JsonValue::Kind::String ||
-        unit.items[1].kind != JsonValue::Kind::Number || unit.items[2].kind != JsonValue::Kind::Number) {
-      throw InputError(key + ": every unit is [KIND, X, Y]");
+  for (size_t k = 0; k < v.items.size(); ++k) {
+    const JsonValue& unit = v.items[k];
+    const std::string field = key + "[" + std::to_string(k) + "]";
+    if (unit.kind != JsonValue::Kind::Array || unit.items.size() != 3 || unit.items[0].kind != JsonValue::Kind::String) {
+      throw InputError(At(unit) + field + ": every unit is [KIND, X, Y]");
+    }
+    std::string error;
+    if (!NumberInRange(unit.items[1], field + " x", stage::MIN_X, stage::MAX_X, error) ||
+        !NumberInRange(unit.items[2], field + " y", stage::MIN_Y, stage::MAX_Y, error)) {
+      throw InputError(error);
     }
     text += unit.items[0].text + " " + std::to_string(unit.items[1].number) + " " + std::to_string(unit.items[2].number) + "\n";
   }
@@ -56,14 +71,13 @@ std::vector<UnitInfo> InlineArmy(const JsonValue& v, const std::string& key) {
 }
 
 const std::string& StringMember(const JsonValue& v, const std::string& key) {
-  if (v.kind != JsonValue::Kind::String || v.text.empty()) throw InputError(key + ": expected a non-empty string");
+  if (v.kind != JsonValue::Kind::String || v.text.empty()) throw InputError(At(v) + key + ": expected a non-empty string");
   return v.text;
 }
 
 int32_t NumberMember(const JsonValue& v, const std::string& key, int64_t low, int64_t high) {
-  if (v.kind != JsonValue::Kind::Number || v.number < low || v.number > high) {
-    throw InputError(key + ": expected a whole number from " + std::to_string(low) + " to " + std::to_string(high));
-  }
+  std::string error;
+  if (!NumberInRange(v, key, low, high, error)) throw InputError(error);
   return static_cast<int32_t>(v.number);
 }
 
@@ -71,7 +85,18 @@ int32_t NumberMember(const JsonValue& v, const std::string& key, int64_t low, in
 BattleJob ParseLine(const Context& ctx, const std::string& text) {
   JsonValue v;
   std::string error;
-  if (!ParseJson(text, v, error)) throw InputError("not JSON: " + error);
+  // Two inline armies at the unit limit and the other keys need about
+  // 8 * MAX_UNITS_PER_SIDE values; a line with many more is refused while
+  // it is read.
+  constexpr size_t MAX_VALUES = 8 * static_cast<size_t>(game::MAX_UNITS_PER_SIDE) + 64;
+  bool tooMany = false;
+  if (!ParseJson(text, v, error, MAX_VALUES, &tooMany)) {
+    if (tooMany) {
+      throw InputError("more than " + std::to_string(MAX_VALUES) + " JSON values: " + error + "; an inline army " +
+                       "holds at most " + std::to_string(game::MAX_UNITS_PER_SIDE) + " units a side");
+    }
+    throw InputError("not JSON: " + error);
+  }
   if (v.kind != JsonValue::Kind::Object) throw InputError("expected a JSON object");
   BattleJob job;
   bool haveDown = false;
@@ -162,7 +187,11 @@ int BatchCommand(const Context& ctx, const std::vector<std::string>& args) {
 
   // Battle lines are counted without blank and comment lines, so that shard
   // I of N takes battles I, I + N, I + 2N, ... whatever the layout.
+  // Only the first MAX_PROBLEMS lines that cannot run are kept and shown;
+  // the rest are counted, so that megabytes of junk lines cost neither
+  // memory nor megabytes of messages.
   std::vector<BatchLine> lines;
+  size_t badLines = 0;
   int lineNo = 0;
   int battle = 0;
   size_t pos = 0;
@@ -181,6 +210,7 @@ int BatchCommand(const Context& ctx, const std::vector<std::string>& args) {
     try {
       b.job = ParseLine(ctx, line);
     } catch (const InputError& e) {
+      if (++badLines > ProblemList::MAX_PROBLEMS) continue;
       b.error = e.what();
     }
     lines.push_back(std::move(b));
@@ -203,6 +233,14 @@ int BatchCommand(const Context& ctx, const std::vector<std::string>& args) {
     } else {
       std::printf("%s%s\n", head.c_str(), b.outcome.json.c_str() + 1);
     }
+  }
+  if (badLines > ProblemList::MAX_PROBLEMS) {
+    const size_t more = badLines - ProblemList::MAX_PROBLEMS;
+    const std::string text = "... and " + std::to_string(more) + " more line" + (more == 1 ? "" : "s") +
+                             " with problems, not shown";
+    std::printf("{\"more_errors\": %zu, \"error\": %s}\n", more, JsonQuoted(text).c_str());
+    std::fprintf(stderr, "battlesim-cli: %s: %s\n", fileio::ShownPath(name).c_str(), text.c_str());
+    status = 2;
   }
   return status;
 }

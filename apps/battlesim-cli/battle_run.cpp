@@ -107,7 +107,6 @@ stage::StageData LoadStageFile(const std::string& path) {
     if (problems.empty()) data = stage::LoadStage(bytes);
   }
   if (!problems.empty()) throw InputError(problems.front());
-  if (data.unitInfos.empty()) throw InputError(path + ": the stage has no units");
   return data;
 }
 

@@ -76,11 +76,11 @@ void ProblemList::Print(std::FILE* stream, const char* prefix) const {
 }
 
 std::string AtLine(const std::string& path, int line, const std::string& message) {
-  return path + ":" + std::to_string(line) + ": " + message;
+  return fileio::ShownPath(path) + ":" + std::to_string(line) + ": " + message;
 }
 
 std::string AtByte(const std::string& path, size_t offset, const std::string& message) {
-  return path + ": byte " + std::to_string(offset) + ": " + message;
+  return fileio::ShownPath(path) + ": byte " + std::to_string(offset) + ": " + message;
 }
 
 bool ParseInt32(const std::string& text, int32_t& value) {

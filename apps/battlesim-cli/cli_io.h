@@ -73,7 +73,8 @@ class ProblemList {
   size_t _count = 0;
 };
 
-// path + ":" + line + ": " + message.
+// path + ":" + line + ": " + message, the path cut to a readable length
+// (fileio::ShownPath).
 std::string AtLine(const std::string& path, int line, const std::string& message);
 // path + ": byte " + offset + ": " + message.
 std::string AtByte(const std::string& path, size_t offset, const std::string& message);

@@ -1,5 +1,9 @@
 #include "json_value.h"
 
+#include <limits>
+
+#include "cli_io.h"
+
 namespace cli {
 
 namespace {
@@ -8,7 +12,9 @@ constexpr int MAX_DEPTH = 16;
 
 class Parser {
  public:
-  explicit Parser(const std::string& text) : _s(text) {}
+  Parser(const std::string& text, size_t maxValues) : _s(text), _left(maxValues) {}
+
+  bool tooMany() const { return _tooMany; }
 
   bool Whole(JsonValue& v, std::string& error) {
     if (!Value(v, 0)) {
@@ -42,6 +48,12 @@ class Parser {
     if (depth > MAX_DEPTH) return Fail("nested too deep");
     Blanks();
     if (_pos >= _s.size()) return Fail("a value is missing");
+    if (_left == 0) {
+      _tooMany = true;
+      return Fail("value past the limit");
+    }
+    --_left;
+    v.column = _pos + 1;
     const char c = _s[_pos];
     if (c == '{') return Object(v, depth);
     if (c == '[') return Array(v, depth);
@@ -69,16 +81,28 @@ class Parser {
       ++_pos;
     }
     if (_pos >= _s.size() || _s[_pos] < '0' || _s[_pos] > '9') return Fail("not a value");
+    const size_t start = _pos - (negative ? 1 : 0);
+    // The magnitude int64 can hold with this sign; checked before every
+    // step, so that it never wraps.
+    const uint64_t limit = negative ? uint64_t{1} << 63 : static_cast<uint64_t>(std::numeric_limits<int64_t>::max());
     uint64_t n = 0;
     while (_pos < _s.size() && _s[_pos] >= '0' && _s[_pos] <= '9') {
-      n = n * 10 + static_cast<uint64_t>(_s[_pos] - '0');
-      if (n > (1ull << 62)) return Fail("number out of range");
+      const uint64_t digit = static_cast<uint64_t>(_s[_pos] - '0');
+      if (v.exact && n > (limit - digit) / 10) v.exact = false;
+      if (v.exact) n = n * 10 + digit;
       ++_pos;
     }
     if (_pos < _s.size() && (_s[_pos] == '.' || _s[_pos] == 'e' || _s[_pos] == 'E')) {
       return Fail("only whole numbers are accepted");
     }
-    v.number = negative ? -static_cast<int64_t>(n) : static_cast<int64_t>(n);
+    v.text = _s.substr(start, _pos - start);
+    if (!v.exact) {
+      v.number = 0;
+    } else if (negative) {
+      v.number = n == limit ? std::numeric_limits<int64_t>::min() : -static_cast<int64_t>(n);
+    } else {
+      v.number = static_cast<int64_t>(n);
+    }
     return true;
   }
 
@@ -198,6 +222,8 @@ class Parser {
 
   const std::string& _s;
   size_t _pos = 0;
+  size_t _left;  // values that may still be read
+  bool _tooMany = false;
   std::string _error;
 };
 
@@ -210,9 +236,27 @@ const JsonValue* JsonValue::Find(const std::string& key) const {
   return nullptr;
 }
 
-bool ParseJson(const std::string& text, JsonValue& value, std::string& error) {
+bool ParseJson(const std::string& text, JsonValue& value, std::string& error, size_t maxValues, bool* tooMany) {
   value = JsonValue{};
-  return Parser(text).Whole(value, error);
+  Parser parser(text, maxValues);
+  const bool ok = parser.Whole(value, error);
+  if (!ok) value = JsonValue{};
+  if (tooMany != nullptr) *tooMany = parser.tooMany();
+  return ok;
+}
+
+bool NumberInRange(const JsonValue& v, const std::string& field, int64_t low, int64_t high, std::string& error) {
+  const std::string range = " (" + std::to_string(low) + ".." + std::to_string(high) + ")";
+  const std::string at = "column " + std::to_string(v.column) + ": " + field + " ";
+  if (v.kind != JsonValue::Kind::Number) {
+    error = at + "is not a whole number" + range;
+    return false;
+  }
+  if (!v.exact || v.number < low || v.number > high) {
+    error = at + Quoted(v.text) + " is out of range" + range;
+    return false;
+  }
+  return true;
 }
 
 std::string JsonQuoted(const std::string& text) {

@@ -87,9 +87,7 @@ int PackAll(const Context& ctx, const std::string& sourceDir, const std::string&
     const stage::StageData data = ParseStageText(path, text, true, problems);
     if (problems.size() != before) continue;
     const std::string at = AtLine(path, KeyLine(text, "no"), "");
-    if (data.unitInfos.empty()) {
-      problems.Add(path + ": the stage has no units");
-    } else if (data.salary < kMinCampaignSalary) {
+    if (data.salary < kMinCampaignSalary) {
       // A stage file may hold any salary up to the bound; a campaign level
       // must let the player buy at least a rifleman.
       problems.Add(AtLine(path, KeyLine(text, "salary"),

@@ -9,6 +9,7 @@
 #include "fileio/safe_file.h"
 #include "game/game_logic.h"
 #include "game/state_hash.h"
+#include "game/unit_limits.h"
 #include "match/headless_match.h"
 
 using game::NATION;
@@ -150,6 +151,9 @@ class Parser {
     if (!_sawVersion) Fail(_path + ": the game version ('version V') is missing");
     if (!_sawMode) Fail(_path + ": the mode ('mode NAME') is missing");
     if (!_sawEnd) Fail(_path + ": the end ('end FRAME WINNER HASH') is missing");
+    if (_r.down.empty() || _r.up.empty()) {
+      Fail(_path + ": side " + (_r.down.empty() ? "DOWN" : "UP") + " has no units ('unit SIDE KIND X Y')");
+    }
     return _r;
   }
 
@@ -221,7 +225,12 @@ class Parser {
     if (x < MIN_X || x > MAX_X || y < MIN_Y || y > MAX_Y) {
       FailHere("position (" + t[3] + ", " + t[4] + ") is outside the bottom half of the field");
     }
-    (side == SIDE::UP ? _r.up : _r.down).emplace_back(uid, d2::Vector(x, y));
+    std::vector<UnitInfo>& army = side == SIDE::UP ? _r.up : _r.down;
+    if (army.size() >= static_cast<size_t>(game::MAX_UNITS_PER_SIDE)) {
+      FailHere(std::string("more units on side ") + (side == SIDE::UP ? "UP" : "DOWN") + " than the limit; " +
+               game::UnitLimitText());
+    }
+    army.emplace_back(uid, d2::Vector(x, y));
   }
 
   void HashLine(const std::vector<std::string>& t) {

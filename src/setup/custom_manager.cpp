@@ -5,10 +5,12 @@
 #include "engine/scene.h"
 #include "game/base_unit.h"
 #include "game/stat.h"
+#include "game/unit_limits.h"
 #include "match/match_info.h"
 #include "progress/initializer.h"
 #include "setup/custom_ui.h"
 #include "setup/still_figure.h"
+#include "setup/ui_text.h"
 #include "view/uid_extensions.h"
 #include "view/util.h"
 
@@ -75,6 +77,10 @@ void CustomManager::AddUnit(const glm::vec3& p) {
       RemoveAt(side, i, true);
       return;
     }
+  }
+  if (list.size() >= static_cast<size_t>(game::MAX_UNITS_PER_SIDE)) {
+    if (CustomUI* screen = CustomUI::Instance()) screen->ShowPopupMessage(setup::Tr("This side is full."));
+    return;
   }
   if (PlaceFigure(side, uid, p, list.size())) history_.push_back({true, side, uid, p, list.size() - 1});
 }

@@ -12,6 +12,7 @@
 #include "engine/ui.h"
 #include "game/base_unit.h"
 #include "game/stat.h"
+#include "game/unit_limits.h"
 #include "match/match_info.h"
 #include "messaging/android_tool.h"
 #include "progress/game_data.h"
@@ -166,6 +167,10 @@ void LobbyManager::AddUnit(const glm::vec3& p) {
   }
   if (_curUsed + Price(uid) > _maxCoin) {
     ui->ShowPopupMessage(setup::Tr("Not enough money"));
+    return;
+  }
+  if (_myUnitInfoObj.size() >= static_cast<size_t>(game::MAX_UNITS_PER_SIDE)) {
+    ui->ShowPopupMessage(setup::Tr("This side is full."));
     return;
   }
   if (PlaceFigure(uid, p, _myUnitInfoObj.size())) history_.push_back({true, uid, p, _myUnitInfoObj.size() - 1});

@@ -2,6 +2,7 @@
 
 #include "fileio/safe_file.h"
 #include "game/enums.h"
+#include "game/unit_limits.h"
 
 namespace stage {
 
@@ -101,6 +102,12 @@ std::vector<Problem> CheckStage(std::span<const uint8_t> bytes, size_t* left) {
     const int32_t count = reader.ReadInt32("the unit count");
     if (count < 0) {
       problems.push_back({12, "unit count " + std::to_string(count) + " is negative"});
+    } else if (count == 0) {
+      // The format allows it, but a level without an opponent is won at
+      // the first frame.
+      problems.push_back({12, "the stage has no units; a level needs an opponent army"});
+    } else if (count > game::MAX_UNITS_PER_SIDE) {
+      problems.push_back({12, "unit count: " + game::TooManyUnits(static_cast<size_t>(count))});
     }
     const size_t expected = StageData::HEADER_SIZE + StageData::UNIT_SIZE * static_cast<size_t>(count < 0 ? 0 : count);
     if (bytes.size() < expected) {

@@ -121,8 +121,9 @@ struct Problem {
 };
 
 // Every problem of a stage file, in file order: truncation, bytes after the
-// last unit, a negative count or salary, an unknown nation, a kind the player
-// could not deploy, a position outside the bottom half. Empty when the file
+// last unit, a negative count or salary, no units at all or more than
+// game::MAX_UNITS_PER_SIDE, an unknown nation, a kind the player could not
+// deploy, a position outside the bottom half. Empty when the file
 // is sound. Past MAX_PROBLEMS the rest are only counted: into left when
 // given, else as one last problem ("... and N more problems").
 inline constexpr size_t MAX_PROBLEMS = 100;

@@ -9,9 +9,11 @@
 #include "engine/resources.h"
 #include "fileio/safe_file.h"
 #include "game/stat.h"
+#include "game/unit_limits.h"
 #include "progress/initializer.h"
 #include "setup/still_figure.h"
 #include "setup/test_lobby_ui.h"
+#include "setup/ui_text.h"
 #include "view/uid_extensions.h"
 #include "view/util.h"
 
@@ -117,6 +119,12 @@ std::string TestLobbyManager::Save(int32_t no, const std::string& nation, int32_
   if (salary > stage::MAX_SALARY) {
     throw std::invalid_argument("money cap " + std::to_string(salary) + " is out of range (" +
                                 std::to_string(stage::MIN_SALARY) + ".." + std::to_string(stage::MAX_SALARY) + ")");
+  }
+  // A level without an opponent would be won at its first frame, and one
+  // past the limit no reader takes: neither is written.
+  if (_unitInfoObjs.empty()) throw std::invalid_argument(setup::Tr("A stage needs at least one unit."));
+  if (_unitInfoObjs.size() > static_cast<size_t>(game::MAX_UNITS_PER_SIDE)) {
+    throw std::invalid_argument(game::TooManyUnits(_unitInfoObjs.size()));
   }
   std::vector<stage::UnitInfo> units;
   units.reserve(_unitInfoObjs.size());

@@ -196,7 +196,7 @@ TEST_F(CliTest, BadInputGetsOneLineAndExitTwo) {
        "cut.bytes: byte 32: file is truncated: 2 units need 40 bytes, the file has 32"},
       {"oversized stage", {"battle", "--army", army, "--stage", "@long.bytes"},
        "long.bytes: byte 28: 4 bytes after the last unit"},
-      {"empty stage", {"battle", "--army", army, "--stage", "@none.bytes"}, "none.bytes: the stage has no units"},
+      {"empty stage", {"battle", "--army", army, "--stage", "@none.bytes"}, "none.bytes: byte 12: the stage has no units"},
       {"stage with a grenadier", {"battle", "--army", army, "--stage", "@card.bytes"},
        "card.bytes: byte 16: unit 0: uid 14 is not a deployable kind"},
       {"no such level", {"battle", "--army", army, "--level", "99"}, "level 99 is not shipped; the levels are 1 to 40"},
@@ -811,7 +811,10 @@ TEST_F(CliTest, ProblemListsAreCapped) {
   EXPECT_EQ(r.status, 1);
   err = Lines(r.err);
   ASSERT_EQ(err.size(), 101u);
-  EXPECT_EQ(err[100], "... and 9900 more problems");
+  // The count past the unit limit, then two problems per unit.
+  EXPECT_EQ(err[0], WriteBytes("many.bytes", writer.Bytes()) +
+                        ": byte 12: unit count: 5000 units on one side; the limit is 2000 units a side");
+  EXPECT_EQ(err[100], "... and 9901 more problems");
 }
 
 TEST_F(CliTest, HelpAndVersion) {

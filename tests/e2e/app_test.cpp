@@ -531,6 +531,12 @@ TEST_F(GameBinaryTest, BadBattleFilesAndArmiesAreOneLineErrors) {
   const std::string army = std::string(BS_SOURCE_DIR) + "/data/armies/usa_mixed.txt";
   std::ofstream(Path("old.txt")) << "battlesim-battle 1\nversion 0.0.0-old\nmode LEVEL\nend 0 NONE 0000000000000000\n";
   std::ofstream(Path("army.txt")) << "U_Rifle 0 500\n";
+  std::ofstream(Path("nobody.txt")) << "battlesim-battle 1\nversion " BS_VERSION "\nmode CUSTOM\n"
+                                       "unit DOWN U_Rifle 0 -100\nend 0 DOWN 0000000000000000\n";
+  {
+    std::ofstream crowd(Path("crowd.txt"));
+    for (int k = 0; k < 2001; ++k) crowd << "U_Rifle " << -2500 + k % 50 * 100 << " " << -100 - k / 50 * 90 << "\n";
+  }
   const struct {
     std::vector<std::string> args;
     std::string text;
@@ -542,6 +548,12 @@ TEST_F(GameBinaryTest, BadBattleFilesAndArmiesAreOneLineErrors) {
        "battlesim: " + Path("army.txt") +
            ":1: position (0, 500) is outside the bottom half of the field (x -2600..2600, y -4000..0)\n"},
       {{"--headless", "--battle", "--army", army, "--level", "999"}, "battlesim: level 999: no stage Data/Stage/999\n"},
+      {{"--headless", "--battle", "--army", Path("crowd.txt"), "--level", "1"},
+       "battlesim: " + Path("crowd.txt") + ": 2001 units on one side; the limit is 2000 units a side\n"},
+      {{"--headless", "--battle", "--army", army, "--up-army", Path("crowd.txt")},
+       "battlesim: " + Path("crowd.txt") + ": 2001 units on one side; the limit is 2000 units a side\n"},
+      {{"--headless", "--replay", Path("nobody.txt")},
+       "battlesim: " + Path("nobody.txt") + ": side UP has no units ('unit SIDE KIND X Y')\n"},
   };
   for (const auto& row : rows) {
     EXPECT_EQ(RunGame(row.args, Offscreen(), {}, Path("out.txt")), 2);

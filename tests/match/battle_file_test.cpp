@@ -1,4 +1,5 @@
 #include "match/battle_file.h"
+#include "game/unit_limits.h"
 
 #include <gtest/gtest.h>
 
@@ -109,6 +110,11 @@ std::string Header(const std::string& version = kVersion) {
 
 TEST(BattleFileFormat, MalformedFilesSayWhatAndWhere) {
   const std::string h = Header();
+  // Side UP at the limit already (one unit in the header), then one more.
+  std::string crowd = h;
+  for (int k = 1; k <= game::MAX_UNITS_PER_SIDE; ++k) crowd += "unit UP G_Rifle 0 -" + std::to_string(k) + "\n";
+  const std::string noUp =
+      "battlesim-battle 1\nversion " + std::string(kVersion) + "\nmode LEVEL\nunit DOWN U_Rifle 0 -100\nend 0 DOWN 0000000000000000\n";
   const struct {
     std::string text;
     std::string message;
@@ -129,6 +135,9 @@ TEST(BattleFileFormat, MalformedFilesSayWhatAndWhere) {
       {h + "unit LEFT G_Rifle 0 -100\n", "b.txt:9: side 'LEFT' is not UP or DOWN"},
       {h + "unit UP G_Rifle 0\n", "b.txt:9: expected 'unit SIDE KIND X Y'"},
       {h + "speed 4\n", "b.txt:9: unknown line 'speed'"},
+      {crowd, "b.txt:" + std::to_string(8 + game::MAX_UNITS_PER_SIDE) +
+                  ": more units on side UP than the limit; the limit is 2000 units a side"},
+      {noUp, "b.txt: side UP has no units ('unit SIDE KIND X Y')"},
   };
   for (const auto& r : rows) {
     try {

@@ -4,6 +4,7 @@
 // and load round trips, refused stage numbers, and the play test that hands
 // the army to a custom match.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -366,6 +367,45 @@ TEST(EditorScene, BadNumbersAreRefusedAndNothingIsWritten) {
   }
   EXPECT_TRUE(fs::exists(assets.Stage(1)));
   EXPECT_TRUE(fs::exists(assets.Stage(9999)));
+}
+
+// A stage without units would be won at its first frame; Save says so and
+// writes nothing. What lies where the file goes and is not a file (a pipe,
+// a folder) is refused at once, and a link there is replaced itself, its
+// target left as it was.
+TEST(EditorScene, AnEmptyArmyOrAnOddTargetIsNotSaved) {
+  EditorAssets assets;
+  Editor e(On(assets));
+  e.SetField("Stage", "5");
+  e.SetField("Salary", "100");
+  e.Press("Save");
+  EXPECT_EQ(e.Message(), "Stage not saved: A stage needs at least one unit: place the opponent's army first.");
+  EXPECT_EQ(assets.StageFiles(), 0u);
+
+  e.Choose(0);
+  e.TapField({0, 0, -10});
+  fs::create_directories(assets.Stage(5).parent_path());
+  ASSERT_EQ(mkfifo(assets.Stage(5).c_str(), 0600), 0);
+  fs::create_directories(assets.Stage(6));
+  for (const char* no : {"5", "6"}) {
+    e.SetField("Stage", no);
+    e.Press("Save");
+    EXPECT_EQ(e.Message().rfind("Stage not saved: ", 0), 0u) << e.Message();
+    EXPECT_NE(e.Message().find(no[0] == '5' ? "is not a regular file" : "is a directory"), std::string::npos)
+        << e.Message();
+  }
+  EXPECT_TRUE(fs::is_fifo(assets.Stage(5)));
+  EXPECT_TRUE(fs::is_directory(assets.Stage(6)));
+
+  const fs::path outside = assets.dir.path() / "outside.bytes";
+  std::ofstream(outside) << "not a stage";
+  fs::create_symlink(outside, assets.Stage(7));
+  e.SetField("Stage", "7");
+  e.Press("Save");
+  EXPECT_EQ(e.Message(), "Stage saved: 7");
+  EXPECT_FALSE(fs::is_symlink(assets.Stage(7)));
+  EXPECT_EQ(fs::file_size(assets.Stage(7)), 16u + 12u);
+  EXPECT_EQ(ReadAll(outside), "not a stage");
 }
 
 TEST(EditorScene, MissingOrMalformedStagesAreReportedAndLoadNothing) {

@@ -560,7 +560,9 @@ TEST(LobbyScene, LargeCapsShowGroupedAndTheBonusAtThirtyPercent) {
   TempDir assets;
   assets.Write("Data/balance.bytes", ShippedFile("Data/balance.bytes"));
   assets.Write("Data/lang.txt", ShippedFile("Data/lang.txt"));
-  assets.Write("Data/Stage/1.bytes", std::string("\x01\0\0\0\x02\0\0\0\xdc\x05\0\0\0\0\0\0", 16));
+  // One rifleman far back: a stage needs an opponent.
+  assets.Write("Data/Stage/1.bytes", std::string("\x01\0\0\0\x02\0\0\0\xdc\x05\0\0\x01\0\0\0"
+                                                 "\x08\0\0\0\0\0\0\0\x60\xf0\xff\xff", 28));
   HarnessOptions options;
   options.assetRoot = assets.str();
   Lobby l(options);
@@ -569,7 +571,7 @@ TEST(LobbyScene, LargeCapsShowGroupedAndTheBonusAtThirtyPercent) {
   EXPECT_EQ(l.Money(), "1,500");
   EXPECT_EQ(l.ui().AdMoney->text, "450");
   l.Keys({engine::Key::Tab});
-  EXPECT_EQ(l.h.Text("Canvas/Enemy/Units"), "0 units");
+  EXPECT_EQ(l.h.Text("Canvas/Enemy/Units"), "1 units\n1 x Rifleman");
   l.Keys({engine::Key::Tab});
   // 300 left: the priest (300) can be chosen with a yellow price; 20 less
   // and it turns grey.

@@ -1,4 +1,5 @@
 #include "setup/stage_file.h"
+#include "game/unit_limits.h"
 
 #include <gtest/gtest.h>
 
@@ -54,12 +55,25 @@ TEST(StageFileTest, RoundTripKeepsUnitOrderAndExtremeValues) {
   EXPECT_EQ(back, data);
 }
 
-TEST(StageFileTest, EmptyStageIsSixteenBytes) {
+// The format holds a stage without units, and the plain reader reads it;
+// the checked reader, which every way into a battle goes through, refuses
+// it: such a level is won at its first frame.
+TEST(StageFileTest, EmptyStageIsSixteenBytesAndRefusedByTheCheckedReader) {
   StageData data;
   data.no = 1;
-  EXPECT_EQ(data.ToBytes().size(), 16u);
-  const StageData back = stage::LoadStage(data.ToBytes());
+  const std::vector<uint8_t> bytes = data.ToBytes();
+  EXPECT_EQ(bytes.size(), 16u);
+  stage::Reader reader(bytes);
+  StageData back;
+  back.Unpack(reader);
   EXPECT_TRUE(back.unitInfos.empty());
+  try {
+    stage::LoadStage(bytes);
+    ADD_FAILURE() << "loaded";
+  } catch (const stage::FormatError& e) {
+    EXPECT_EQ(e.offset(), 12u);
+    EXPECT_STREQ(e.what(), "byte 12: the stage has no units; a level needs an opponent army");
+  }
 }
 
 TEST(StageFileTest, UnpackReadsNoUnitForNegativeCount) {
@@ -92,25 +106,41 @@ struct CheckCase {
 };
 
 TEST(StageFileTest, CheckReportsEveryProblemWithItsOffset) {
+  // A sound stage of n riflemen.
+  auto riflemen = [](int32_t n) {
+    std::vector<int32_t> ints = {3, 2, 1500, n};
+    for (int32_t k = 0; k < n; ++k) ints.insert(ints.end(), {8, -2600 + k % 50 * 100, -100 - k / 50 * 90});
+    std::vector<uint8_t> bytes;
+    for (int32_t v : ints) {
+      for (int b = 0; b < 4; ++b) bytes.push_back(static_cast<uint8_t>(static_cast<uint32_t>(v) >> (8 * b)));
+    }
+    return bytes;
+  };
+  const std::vector<uint8_t> atLimit = riflemen(game::MAX_UNITS_PER_SIDE);
+  const std::vector<uint8_t> pastLimit = riflemen(game::MAX_UNITS_PER_SIDE + 1);
   std::vector<uint8_t> cut = Ints({3, 2, 1500, 2, 8, -150, -950, 8});
   cut.push_back(0x11);
-  std::vector<uint8_t> oddTail = Ints({3, 2, 1500, 0});
+  std::vector<uint8_t> oddTail = Ints({3, 2, 1500, 1, 8, -150, -950});
   oddTail.insert(oddTail.end(), {1, 2, 3});
   const std::vector<CheckCase> cases = {
       {"sound", Ints({3, 2, 1500, 1, 8, -150, -950}), {}},
       {"empty file", {}, {{0, "file ends inside the stage number (4 bytes needed, 0 left)"}}},
       {"cut in header", {3, 0, 0, 0, 2, 0}, {{4, "file ends inside the nation (4 bytes needed, 2 left)"}}},
       {"cut in units", cut, {{33, "file is truncated: 2 units need 40 bytes, the file has 33"}}},
-      {"trailing bytes", oddTail, {{16, "3 bytes after the last unit"}}},
+      {"trailing bytes", oddTail, {{28, "3 bytes after the last unit"}}},
       {"bad header values",
        Ints({3, 5, -1, -2}),
        {{4, "nation 5 is not 0 (NONE), 1 (USA) or 2 (GER)"},
         {8, "salary -1 is negative"},
         {12, "unit count -2 is negative"}}},
       // A stage that loads must unpack to a source that packs again.
-      {"salary beyond the sources' bound", Ints({3, 2, 100001, 0}), {{8, "salary 100001 is out of range (0..100000)"}}},
-      {"salary at the bound", Ints({3, 2, 100000, 0}), {}},
-      {"stage number below 1", Ints({0, 2, 100, 0}), {{0, "stage number 0 is not a level (1 or more)"}}},
+      {"salary beyond the sources' bound", Ints({3, 2, 100001, 1, 8, 0, -100}),
+       {{8, "salary 100001 is out of range (0..100000)"}}},
+      {"salary at the bound", Ints({3, 2, 100000, 1, 8, 0, -100}), {}},
+      {"stage number below 1", Ints({0, 2, 100, 1, 8, 0, -100}), {{0, "stage number 0 is not a level (1 or more)"}}},
+      {"no units", Ints({3, 2, 100, 0}), {{12, "the stage has no units; a level needs an opponent army"}}},
+      {"units at the limit", atLimit, {}},
+      {"units past the limit", pastLimit, {{12, "unit count: 2001 units on one side; the limit is 2000 units a side"}}},
       {"bad units",
        Ints({3, 2, 1500, 4, 7, 0, -100, 1, 2601, -100, 37, 0, 1, 15, 0, -4000}),
        {{16, "unit 0: uid 7 is not a deployable kind"},
