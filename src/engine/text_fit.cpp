@@ -227,11 +227,13 @@ TextFitResult FitText(TextMetrics& metrics, std::string_view utf8, const TextFit
   const bool cutLines = static_cast<int>(lines.size()) > room;
   if (cutLines) lines.resize(static_cast<std::size_t>(room));
   const float width = request.boxWidth - BoldExtra(request, px);
+  bool cut = cutLines;
   m.width = 0;
   for (std::size_t i = 0; i < lines.size(); ++i) {
     const bool last = i + 1 == lines.size();
     if ((last && cutLines) || metrics.LineWidth(lines[i], px) > width + kSlack) {
       lines[i] = Ellipsize(metrics, lines[i], px, width);
+      cut = true;
     }
     m.width = std::max(m.width, metrics.LineWidth(lines[i], px));
   }
@@ -239,7 +241,7 @@ TextFitResult FitText(TextMetrics& metrics, std::string_view utf8, const TextFit
   m.height = lineHeight * static_cast<float>(lines.size());
   m.fits = m.width <= request.boxWidth + kSlack && m.height <= request.boxHeight + kSlack;
   TextFitResult result = ResultOf(std::move(m), px, wanted);
-  result.truncated = true;
+  result.truncated = cut;
   return result;
 }
 

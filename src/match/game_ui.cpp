@@ -159,7 +159,7 @@ void GameUI::Slower() {
 }
 
 std::string GameUI::SpeedLabel(float timeScale) {
-  if (timeScale <= 0) return "Paused";
+  if (timeScale <= 0) return Lang::Text("Paused");
   if (timeScale == 0.5f) return "0.5x";
   char text[16];
   std::snprintf(text, sizeof text, timeScale == static_cast<int>(timeScale) ? "%.0fx" : "%.2gx", timeScale);
@@ -290,8 +290,11 @@ void GameUI::EndAdMovie() {
 void GameUI::SaveBattle() {
   GameManager* manager = GameManager::Instance();
   IResultView* win = WinPopupView();
-  auto report = [&](const std::string& line) {
-    if (win) win->ShowSaveStatus(line);
+  // The log keeps the English line; the popup shows the player's language.
+  auto report = [&](const std::string& key, const std::string& detail = {}) {
+    if (win) win->ShowSaveStatus(Lang::Format(key, {detail}));
+    std::string line = key;
+    if (const size_t at = line.find("{0}"); at != std::string::npos) line.replace(at, 3, detail);
     engine::Debug::Log(line);
   };
   if (!manager || !manager->outcome() || manager->replay) {
@@ -308,9 +311,9 @@ void GameUI::SaveBattle() {
   std::string error;
   if (WriteFileAtomically(path, FormatBattle(manager->recorder().record()), error)) {
     manager->savedBattle = path;
-    report("Saved " + path);
+    report("Saved {0}", path);
   } else {
-    report("Not saved: " + error);
+    report("Not saved: {0}", error);
   }
 }
 

@@ -106,20 +106,20 @@ void AddRow(engine::GameObject& table, const RowLayout& layout, int row, const s
 std::string WinPopup::ResultLine() {
   GameManager* manager = GameManager::Instance();
   const game::SIDE winner = manager ? manager->WinSide() : game::SIDE::NONE;
-  const std::string frame = manager && manager->outcome()
-                                ? " after " + std::to_string((manager->outcome()->frame + 12) / 25) + " s"
-                                : "";
+  const bool timed = manager && manager->outcome();
+  const std::string seconds = timed ? std::to_string((manager->outcome()->frame + 12) / 25) : "";
+  const char* key = nullptr;
   switch (MatchInfo::_gameMode) {
-    case GAME_MODE::LEVEL: {
-      const std::string level = "Level " + std::to_string(GameData::GetCurrentLevel()) + ": ";
-      if (winner == game::SIDE::DOWN) return level + "victory" + frame;
-      if (winner == game::SIDE::UP) return level + "defeat" + frame;
-      return level + "draw" + frame;
-    }
+    case GAME_MODE::LEVEL:
+      if (winner == game::SIDE::DOWN) key = timed ? "Level {0}: victory after {1} s" : "Level {0}: victory";
+      else if (winner == game::SIDE::UP) key = timed ? "Level {0}: defeat after {1} s" : "Level {0}: defeat";
+      else key = timed ? "Level {0}: draw after {1} s" : "Level {0}: draw";
+      return Lang::Format(key, {std::to_string(GameData::GetCurrentLevel()), seconds});
     default:
-      if (winner == game::SIDE::DOWN) return "The bottom army wins" + frame;
-      if (winner == game::SIDE::UP) return "The top army wins" + frame;
-      return "Draw" + frame;
+      if (winner == game::SIDE::DOWN) key = timed ? "The bottom army wins after {0} s" : "The bottom army wins";
+      else if (winner == game::SIDE::UP) key = timed ? "The top army wins after {0} s" : "The top army wins";
+      else key = timed ? "Draw after {0} s" : "Draw";
+      return Lang::Format(key, {seconds});
   }
 }
 
@@ -197,7 +197,7 @@ void WinPopup::EndAdMovie() {
   if (engine::GameObject* button = Child(*this, "AdInfo/AdMovieButton")) {
     if (auto* b = button->GetComponent<engine::Button>()) b->interactable = false;
   }
-  if (engine::Text* text = ChildText(*this, "AdInfo/AdMovieButton/Gem")) text->text = "Done";
+  if (engine::Text* text = ChildText(*this, "AdInfo/AdMovieButton/Gem")) text->text = Lang::Text("Done");
   if (engine::Text* gem = ChildText(*this, "RewardInfo/Gem")) {
     gem->text = std::to_string(LevelWin()) + " + " + std::to_string(LevelWinAds());
   }
@@ -217,7 +217,8 @@ void WinPopup::FillStats() {
   for (game::SIDE side : {game::SIDE::DOWN, game::SIDE::UP}) rows += 1 + static_cast<int>(stats.Kinds(side).size());
   const RowLayout layout = LayoutFor(*table, rows);
   int row = 0;
-  AddRow(*table, layout, row++, {"", "Deployed", "Lost", "Kills", "Damage"}, head, true);
+  AddRow(*table, layout, row++,
+         {"", Lang::Text("Deployed"), Lang::Text("Lost"), Lang::Text("Kills"), Lang::Text("Damage")}, head, true);
   const struct {
     game::SIDE side;
     const char* title;
@@ -227,7 +228,7 @@ void WinPopup::FillStats() {
   for (const auto& s : sides) {
     const KindStats total = stats.Total(s.side);
     AddRow(*table, layout, row++,
-           {s.title, std::to_string(total.deployed), std::to_string(total.lost), std::to_string(total.kills),
+           {Lang::Text(s.title), std::to_string(total.deployed), std::to_string(total.lost), std::to_string(total.kills),
             std::to_string(total.damage)},
            s.color, true);
     for (game::UID uid : stats.Kinds(s.side)) {

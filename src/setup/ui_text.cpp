@@ -23,8 +23,12 @@ void LanguageLoader::Awake() {
   }
 }
 
+// A text that the screen's code has replaced before this runs (a popup's
+// title set from the result) is the code's: only the key itself is turned
+// into its text.
 void LocalizedText::Start() {
-  if (auto* text = GetComponent<engine::Text>()) text->text = Tr(key);
+  auto* text = GetComponent<engine::Text>();
+  if (text != nullptr && text->text == key) text->text = Tr(key);
 }
 
 }  // namespace setup

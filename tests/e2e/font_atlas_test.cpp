@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/text_fit.h"
+#include "platform/sdl/atlas_text_metrics.h"
 #include "platform/sdl/font_finder.h"
 
 namespace platform {
@@ -158,6 +160,63 @@ TEST_F(FontAtlasTest, WrapsAtSpacesAndBetweenCjkCharacters) {
     // Every line fits, except that a single glyph wider than the box would
     // stand alone; none is here.
     EXPECT_LE(Bounds(wrapped).x1, 10 + row.width + 2) << row.text;
+  }
+}
+
+// The engine fits labels with LineWidth; the renderer draws with Layout. The
+// two must agree to the pixel, and measuring must not fill the atlas.
+TEST_F(FontAtlasTest, LineWidthIsTheLaidOutWidthAndRasterisesNothing) {
+  const char* texts[] = {"Sd.Kfz. 234 Puma", "AVAVA Tj", "M12 Gun Motor Carriage",
+                         "\xec\x85\x94\xeb\xa8\xbc \xed\x8c\x8c\xec\x9d\xb4\xec\x96\xb4", "\xe8\x83\x9c\xe5\x88\xa9 1"};
+  for (int size : {9, 15, 24, 44}) {
+    for (const char* text : texts) {
+      atlas_.ClearDirty();
+      const float width = atlas_.LineWidth(text, static_cast<float>(size));
+      int first = 0, last = 0;
+      atlas_.DirtyRows(first, last);
+      EXPECT_EQ(first, last) << text << " at " << size;
+      float measured = 0, height = 0;
+      atlas_.Measure(text, static_cast<float>(size), measured, height);
+      EXPECT_FLOAT_EQ(width, measured) << text << " at " << size;
+    }
+  }
+}
+
+// A label fitted with the atlas's metrics and drawn by it, as the game does:
+// its glyphs stay inside the box (a glyph's ink may pass its advance by a
+// pixel).
+TEST_F(FontAtlasTest, AFittedLabelIsDrawnInsideItsBox) {
+  AtlasTextMetrics metrics(atlas_);
+  struct Row {
+    const char* text;
+    float width, height;
+    int maxLines;
+  };
+  const Row rows[] = {{"Panzerschreck Team", 66, 17.5f, 2},
+                      {"M12 Gun Motor Carriage", 84.8f, 22.4f, 2},
+                      {"Sd.Kfz. 234 Puma", 92, 30, 2},
+                      {"The bottom army wins after 32 s", 380, 64, 1},
+                      {"\xeb\xb0\x94\xec\xa3\xbc\xec\xb9\xb4 \xed\x8c\x80 \xec\xa0\x84\xed\x88\xac", 60, 30, 2}};
+  for (const Row& row : rows) {
+    engine::TextFitRequest request;
+    request.fontSize = 24;
+    request.minFontSize = 8;
+    request.maxLines = row.maxLines;
+    request.boxWidth = row.width;
+    request.boxHeight = row.height;
+    const engine::TextFitResult fit = engine::FitText(metrics, row.text, request);
+    ASSERT_TRUE(fit.fits) << row.text;
+    TextStyle style;
+    style.size = static_cast<float>(fit.pixelSize);
+    style.h = HAlign::Center;
+    style.v = VAlign::Middle;
+    const Rect rect{100, 100, row.width, row.height};
+    const std::vector<PlacedGlyph> glyphs = Layout(fit.text, rect, style);
+    ASSERT_FALSE(glyphs.empty()) << row.text;
+    const Box b = Bounds(glyphs);
+    EXPECT_GE(b.x0, rect.x - 1) << row.text;
+    EXPECT_LE(b.x1, rect.x + rect.w + 1) << row.text;
+    EXPECT_EQ(LineCount(glyphs, atlas_.LineHeight(style.size)), fit.lines) << row.text;
   }
 }
 

@@ -58,8 +58,19 @@ std::string Name(const Case& c) {
   return out.str();
 }
 
-// Collects what does not fit, one line per label, naming the state it was
-// seen in.
+// Whether text holds a CJK ideograph (U+3400..U+9FFF): Chinese, which no
+// player of this game reads.
+bool HasHan(const std::string& text) {
+  for (std::size_t i = 0; i + 2 < text.size(); ++i) {
+    const auto b = static_cast<unsigned char>(text[i]);
+    const auto c = static_cast<unsigned char>(text[i + 1]);
+    if ((b == 0xE3 && c >= 0x90) || (b >= 0xE4 && b <= 0xE9)) return true;
+  }
+  return false;
+}
+
+// Collects what does not fit (and any Chinese on screen), one line per
+// label, naming the state it was seen in.
 class LayoutCheck {
  public:
   explicit LayoutCheck(SceneHarness& h) : h_(h) {}
@@ -70,6 +81,7 @@ class LayoutCheck {
       if (!text->isActiveAndEnabled() || text->text.empty()) continue;
       const engine::TextFitResult* laid = text->lastLayout();
       if (laid == nullptr) continue;
+      if (HasHan(text->text)) problems_.push_back(state + ": " + PathOf(text->gameObject()) + " shows Chinese: " + text->text);
       const engine::Rect& box = text->lastRect();
       if (box.width <= 0 && box.height <= 0) continue;
       if (laid->fits && !laid->truncated) continue;

@@ -8,6 +8,7 @@
 #include "camera/camera_toggle.h"
 #include "camera/my_camera.h"
 #include "content/scenes/scenes.h"
+#include "content/scenes/setup_widgets.h"
 #include "content/scenes/widgets.h"
 #include "engine/camera.h"
 #include "engine/game_object.h"
@@ -21,6 +22,7 @@
 #include "match/win_popup.h"
 #include "messaging/no_ad_popup.h"
 #include "messaging/notification_center.h"
+#include "setup/ui_text.h"
 #include "sound/sound_service.h"
 #include "view/camera_shake.h"
 #include "view/my_pool.h"
@@ -116,11 +118,16 @@ MyCamera* BuildCameraRig() {
   return myCamera;
 }
 
+// A button whose label is the language table's text of label.
 engine::Button* Button(GameObject& parent, const std::string& name, const std::string& label, const glm::vec2& anchor,
                        const glm::vec2& size, const glm::vec2& offset, void (GameUI::*press)()) {
-  return MakeButton(parent, name, label, anchor, size, offset, nullptr, [press] {
+  engine::Button* button = MakeButton(parent, name, label, anchor, size, offset, nullptr, [press] {
     if (GameUI* ui = GameUI::Instance()) (ui->*press)();
   });
+  if (engine::Transform* text = button->transform().Find("Text")) {
+    text->gameObject().AddComponent<setup::LocalizedText>()->key = label;
+  }
+  return button;
 }
 
 // "Scores" with both flags and counts.
@@ -131,7 +138,7 @@ void BuildScores(GameObject& overlay) {
   engine::Text* down = MakeText(scores, "DownScore", "0", {0, 0.5f}, {100, 60}, {90, 0}, 44);
   down->bold = true;
   down->color = Color(0.62f, 0.80f, 1.0f, 1);
-  MakeText(scores, "Versus", "vs", kCenter, {60, 60}, {0, 0}, 24);
+  Label(scores, "Versus", "vs", kCenter, {60, 60}, {0, 0}, 24);
   engine::Text* up = MakeText(scores, "UpScore", "0", {1, 0.5f}, {100, 60}, {-90, 0}, 44);
   up->bold = true;
   up->color = Color(1.0f, 0.62f, 0.55f, 1);
@@ -164,7 +171,7 @@ void BuildViewButton(GameObject& overlay) {
   const char* names[] = {"Side view", "Behind", "From above"};
   const Color colors[] = {{0.95f, 0.75f, 0.35f, 1}, {0.55f, 0.80f, 1.0f, 1}, {0.70f, 0.95f, 0.60f, 1}};
   for (int i = 0; i < 3; ++i) {
-    toggle->_texts.push_back(&MakeText(view, std::string("Text") + std::to_string(i), names[i], {0, 0.5f}, {160, 50},
+    toggle->_texts.push_back(&Label(view, std::string("Text") + std::to_string(i), names[i], {0, 0.5f}, {160, 50},
                                        {62, 0}, 22, engine::TextAnchor::MiddleLeft)
                                   ->gameObject());
     toggle->_images.push_back(&MakeImage(view, std::string("Image") + std::to_string(i), {0, 0.5f}, {36, 36}, {14, 0},
@@ -178,8 +185,8 @@ void BuildViewButton(GameObject& overlay) {
 // A banner under the scores, so that the frozen battle stays in view.
 void BuildPausedPanel(GameObject& overlay, GameUI& ui) {
   GameObject& panel = MakeImage(overlay, "Paused", kTop, {560, 70}, {0, -92}, kPanelStrong)->gameObject();
-  MakeText(panel, "Title", "Paused", {0, 0.5f}, {150, 60}, {16, 0}, 36, engine::TextAnchor::MiddleLeft)->bold = true;
-  MakeText(panel, "Hint", "Space or Esc", {0, 0.5f}, {170, 40}, {170, 0}, 18, engine::TextAnchor::MiddleLeft);
+  Label(panel, "Title", "Paused", {0, 0.5f}, {150, 60}, {16, 0}, 36, engine::TextAnchor::MiddleLeft)->bold = true;
+  Label(panel, "Hint", "Space or Esc", {0, 0.5f}, {170, 40}, {170, 0}, 18, engine::TextAnchor::MiddleLeft);
   Button(panel, "Continue", "Continue", {1, 0.5f}, {180, 52}, {-10, 0}, &GameUI::GameContinue);
   panel.SetActive(false);
   ui._pausedPanel = &panel;
@@ -189,8 +196,8 @@ void BuildPausedPanel(GameObject& overlay, GameUI& ui) {
 void BuildNoAdPopup(GameObject& canvas, GameUI& ui) {
   GameObject& popup = MakeImage(canvas, "NoAdPopup", kCenter, {460, 180}, {0, 0}, kPanelStrong)->gameObject();
   auto* noAd = popup.AddComponent<NoAdPopup>();
-  MakeText(popup, "Text", "No video is available right now.", kTop, {440, 60}, {0, -20}, 24);
-  MakeButton(popup, "Close", "Close", kBottom, {180, 52}, {0, 22}, noAd, [noAd] { noAd->Close(); });
+  Label(popup, "Text", "No video is available right now.", kTop, {440, 60}, {0, -20}, 24);
+  KeyButton(popup, "Close", "Close", kBottom, {180, 52}, {0, 22}, noAd, [noAd] { noAd->Close(); });
   popup.SetActive(false);
   ui._noAdPopup = &popup;
 }
@@ -215,7 +222,7 @@ void BuildOverlay(GameObject& canvas) {
   BuildSpeedControl(*overlay, *ui);
   BuildViewButton(*overlay);
 
-  engine::Text* hint = MakeText(*overlay, "Hint",
+  engine::Text* hint = Label(*overlay, "Hint",
                                 "Drag: pan   Wheel: zoom   Right-drag: turn   PgUp/PgDn: tilt   WASD: move   "
                                 "Space: pause   1-4: speed",
                                 kBottomLeft, {900, 28}, {16, 10}, 16, engine::TextAnchor::MiddleLeft);
@@ -233,16 +240,17 @@ void BuildWinPopup(GameObject& root) {
   root.AddComponent<engine::RectTransform>()->Place(kCenter, {840, 650});
   root.AddComponent<engine::Image>()->color = kPanelStrong;
   root.AddComponent<WinPopup>();
-  engine::Text* title = MakeText(root, "Title", "Battle over", kTop, {400, 64}, {-190, -14}, 44,
+  engine::Text* title = Label(root, "Title", "Battle over", kTop, {400, 64}, {-190, -14}, 44,
                                  engine::TextAnchor::MiddleRight);
   title->bold = true;
   title->color = Color(1.0f, 0.93f, 0.55f, 1);
-  MakeText(root, "Subtitle", "", kTop, {380, 64}, {215, -14}, 24, engine::TextAnchor::MiddleLeft);
+  // One line: the result and its time never part.
+  MakeText(root, "Subtitle", "", kTop, {380, 64}, {215, -14}, 24, engine::TextAnchor::MiddleLeft)->maxLines = 1;
   engine::Text* stars = MakeText(root, "Stars", "", kTop, {200, 40}, {0, -62}, 30);
   stars->color = Color(1.0f, 0.85f, 0.3f, 1);
 
   GameObject* reward = MakeRect(root, "RewardInfo", kTopLeft, {400, 46}, {40, -90});
-  MakeText(*reward, "Label", "Gems earned", {0, 0.5f}, {160, 46}, {0, 0}, 22, engine::TextAnchor::MiddleLeft);
+  Label(*reward, "Label", "Gems earned", {0, 0.5f}, {160, 46}, {0, 0}, 22, engine::TextAnchor::MiddleLeft);
   engine::Text* gem = MakeText(*reward, "Gem", "0", {0, 0.5f}, {230, 46}, {165, 0}, 28, engine::TextAnchor::MiddleLeft);
   gem->bold = true;
   gem->color = Color(0.55f, 0.95f, 1.0f, 1);
