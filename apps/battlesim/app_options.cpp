@@ -77,6 +77,10 @@ const char* HelpText() {
          "  --speed X           game speed of the battle, 0.25 to 8 (default 1)\n"
          "  --result FILE       with --battle or --replay: write one JSON line with the result when the match ends\n"
          "  --replay FILE       replay a saved battle file, checking it against its state hashes\n"
+         "  --quality Q         graphics quality: low, medium or high (default: the settings screen's choice,\n"
+         "                      else low on software renderers and small screens, high elsewhere)\n"
+         "  --frame-stats FILE  write one JSON line per frame to FILE: frame, CPU ms of the main thread,\n"
+         "                      draws, triangles, mesh copies, particles, quality (F3 shows them on screen)\n"
          "  --ads MODE          none (the default): the desktop has no ad provider, so no video is offered and\n"
          "                      stars pay gems instead; simulate: a stand-in provider whose videos are a\n"
          "                      5-second countdown that pays only when watched to the end\n"
@@ -182,7 +186,7 @@ bool ParseOptions(int argc, const char* const* argv, Options& options, std::stri
       if (!noValue()) return false;
       options.battle = true;
     } else if (arg == "--scene" || arg == "--lineup" || arg == "--army" || arg == "--up-army" ||
-               arg == "--result" || arg == "--replay" || arg == "--script") {
+               arg == "--result" || arg == "--replay" || arg == "--script" || arg == "--frame-stats") {
       const bool isScene = arg == "--scene";
       if (!takeValue(isScene ? "a scene name" : "a file name")) return false;
       if (value.empty()) {
@@ -195,6 +199,7 @@ bool ParseOptions(int argc, const char* const* argv, Options& options, std::stri
                             : arg == "--up-army"  ? options.upArmy
                             : arg == "--replay"   ? options.replay
                             : arg == "--script"   ? options.script
+                            : arg == "--frame-stats" ? options.frameStats
                                                   : options.result;
       target = value;
     } else if (arg == "--level") {
@@ -213,6 +218,13 @@ bool ParseOptions(int argc, const char* const* argv, Options& options, std::stri
         error = "--ads needs none or simulate, not '" + std::string(value) + "'";
         return false;
       }
+    } else if (arg == "--quality") {
+      if (!takeValue("low, medium or high")) return false;
+      if (value != "low" && value != "medium" && value != "high") {
+        error = "--quality needs low, medium or high, not '" + std::string(value) + "'";
+        return false;
+      }
+      options.quality = value;
     } else if (arg == "--speed") {
       if (!takeValue("a number")) return false;
       if (!ParseFloat(value, 0.25f, 8.0f, options.speed)) {
@@ -226,6 +238,10 @@ bool ParseOptions(int argc, const char* const* argv, Options& options, std::stri
   }
   if (options.headless && !options.screenshot.empty()) {
     error = "--screenshot needs a window; it cannot go with --headless";
+    return false;
+  }
+  if (options.headless && (!options.frameStats.empty() || !options.quality.empty())) {
+    error = "--frame-stats and --quality need a window; they cannot go with --headless";
     return false;
   }
   if (options.battle) {
@@ -273,7 +289,9 @@ bool ParseOptions(int argc, const char* const* argv, Options& options, std::stri
   // Written before anything is read: an output over an input would destroy it.
   const std::string clash = fileio::FindOutputClash(
       std::vector<fileio::NamedPath>{{"--army", options.army}, {"--up-army", options.upArmy}, {"--replay", options.replay}},
-      std::vector<fileio::NamedPath>{{"--result", options.result}, {"--screenshot", options.screenshot}});
+      std::vector<fileio::NamedPath>{{"--result", options.result},
+                                     {"--screenshot", options.screenshot},
+                                     {"--frame-stats", options.frameStats}});
   if (!clash.empty()) {
     error = clash;
     return false;

@@ -32,6 +32,8 @@ struct Options {
   std::string replay;       // --replay FILE: replay a saved battle file in the battle scene
   AdsMode ads = AdsMode::None;  // --ads none|simulate
   std::string script;       // --script FILE: play a script of presses, taps, keys, waits and checks
+  std::string frameStats;   // --frame-stats FILE: one JSON line of costs and counts per frame
+  std::string quality;      // --quality low|medium|high; empty: the settings' or the context's choice
 };
 
 // Reads argv into options. Returns false with a one-line message for an

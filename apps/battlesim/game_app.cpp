@@ -6,6 +6,7 @@
 #include <string>
 
 #include "fileio/asset_root.h"
+#include "frame_stats_log.h"
 #include "battle_launch.h"
 #include "demo_scene.h"
 #include "first_scene.h"
@@ -14,8 +15,10 @@
 #include "content/models/lineup_sheet.h"
 #include "engine/application.h"
 #include "engine/engine.h"
+#include "engine/input.h"
 #include "engine/log.h"
 #include "engine/scene.h"
+#include "engine/settings.h"
 #include "messaging/desktop_host.h"
 #include "platform/headless/headless.h"
 #include "platform/sdl/engine_window.h"
@@ -149,6 +152,16 @@ int RunGame(const Options& given) {
   }
   const Script* scripted = options.script.empty() ? nullptr : &script;
   if (options.headless) return RunHeadless(options, assets, scripted);
+  // So is the frame statistics file: one that cannot be written stops the
+  // game before it shows anything.
+  FrameStatsLog frameStats;
+  if (!options.frameStats.empty()) {
+    std::string statsError;
+    if (!frameStats.Open(options.frameStats, statsError)) {
+      std::fprintf(stderr, "battlesim: %s\n", statsError.c_str());
+      return 2;
+    }
+  }
 
   platform::WindowOptions windowOptions;
   windowOptions.width = options.width;
@@ -203,6 +216,49 @@ int RunGame(const Options& given) {
     engine.SetPlatform({gameWindow, &backend, &audio, &clock});
     engine::Application::SetSystemLanguage(SessionLanguage());
 
+    // The graphics preset: --quality, else the settings screen's choice,
+    // else what the context suggests. Without --quality a change on the
+    // settings screen takes effect within half a second.
+    platform::Quality quality =
+        platform::DefaultQuality(renderer->ContextRenderer(), window->DrawableWidth(), window->DrawableHeight());
+    const bool ownSettings = SettingsPathFor(options).empty();
+    const auto settingsQuality = [&quality, ownSettings] {
+      platform::Quality chosen = quality;
+      std::string stored;
+      if (ownSettings) {
+        stored = engine::Settings::GetString(platform::kQualitySettingsKey);
+      } else {
+        // A straight battle keeps its settings in memory (it touches no
+        // progress), but the preset is still the player's.
+        const std::string path = engine::SettingsStore::DefaultPath();
+        std::error_code missing;
+        if (!path.empty() && std::filesystem::is_regular_file(path, missing)) {
+          stored = engine::SettingsStore(path).GetString(platform::kQualitySettingsKey);
+        }
+      }
+      return platform::ParseQuality(stored, chosen) ? chosen : quality;
+    };
+    if (options.quality.empty()) {
+      quality = settingsQuality();
+    } else {
+      platform::ParseQuality(options.quality, quality);
+    }
+    platform::Quality asked = quality;
+    backend.SetQuality(asked);
+    std::int64_t framesRun = 0;
+    const auto runFrame = [&](double seconds) {
+      frameStats.BeginFrame();
+      engine.Frame(seconds);
+      frameStats.EndFrame(backend, engine::Input::GetKeyDown(engine::Key::F3));
+      if (options.quality.empty() && ownSettings && ++framesRun % 30 == 0) {
+        const platform::Quality stored = settingsQuality();
+        if (stored != asked) {
+          asked = stored;
+          backend.SetQuality(asked);
+        }
+      }
+    };
+
     DemoOptions demo;
     demo.status = [&backend, &clock] { return StatusLine(backend, clock); };
     BattleSession battle(options);
@@ -210,11 +266,11 @@ int RunGame(const Options& given) {
 
     if (scripted) {
       ScriptHooks hooks;
-      hooks.frame = [&engine](double seconds) { engine.Frame(seconds); };
+      hooks.frame = [&runFrame](double seconds) { runFrame(seconds); };
       hooks.quit = [&engine] { return engine.quitRequested(); };
-      hooks.shot = [&engine, &backend](const std::string& path, std::string& shotError) {
+      hooks.shot = [&runFrame, &backend](const std::string& path, std::string& shotError) {
         backend.RequestScreenshot(path);
-        engine.Frame(kScriptFrameSeconds);
+        runFrame(kScriptFrameSeconds);
         if (backend.ScreenshotTaken()) return true;
         shotError = backend.ScreenshotError().empty() ? "no frame was drawn" : backend.ScreenshotError();
         return false;
@@ -225,7 +281,7 @@ int RunGame(const Options& given) {
       // the same however fast the machine draws.
       for (int frame = 0; frame < options.frames && !engine.quitRequested(); ++frame) {
         if (frame == options.frames - 1 && !options.screenshot.empty()) backend.RequestScreenshot(options.screenshot);
-        engine.Frame(1.0 / 60.0);
+        runFrame(1.0 / 60.0);
       }
       if (!options.screenshot.empty()) {
         if (!backend.ScreenshotTaken()) {
@@ -246,7 +302,7 @@ int RunGame(const Options& given) {
         const bool focused = window->Focused();
         audio.SetDevicePaused(!focused);
         // In the background the game clock stands still; events and redraws go on.
-        engine.Frame(focused ? start - last : 0.0);
+        runFrame(focused ? start - last : 0.0);
         last = start;
         if (!focused) {
           clock.SleepUntil(start + kBackgroundFrameSeconds);
@@ -258,6 +314,11 @@ int RunGame(const Options& given) {
       }
     }
     if (code == 0) code = battle.exitCode();
+  }
+  std::string statsError;
+  if (!frameStats.Close(statsError)) {
+    std::fprintf(stderr, "battlesim: %s\n", statsError.c_str());
+    if (code == 0) code = 1;
   }
   return code;
 }

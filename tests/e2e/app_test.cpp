@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstdlib>
@@ -16,6 +17,7 @@
 #include "app_options.h"
 #include "army_text.h"
 #include "game/byte_io.h"
+#include "engine/settings.h"
 #include "game/stat.h"
 #include "game/state_hash.h"
 #include "match/battle_file.h"
@@ -103,6 +105,12 @@ TEST(AppOptions, RefusesBadInputWithAOneLineReason) {
       {{"--replay", "b.txt", "--scene", "Home"}, "--replay cannot go with --scene or --lineup"},
       {{"--ads"}, "--ads needs none or simulate"},
       {{"--ads", "real"}, "--ads needs none or simulate, not 'real'"},
+      {{"--quality"}, "--quality needs low, medium or high"},
+      {{"--quality", "ultra"}, "--quality needs low, medium or high, not 'ultra'"},
+      {{"--quality=Low"}, "--quality needs low, medium or high, not 'Low'"},
+      {{"--frame-stats"}, "--frame-stats needs a file name"},
+      {{"--headless", "--frame-stats", "s.jsonl"}, "--frame-stats and --quality need a window; they cannot go with --headless"},
+      {{"--headless", "--quality", "low"}, "--frame-stats and --quality need a window; they cannot go with --headless"},
   };
   for (const Row& row : rows) {
     Options o;
@@ -395,6 +403,60 @@ TEST_F(GameBinaryTest, AnAssetFolderWithoutUsableTablesIsRefusedInOneLine) {
       EXPECT_EQ(ReadAll(Path("out.txt")), expected) << args[0];
     }
   }
+}
+
+// A statistics file that cannot be written: one line and exit 2, and no
+// window ever opens (so no screenshot either).
+TEST_F(GameBinaryTest, AFrameStatsFileThatCannotBeWrittenStopsTheGameBeforeAnyWindow) {
+  fs::create_directories(Path("adir"));
+  for (const std::string& target : {Path("adir"), std::string("/nonexistent-dir/stats.jsonl")}) {
+    const int code = RunGame({"--size", "160x120", "--frames", "2", "--screenshot", Path("shot.png"),
+                              "--frame-stats", target},
+                             Offscreen(), {}, Path("out.txt"));
+    EXPECT_EQ(code, 2) << target;
+    const std::string out = ReadAll(Path("out.txt"));
+    EXPECT_EQ(out.rfind("battlesim: --frame-stats: ", 0), 0u) << out;
+    EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1) << out;
+    EXPECT_FALSE(fs::exists(Path("shot.png")));
+  }
+}
+
+// One JSON line per frame with every field; the preset is --quality's, else
+// the one the settings screen stored, else the context's (llvmpipe: low).
+TEST_F(GameBinaryTest, FrameStatsWriteOneLinePerFrameWithTheQualityInForce) {
+  const auto run = [&](std::vector<std::string> extra) {
+    std::vector<std::string> args = {"--size", "320x180", "--frames", "6", "--frame-stats", Path("stats.jsonl")};
+    args.insert(args.end(), extra.begin(), extra.end());
+    EXPECT_EQ(RunGame(args, Offscreen(), {}, Path("out.txt")), 0) << ReadAll(Path("out.txt"));
+    std::ifstream in(Path("stats.jsonl"));
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+  };
+  std::vector<std::string> lines = run({"--quality", "medium"});
+  ASSERT_EQ(lines.size(), 6u);
+  for (size_t i = 0; i < lines.size(); ++i) {
+    const std::string& l = lines[i];
+    EXPECT_EQ(l.rfind("{\"frame\":" + std::to_string(i + 1) + ",\"cpu_ms\":", 0), 0u) << l;
+    for (const char* field : {"\"draws\":", "\"triangles\":", "\"mesh_copies\":", "\"particles\":"}) {
+      EXPECT_NE(l.find(field), std::string::npos) << field << " in " << l;
+    }
+    EXPECT_NE(l.find("\"quality\":\"medium\"}"), std::string::npos) << l;
+  }
+  EXPECT_EQ(lines.back().find("\"draws\":0,"), std::string::npos) << "the home screen draws something";
+
+  // The settings screen's choice, stored where the game keeps its settings.
+  {
+    fs::create_directories(dir_ / "battlesim");
+    engine::SettingsStore store((dir_ / "battlesim" / "settings.db").string());
+    ASSERT_TRUE(store.SetString("graphics_quality", "high"));
+  }
+  lines = run({});
+  ASSERT_FALSE(lines.empty());
+  EXPECT_NE(lines.back().find("\"quality\":\"high\"}"), std::string::npos) << lines.back();
+  lines = run({"--quality", "low"});
+  ASSERT_FALSE(lines.empty());
+  EXPECT_NE(lines.back().find("\"quality\":\"low\"}"), std::string::npos) << lines.back();
 }
 
 TEST_F(GameBinaryTest, AScreenshotThatCannotBeWrittenFails) {

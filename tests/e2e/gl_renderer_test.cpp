@@ -310,6 +310,51 @@ TEST_F(RendererTest, ParticlesFadeOutTowardTheGround) {
   EXPECT_EQ(renderer_->Stats().drawCalls, 1);
 }
 
+// The presets as the window draws them: low straight into the window with
+// hard edges; medium through a multisampled buffer (edges of a turned cube
+// get the in-between shades that low never has) under a sky that grades from
+// the zenith colour at the top to the haze at the horizon.
+TEST_F(RendererTest, MediumSmoothsEdgesAndGradesTheSky) {
+  const Camera cam = Cam();
+  const MeshId cube = MakeCube(*renderer_, kRed);
+  const glm::mat4 model = glm::rotate(glm::translate(glm::mat4(1), glm::vec3(0, 0, 0)), 0.5f, glm::vec3(0, 0, 1));
+  const auto draw = [&](Quality q, bool sky) {
+    std::string note;
+    EXPECT_EQ(renderer_->SetQuality(q, note), q) << note;
+    renderer_->ResetStats();
+    renderer_->BeginFrame(kWidth, kHeight);
+    Begin(cam);
+    if (sky) renderer_->SetSky(glm::vec3(0, 0, 1), glm::vec3(0, 1, 0), 50, 100);
+    renderer_->DrawMesh(cube, model, glm::vec4(1));
+    renderer_->EndPass();
+    renderer_->ResolveScene();
+    Image image;
+    EXPECT_TRUE(renderer_->ReadPixels(image));
+    return image;
+  };
+  const auto inBetween = [&](const Image& image) {
+    int n = 0;
+    for (int y = 0; y < kHeight; ++y) {
+      for (int x = 0; x < kWidth; ++x) {
+        const int r = Pixel(image, x, y).r;
+        n += r > 40 && r < 150 ? 1 : 0;
+      }
+    }
+    return n;
+  };
+  const Image low = draw(Quality::Low, false);
+  const Image medium = draw(Quality::Medium, false);
+  EXPECT_GT(inBetween(medium), inBetween(low) + 20);
+  const Image sky = draw(Quality::Medium, true);
+  const glm::ivec4 top = Pixel(sky, 2, 2), horizon = Pixel(sky, 2, kHeight / 2);
+  EXPECT_GT(top.b, top.g) << "zenith at the top";
+  EXPECT_GT(horizon.g, horizon.b + 100) << "haze at the horizon";
+  const glm::ivec4 front = Pixel(sky, kWidth / 2, kHeight / 2);
+  EXPECT_GT(front.r, 200) << "the cube in front of the sky: " << front.r << " " << front.g << " " << front.b;
+  std::string note;
+  renderer_->SetQuality(Quality::Low, note);
+}
+
 TEST_F(RendererTest, RibbonCoversItsPathAtItsWidth) {
   const Camera cam = Cam();
   Begin(cam);

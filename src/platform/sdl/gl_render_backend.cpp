@@ -172,6 +172,13 @@ void GlRenderBackend::DrawCamera(const engine::RenderFrame& frame, const engine:
   renderer_.BeginPass(target, width, height, cam.clearColor ? &background : nullptr, true,
                       cam.pixelRect.width > 0 && cam.pixelRect.height > 0 ? &viewport : nullptr);
   renderer_.SetCamera(cam.view, cam.projection);
+  if (target == kNone && cam.clearColor && quality() != Quality::Low) {
+    // The camera's clear colour is the sky overhead; toward the horizon it
+    // pales into a haze that the far field fades into.
+    const glm::vec3 zenith = glm::vec3(ToVec(cam.background));
+    const glm::vec3 horizon = glm::mix(zenith, glm::vec3(0.86f, 0.87f, 0.85f), 0.65f);
+    renderer_.SetSky(zenith * 0.85f, horizon, kHazeStart, kHazeEnd);
+  }
   if (frame.hasGround) {
     renderer_.SetGroundHeight(frame.groundHeight);
   } else {
@@ -282,9 +289,29 @@ void GlRenderBackend::DrawUi(const engine::RenderFrame& frame, int width, int he
   renderer_.EndPass();
 }
 
+Quality GlRenderBackend::SetQuality(Quality wanted) {
+  const Quality q = renderer_.SetQuality(wanted, qualityNote_);
+  if (!qualityNote_.empty()) engine::Debug::LogWarning(qualityNote_);
+  return q;
+}
+
+void GlRenderBackend::SetOverlay(std::string_view text) { overlay_.assign(text.data(), text.size()); }
+
+void GlRenderBackend::DrawOverlay(int width, int height) {
+  if (overlay_.empty()) return;
+  renderer_.BeginPass(kNone, width, height, nullptr, false);
+  TextStyle style;
+  style.size = 15;
+  const Rect box{6, 6, std::min(static_cast<float>(width) - 12, 8.2f * static_cast<float>(overlay_.size())), 24};
+  renderer_.DrawUiImage(box, kNone, glm::vec4(0, 0, 0, 0.6f));
+  renderer_.DrawText(overlay_, {box.x + 6, box.y + 3, box.w - 6, box.h - 3}, style, glm::vec4(1, 1, 0.8f, 1));
+  renderer_.EndPass();
+}
+
 void GlRenderBackend::Draw(const engine::RenderFrame& frame, int width, int height) {
   ++frame_;
   renderer_.ResetStats();
+  renderer_.BeginFrame(width, height);
   // Targets first, so that the screen shows what was drawn into them this frame.
   bool screenCamera = false;
   for (const engine::CameraDraw& cam : frame.cameras) {
@@ -304,8 +331,10 @@ void GlRenderBackend::Draw(const engine::RenderFrame& frame, int width, int heig
   for (const engine::CameraDraw& cam : frame.cameras) {
     if (!cam.target) DrawCamera(frame, cam, kNone, width, height);
   }
+  renderer_.ResolveScene();
   DrawUi(frame, width, height);
   stats_ = renderer_.Stats();
+  DrawOverlay(width, height);
   if (frame_ % 60 == 0) Evict();
 }
 

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -53,6 +54,14 @@ class GlRenderBackend : public engine::RenderBackend {
   const std::string& ScreenshotError() const { return shotError_; }
 
   const RenderStats& LastStats() const { return stats_; }
+
+  // The graphics preset (render_quality.h); one log line when the context
+  // makes it fall back. Returns the preset in force.
+  Quality SetQuality(Quality wanted);
+  Quality quality() const { return renderer_.quality(); }
+  // A line of text drawn over everything at the top left (the frame
+  // statistics); empty: none.
+  void SetOverlay(std::string_view text);
   std::size_t CachedMeshes() const { return meshes_.size(); }
   std::size_t CachedTextures() const { return textures_.size(); }
   std::size_t CachedTargets() const { return targets_.size(); }
@@ -80,6 +89,12 @@ class GlRenderBackend : public engine::RenderBackend {
   void DrawCamera(const engine::RenderFrame& frame, const engine::CameraDraw& cam, RenderTargetId target,
                   int width, int height);
   void DrawUi(const engine::RenderFrame& frame, int width, int height);
+  void DrawOverlay(int width, int height);
+  // Where the haze starts over the field and where it hides it, in world
+  // units from the eye: past the far edge of the battlefield seen from the
+  // battle camera, so the units stay clear and the horizon melts.
+  static constexpr float kHazeStart = 45;
+  static constexpr float kHazeEnd = 170;
   void Evict();
 
   GlRenderer& renderer_;
@@ -94,6 +109,8 @@ class GlRenderBackend : public engine::RenderBackend {
   std::vector<PointLight> pointScratch_;
   std::int64_t frame_ = 0;
   RenderStats stats_;
+  std::string overlay_;
+  std::string qualityNote_;
   std::string shotPath_;
   bool shotTaken_ = false;
   std::string shotError_;

@@ -54,6 +54,9 @@ uniform vec3 uAmbient;
 uniform int uPointCount;
 uniform vec4 uPointPosRange[4];
 uniform vec3 uPointColor[4];
+uniform vec3 uEye;
+uniform vec4 uHaze;      // rgb: the haze at the horizon; a: 0 none, 1 on
+uniform vec2 uHazeRange; // where it starts and where it is whole, from the eye
 in vec3 vNormal;
 in vec3 vWorld;
 in vec4 vColor;
@@ -70,7 +73,37 @@ void main() {
     float facing = d > 0.0 ? max(dot(n, toLight / d), 0.0) : 1.0;
     light += uPointColor[i] * (facing * fade);
   }
-  oColor = vec4(vColor.rgb * light, vColor.a);
+  vec3 lit = vColor.rgb * light;
+  float haze = uHaze.a * smoothstep(uHazeRange.x, uHazeRange.y, distance(vWorld, uEye));
+  oColor = vec4(mix(lit, uHaze.rgb, haze), vColor.a);
+}
+)";
+
+// The sky behind everything: a full-screen triangle at the far plane, its
+// colour from the height of the view ray through the pixel, the zenith
+// colour high up grading to the haze at the horizon, which the far ground
+// fades into, so that the two meet without a line.
+const char* const kSkyVs = R"(
+layout(location = 0) in vec2 aCorner;
+out vec2 vNdc;
+void main() {
+  vNdc = aCorner * 2.0;
+  gl_Position = vec4(vNdc, 1.0, 1.0);
+}
+)";
+
+const char* const kSkyFs = R"(
+uniform mat4 uInvViewProj;
+uniform vec3 uEye;
+uniform vec3 uZenith;
+uniform vec3 uHorizon;
+in vec2 vNdc;
+layout(location = 0) out vec4 oColor;
+void main() {
+  vec4 far = uInvViewProj * vec4(vNdc, 1.0, 1.0);
+  vec3 dir = normalize(far.xyz / far.w - uEye);
+  float up = clamp(dir.y, 0.0, 1.0);
+  oColor = vec4(mix(uHorizon, uZenith, pow(up, 0.6)), 1.0);
 }
 )";
 
@@ -335,7 +368,21 @@ bool IsAlphaGroup(Blend blend) { return blend != Blend::Additive; }
 }  // namespace
 
 struct GlRenderer::State {
-  Program mesh, shadow, sprite, particle, basic;
+  Program mesh, shadow, sprite, particle, basic, sky;
+  GLint meshEye = -1, meshHaze = -1, meshHazeRange = -1;
+  GLint skyInvViewProj = -1, skyEye = -1, skyZenith = -1, skyHorizon = -1;
+  GLuint skyVao = 0;
+  // The screen's scene is drawn into this multisampled buffer when the
+  // preset asks for smooth edges, and resolved into the window before the UI.
+  GLuint sceneFbo = 0, sceneColor = 0, sceneDepth = 0;
+  int sceneWidth = 0, sceneHeight = 0, sceneSamples = 0;
+  bool sceneBound = false;  // this frame's screen passes draw into it
+  GLint maxSamples = 0;
+  // The pass's sky and haze (SetSky), off until set.
+  bool skyOn = false;
+  bool skyDrawn = false;
+  glm::vec3 zenith{0}, horizon{0};
+  float hazeStart = 0, hazeEnd = 1;
   GLint lightDir = -1, lightColor = -1, ambient = -1, camRight = -1, camUp = -1, particleEye = -1;
   GLint particleGround = -1, particlePremultiplied = -1;
   GLint pointCountLoc = -1, pointPosRangeLoc = -1, pointColorLoc = -1;
@@ -484,7 +531,13 @@ GlRenderer::~GlRenderer() {
   glDeleteBuffers(6, buffers);
   const GLuint vaos[] = {s.shadowVao, s.spriteVao, s.particleVao, s.basicVao};
   glDeleteVertexArrays(4, vaos);
-  for (const Program* p : {&s.mesh, &s.shadow, &s.sprite, &s.particle, &s.basic}) glDeleteProgram(p->id);
+  for (const Program* p : {&s.mesh, &s.shadow, &s.sprite, &s.particle, &s.basic, &s.sky}) glDeleteProgram(p->id);
+  glDeleteVertexArrays(1, &s.skyVao);
+  if (s.sceneFbo) {
+    glDeleteFramebuffers(1, &s.sceneFbo);
+    glDeleteRenderbuffers(1, &s.sceneColor);
+    glDeleteRenderbuffers(1, &s.sceneDepth);
+  }
 }
 
 std::unique_ptr<GlRenderer> GlRenderer::Create(std::string& error) {
@@ -505,9 +558,20 @@ bool GlRenderer::Init(std::string& error) {
       !MakeProgram(s, s.shadow, "shadow", kShadowVs, kShadowFs, error) ||
       !MakeProgram(s, s.sprite, "sprite", kSpriteVs, kTexturedFs, error) ||
       !MakeProgram(s, s.particle, "particle", kParticleVs, kParticleFs, error) ||
-      !MakeProgram(s, s.basic, "basic", kBasicVs, kTexturedFs, error)) {
+      !MakeProgram(s, s.basic, "basic", kBasicVs, kTexturedFs, error) ||
+      !MakeProgram(s, s.sky, "sky", kSkyVs, kSkyFs, error)) {
     return false;
   }
+  s.meshEye = glGetUniformLocation(s.mesh.id, "uEye");
+  s.meshHaze = glGetUniformLocation(s.mesh.id, "uHaze");
+  s.meshHazeRange = glGetUniformLocation(s.mesh.id, "uHazeRange");
+  s.skyInvViewProj = glGetUniformLocation(s.sky.id, "uInvViewProj");
+  s.skyEye = glGetUniformLocation(s.sky.id, "uEye");
+  s.skyZenith = glGetUniformLocation(s.sky.id, "uZenith");
+  s.skyHorizon = glGetUniformLocation(s.sky.id, "uHorizon");
+  glGetIntegerv(GL_MAX_SAMPLES, &s.maxSamples);
+  const GLubyte* contextName = glGetString(GL_RENDERER);
+  contextRenderer_ = contextName ? reinterpret_cast<const char*>(contextName) : "";
   s.lightDir = glGetUniformLocation(s.mesh.id, "uLightDir");
   s.lightColor = glGetUniformLocation(s.mesh.id, "uLightColor");
   s.ambient = glGetUniformLocation(s.mesh.id, "uAmbient");
@@ -538,12 +602,15 @@ bool GlRenderer::Init(std::string& error) {
   s.spriteVao = vaos[1];
   s.particleVao = vaos[2];
   s.basicVao = vaos[3];
+  glGenVertexArrays(1, &s.skyVao);
 
   const auto corner = [&] {
     glBindBuffer(GL_ARRAY_BUFFER, s.quadVbo);
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
   };
+  glBindVertexArray(s.skyVao);
+  corner();
   glBindVertexArray(s.shadowVao);
   corner();
   glBindBuffer(GL_ARRAY_BUFFER, s.shadowVbo);
@@ -846,7 +913,9 @@ void GlRenderer::BeginPass(RenderTargetId target, int width, int height, const g
   }
   s.width = std::max(width, 1);
   s.height = std::max(height, 1);
-  glBindFramebuffer(GL_FRAMEBUFFER, target == kNone ? 0 : s.targets[target].fbo);
+  glBindFramebuffer(GL_FRAMEBUFFER, target != kNone ? s.targets[target].fbo : s.sceneBound ? s.sceneFbo : 0);
+  s.skyOn = false;
+  s.skyDrawn = false;
   s.uiClip = Rect{0, 0, -1, -1};
   if (viewport && viewport->w > 0 && viewport->h > 0) {
     const GLint x = static_cast<GLint>(std::lround(viewport->x));
@@ -1131,6 +1200,68 @@ void GlRenderer::UploadGlyphs() {
   fonts_->ClearDirty();
 }
 
+void GlRenderer::SetSky(const glm::vec3& zenith, const glm::vec3& horizon, float hazeStart, float hazeEnd) {
+  State& s = *s_;
+  s.skyOn = true;
+  s.zenith = zenith;
+  s.horizon = horizon;
+  s.hazeStart = hazeStart;
+  s.hazeEnd = std::max(hazeEnd, hazeStart + 1e-3f);
+}
+
+Quality GlRenderer::SetQuality(Quality wanted, std::string& note) {
+  quality_ = FitQuality(wanted, ContextFeatures{s_->maxSamples}, note);
+  return quality_;
+}
+
+void GlRenderer::BeginFrame(int width, int height) {
+  State& s = *s_;
+  const int samples = QualitySamples(quality_);
+  s.sceneBound = false;
+  if (samples == 0) return;
+  width = std::max(width, 1);
+  height = std::max(height, 1);
+  if (s.sceneFbo == 0 || s.sceneWidth != width || s.sceneHeight != height || s.sceneSamples != samples) {
+    if (s.sceneFbo == 0) {
+      glGenFramebuffers(1, &s.sceneFbo);
+      glGenRenderbuffers(1, &s.sceneColor);
+      glGenRenderbuffers(1, &s.sceneDepth);
+    }
+    glBindRenderbuffer(GL_RENDERBUFFER, s.sceneColor);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, width, height);
+    glBindRenderbuffer(GL_RENDERBUFFER, s.sceneDepth);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, width, height);
+    glBindFramebuffer(GL_FRAMEBUFFER, s.sceneFbo);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, s.sceneColor);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, s.sceneDepth);
+    const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    s.sceneWidth = width;
+    s.sceneHeight = height;
+    s.sceneSamples = samples;
+    if (status != GL_FRAMEBUFFER_COMPLETE) {
+      // Drawn straight into the window instead: the edges stay hard, the
+      // picture is there.
+      s.sceneSamples = -1;
+      return;
+    }
+  }
+  if (s.sceneSamples != samples) return;
+  s.sceneBound = true;
+}
+
+void GlRenderer::ResolveScene() {
+  State& s = *s_;
+  if (!s.sceneBound) return;
+  s.sceneBound = false;
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, s.sceneFbo);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+  glDisable(GL_SCISSOR_TEST);
+  glBlitFramebuffer(0, 0, s.sceneWidth, s.sceneHeight, 0, 0, s.sceneWidth, s.sceneHeight, GL_COLOR_BUFFER_BIT,
+                    GL_NEAREST);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
 void GlRenderer::EndPass() {
   FlushScene();
   FlushUi();
@@ -1168,10 +1299,29 @@ void GlRenderer::FlushScene() {
     add(s.translucentRuns, m.mirroredTranslucent, true);
   }
   s.queuedMeshes.clear();
+  if (s.skyOn && !s.skyDrawn) {
+    // At the far plane, behind whatever the pass drew already.
+    s.skyDrawn = true;
+    glDepthMask(GL_FALSE);
+    glUseProgram(s.sky.id);
+    const glm::mat4 inverse = glm::inverse(s.viewProj);
+    glUniformMatrix4fv(s.skyInvViewProj, 1, GL_FALSE, glm::value_ptr(inverse));
+    glUniform3fv(s.skyEye, 1, glm::value_ptr(s.eye));
+    glUniform3fv(s.skyZenith, 1, glm::value_ptr(s.zenith));
+    glUniform3fv(s.skyHorizon, 1, glm::value_ptr(s.horizon));
+    glBindVertexArray(s.skyVao);
+    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    ++stats_.drawCalls;
+    stats_.triangles += 2;
+    glDepthMask(GL_TRUE);
+  }
   const auto drawMeshes = [&](const std::vector<MeshRun>& runs) {
     if (runs.empty()) return;
     glUseProgram(s.mesh.id);
     glUniformMatrix4fv(s.mesh.viewProj, 1, GL_FALSE, glm::value_ptr(s.viewProj));
+    glUniform3fv(s.meshEye, 1, glm::value_ptr(s.eye));
+    glUniform4f(s.meshHaze, s.horizon.r, s.horizon.g, s.horizon.b, s.skyOn ? 1.0f : 0.0f);
+    glUniform2f(s.meshHazeRange, s.hazeStart, s.hazeEnd);
     glUniform3fv(s.lightDir, 1, glm::value_ptr(s.light.direction));
     glUniform3fv(s.lightColor, 1, glm::value_ptr(s.light.color));
     glUniform3fv(s.ambient, 1, glm::value_ptr(s.light.ambient));
@@ -1203,6 +1353,7 @@ void GlRenderer::FlushScene() {
       glDrawElementsInstanced(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_INT, nullptr, run.count);
       ++stats_.drawCalls;
       stats_.meshInstances += run.count;
+      stats_.triangles += static_cast<std::int64_t>(m.indexCount / 3) * run.count;
     }
     glDisable(GL_CULL_FACE);
     glFrontFace(GL_CCW);
@@ -1250,6 +1401,7 @@ void GlRenderer::FlushScene() {
                                                           offsetof(SpriteInstance, uv)));
       glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, run.count);
       ++stats_.drawCalls;
+      stats_.triangles += 2 * run.count;
     }
     s.sprites.clear();
   }
@@ -1262,6 +1414,7 @@ void GlRenderer::FlushScene() {
     glBindVertexArray(s.shadowVao);
     glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, static_cast<GLsizei>(s.shadows.size()));
     ++stats_.drawCalls;
+    stats_.triangles += 2 * static_cast<std::int64_t>(s.shadows.size());
     s.shadows.clear();
   }
   glDisable(GL_POLYGON_OFFSET_FILL);
@@ -1309,6 +1462,7 @@ void GlRenderer::FlushScene() {
       glBindTexture(GL_TEXTURE_2D, s.TextureName(run.texture));
       glDrawArrays(GL_TRIANGLES, run.first, run.count);
       ++stats_.drawCalls;
+      stats_.triangles += run.count / 3;
     }
   };
   const auto drawParticles = [&](bool alphaGroup) {
@@ -1342,6 +1496,7 @@ void GlRenderer::FlushScene() {
                             reinterpret_cast<const void*>(base + offsetof(ParticleInstance, axis)));
       glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, run.count);
       ++stats_.drawCalls;
+      stats_.triangles += 2 * run.count;
     }
   };
   drawRibbons(true);
@@ -1382,6 +1537,7 @@ void GlRenderer::FlushUi() {
     glBindTexture(GL_TEXTURE_2D, s.TextureName(run.texture));
     glDrawArrays(GL_TRIANGLES, run.first, run.count);
     ++stats_.drawCalls;
+    stats_.triangles += run.count / 3;
   }
   glDisable(GL_SCISSOR_TEST);
   s.uiVerts.clear();

@@ -11,6 +11,7 @@
 
 #include "platform/sdl/font_atlas.h"
 #include "platform/sdl/image_io.h"
+#include "platform/sdl/render_quality.h"
 
 namespace platform {
 
@@ -78,6 +79,7 @@ struct NineSlice {
 
 struct RenderStats {
   int drawCalls = 0;
+  std::int64_t triangles = 0;  // drawn, instances and quads included
   int meshInstances = 0;
   int culledMeshes = 0;  // outside the camera's view, not drawn
   int particles = 0;
@@ -174,6 +176,26 @@ class GlRenderer {
                        const glm::vec4& uvRect = glm::vec4(0, 0, 1, 1));
   void DrawText(std::string_view utf8, const Rect& rect, const TextStyle& style, const glm::vec4& color);
 
+  // The sky of the pass being recorded (call after BeginPass): the zenith
+  // colour grading to horizon, and meshes fading into the horizon colour
+  // from hazeStart to hazeEnd world units from the eye. Without it the pass
+  // shows its clear colour and no haze.
+  void SetSky(const glm::vec3& zenith, const glm::vec3& horizon, float hazeStart, float hazeEnd);
+
+  // The context's GL_RENDERER text (what DefaultQuality reads).
+  const std::string& ContextRenderer() const { return contextRenderer_; }
+  // Applies a preset, falling back a step at a time while the context lacks
+  // what it needs; returns the preset in force, with a one-line note when it
+  // fell back (else note is empty).
+  Quality SetQuality(Quality wanted, std::string& note);
+  Quality quality() const { return quality_; }
+  // A frame of the window, of its drawable size in pixels: with a preset of
+  // smooth edges the window's passes draw into a multisampled buffer until
+  // ResolveScene copies it into the window (call it before the UI and
+  // before reading pixels).
+  void BeginFrame(int width, int height);
+  void ResolveScene();
+
   void EndPass();
   // Counts since the last ResetStats (a frame, usually).
   const RenderStats& Stats() const { return stats_; }
@@ -202,6 +224,8 @@ class GlRenderer {
   std::vector<PlacedGlyph> glyphScratch_;
   TextureId softCircle_ = kNone;
   bool cullBackFaces_ = false;
+  Quality quality_ = Quality::Low;
+  std::string contextRenderer_;
   static constexpr float kNoGround = -1e30f;
   float groundHeight_ = kNoGround;
   RenderStats stats_;

@@ -1,0 +1,58 @@
+#include "platform/sdl/render_quality.h"
+
+#include <algorithm>
+#include <cctype>
+#include <string>
+
+namespace platform {
+
+const char* QualityName(Quality quality) {
+  switch (quality) {
+    case Quality::Low: return "low";
+    case Quality::Medium: return "medium";
+    case Quality::High: return "high";
+  }
+  return "low";
+}
+
+bool ParseQuality(std::string_view text, Quality& out) {
+  for (Quality q : {Quality::Low, Quality::Medium, Quality::High}) {
+    if (text == QualityName(q)) {
+      out = q;
+      return true;
+    }
+  }
+  return false;
+}
+
+int QualitySamples(Quality quality) { return quality == Quality::Low ? 0 : 4; }
+
+Quality FitQuality(Quality wanted, const ContextFeatures& context, std::string& note) {
+  note.clear();
+  Quality q = wanted;
+  while (q != Quality::Low && context.maxSamples < QualitySamples(q)) {
+    q = q == Quality::High ? Quality::Medium : Quality::Low;
+  }
+  if (q != wanted) {
+    note = std::string("graphics quality ") + QualityName(wanted) + " needs multisampling (" +
+           std::to_string(QualitySamples(wanted)) + " samples a pixel) and the context offers " +
+           std::to_string(context.maxSamples) + ": using " + QualityName(q);
+  }
+  return q;
+}
+
+Quality DefaultQuality(std::string_view glRenderer, int screenWidth, int screenHeight) {
+  std::string name(glRenderer);
+  std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
+  // Mesa's llvmpipe and softpipe, Chromium's SwiftShader, Windows' basic
+  // renderer: every pixel is drawn by the CPU.
+  for (const char* software : {"llvmpipe", "softpipe", "swiftshader", "software", "basic render"}) {
+    if (name.find(software) != std::string::npos) return Quality::Low;
+  }
+  // A phone-sized screen (the shorter side under 720 pixels) has too few
+  // pixels for the extra samples to show and a GPU that feels each of them.
+  if (std::min(screenWidth, screenHeight) < 720) return Quality::Low;
+  return Quality::High;
+}
+
+}  // namespace platform
