@@ -208,6 +208,9 @@ int StageCommand(const Context& ctx, const std::vector<std::string>& args) {
     std::vector<std::string> paths(args.begin() + 1, args.end());
     if (paths.empty()) paths = ShippedStages(ctx);
     int bad = 0;
+    // One cap for the whole run: a thousand broken files give a screenful
+    // too, the rest only counted.
+    ProblemList shown;
     for (const std::string& path : paths) {
       ProblemList problems;
       stage::StageData data;
@@ -218,11 +221,18 @@ int StageCommand(const Context& ctx, const std::vector<std::string>& args) {
         problems = CheckStageBytes(path, bytes, true);
         if (problems.empty()) data = stage::LoadStage(bytes);
       }
-      problems.Print(stderr);
+      for (const std::string& line : problems) {
+        if (shown.lines().size() < ProblemList::MAX_PROBLEMS) std::fprintf(stderr, "%s\n", line.c_str());
+        shown.Add(line);
+      }
+      shown.Count(problems.size() - problems.lines().size());
       if (problems.empty()) {
         for (const std::string& w : StageWarnings(path, data)) std::fprintf(stderr, "%s\n", w.c_str());
       }
       bad += problems.empty() ? 0 : 1;
+    }
+    if (const size_t more = shown.size() - shown.lines().size(); more > 0) {
+      std::fprintf(stderr, "... and %zu more problem%s\n", more, more == 1 ? "" : "s");
     }
     if (bad > 0) return 1;
     std::printf("%zu stage file(s), no problems\n", paths.size());

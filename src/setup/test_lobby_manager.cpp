@@ -76,6 +76,10 @@ void TestLobbyManager::AddUnit(game::UID uid, const glm::vec3& pos) {
       return;
     }
   }
+  if (_unitInfoObjs.size() >= static_cast<size_t>(game::MAX_UNITS_PER_SIDE)) {
+    if (TestLobbyUI* ui = TestLobbyUI::Instance()) ui->DebugRightString(setup::Tr("This side is full."));
+    return;
+  }
   if (Place(uid, snapped, _unitInfoObjs.size())) history_.push_back({true, uid, snapped, _unitInfoObjs.size() - 1});
 }
 

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -14,6 +15,7 @@
 
 #include "cli_io.h"
 #include "cli_runner.h"
+#include "json_value.h"
 #include "game/unit_limits.h"
 
 namespace {
@@ -295,6 +297,63 @@ TEST_F(LimitsTest, BatchOfJunkLinesIsReportedInAScreenful) {
   EXPECT_LT(p.out.size(), 400u);
   EXPECT_NE(p.err.find("ppp...ppp"), std::string::npos) << p.err.substr(0, 400);
   EXPECT_NE(p.err.find("ppp: cannot read: File name too long"), std::string::npos) << p.err.substr(0, 400);
+}
+
+// The cap holds for a whole run of stage check, not per file.
+TEST_F(LimitsTest, StageCheckOfManyBrokenFilesIsOneScreenful) {
+  std::vector<std::string> args = {"stage", "check"};
+  for (int i = 1; i <= 300; ++i) {
+    args.push_back(Write(std::to_string(i) + ".txt", "no " + std::to_string(i) + "\nnation GER\nsalary 100\nX 0 0\n"));
+  }
+  const CliRun r = Cli(args);
+  EXPECT_EQ(r.status, 1);
+  const std::vector<std::string> lines = Lines(r.err);
+  ASSERT_EQ(lines.size(), cli::ProblemList::MAX_PROBLEMS + 1);
+  EXPECT_EQ(lines.front(), args[2] + ":4: unknown kind 'X'");
+  EXPECT_EQ(lines.back(), "... and 200 more problems");
+}
+
+// Whole numbers of any length: exact within int64, never wrapped beyond.
+TEST(JsonNumbers, AreReadWithoutWrapping) {
+  struct Row {
+    const char* text;
+    bool exact;
+    int64_t value;
+  };
+  const Row rows[] = {
+      {"0", true, 0},
+      {"-0", true, 0},
+      {"9223372036854775807", true, INT64_MAX},
+      {"-9223372036854775808", true, INT64_MIN},
+      {"9223372036854775808", false, 0},
+      {"-9223372036854775809", false, 0},
+      {"18446744073709551617", false, 0},
+      {"18446744073709551616", false, 0},
+      {"100000000000000000000000000000000000000000000001", false, 0},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.text);
+    cli::JsonValue v;
+    std::string error;
+    ASSERT_TRUE(cli::ParseJson(std::string("  ") + row.text, v, error)) << error;
+    EXPECT_EQ(v.kind, cli::JsonValue::Kind::Number);
+    EXPECT_EQ(v.exact, row.exact);
+    EXPECT_EQ(v.number, row.value);
+    EXPECT_EQ(v.text, row.text);
+    EXPECT_EQ(v.column, 3u);
+    EXPECT_EQ(cli::NumberInRange(v, "n", INT64_MIN, INT64_MAX, error), row.exact) << error;
+  }
+  cli::JsonValue v;
+  std::string error;
+  ASSERT_TRUE(cli::ParseJson("{\"level\": 18446744073709551617}", v, error));
+  EXPECT_FALSE(cli::NumberInRange(v.members[0].second, "level", 1, 40, error));
+  EXPECT_EQ(error, "column 11: level '18446744073709551617' is out of range (1..40)");
+  bool tooMany = false;
+  EXPECT_FALSE(cli::ParseJson("[1, 2, 3, 4]", v, error, 4, &tooMany));
+  EXPECT_TRUE(tooMany);
+  EXPECT_EQ(error, "value past the limit at column 11");
+  EXPECT_TRUE(cli::ParseJson("[1, 2, 3]", v, error, 4, &tooMany));
+  EXPECT_FALSE(tooMany);
 }
 
 TEST_F(LimitsTest, MatrixRefusesACostBelowEveryPriceAndAFolderOrDevicePrefix) {

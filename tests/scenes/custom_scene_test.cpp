@@ -9,6 +9,7 @@
 #include "engine/game_object.h"
 #include "engine/input.h"
 #include "engine/ui.h"
+#include "game/unit_limits.h"
 #include "match/match_info.h"
 #include "scene_harness.h"
 #include "setup/custom_manager.h"
@@ -116,6 +117,24 @@ TEST(CustomScene, TapsPlaceOnBothSidesAndRemove) {
   c.RightClick({3, 0, -10});
   EXPECT_EQ(c.manager().GetUnitCount(game::SIDE::DOWN), 0);
   EXPECT_EQ(c.h.Text("Canvas/Top/DownMoney"), "0");
+}
+
+// A side holds at most the unit limit every reader holds; a placement past
+// it places nothing.
+TEST(CustomScene, ASideStopsAtTheUnitLimit) {
+  Custom c;
+  c.Choose(game::UID::U_Rifle);
+  const int limit = game::MAX_UNITS_PER_SIDE;
+  int placed = 0;
+  for (int row = 0; row < 40 && placed <= limit; ++row) {
+    for (int col = 0; col < 52 && placed <= limit; ++col, ++placed) {
+      c.manager().AddUnit({-25.5f + static_cast<float>(col), 0, -0.5f - static_cast<float>(row)});
+    }
+  }
+  ASSERT_EQ(placed, limit + 1);
+  EXPECT_EQ(c.manager().GetUnitCount(game::SIDE::DOWN), limit);
+  c.manager().AddUnit({0, 0, 10});
+  EXPECT_EQ(c.manager().GetUnitCount(game::SIDE::UP), 1) << "the other side still takes units";
 }
 
 TEST(CustomScene, CentreLineAndBoundsDecideTheSide) {
