@@ -15,6 +15,9 @@ namespace cli {
 struct Context {
   std::string assets;  // asset root, the folder holding Data/
   std::string version;  // the game version battle files are written with and checked against
+  // The player's stage folder: a stage N.bytes there stands in front of the
+  // shipped level N; empty: none.
+  std::string userStages = {};
 };
 
 int BalanceCommand(const Context& ctx, const std::vector<std::string>& args);
@@ -34,8 +37,9 @@ void LoadBalanceTable(const Context& ctx);
 void LoadBalanceBytes(const std::string& path, std::span<const uint8_t> bytes);
 std::string BalancePath(const Context& ctx);
 std::string StagePath(const Context& ctx, int level);
-// StagePath of a shipped level; a level without a stage file is an
-// InputError naming the range of the shipped levels.
+// The stage file of level N: the player's own (ctx.userStages) when there
+// is one, else StagePath of the shipped level; a level without a stage file
+// is an InputError naming the range of the shipped levels.
 std::string LevelPath(const Context& ctx, int level);
 // The warnings of a sound stage: units of another nation than the stage's,
 // a file named N.txt or N.bytes whose stage number is not N. Each one line.

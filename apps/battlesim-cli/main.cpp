@@ -118,7 +118,10 @@ constexpr CommandHelp kCommands[] = {
 constexpr const char* kAssetsOption =
     "  --assets DIR   asset root holding Data/balance.bytes and Data/Stage/\n"
     "                 (default: share/battlesim of the installed prefix, or\n"
-    "                 assets/Resources of the source tree it was built in)\n";
+    "                 assets/Resources of the source tree it was built in)\n"
+    "  --user-stages DIR  your own stages: DIR/N.bytes stands in front of level\n"
+    "                 N's shipped stage (default $XDG_DATA_HOME/battlesim/stages,\n"
+    "                 where the game's stage editor saves)\n";
 constexpr const char* kFileFormats =
     "Army files list one unit per line, 'KIND X Y', positions in hundredths in\n"
     "the bottom-half frame as stored (x -2600..2600, y -4000..0); '#' starts a\n"
@@ -135,7 +138,7 @@ const CommandHelp* FindCommand(const std::string& name) {
 
 void PrintHelp() {
   std::fputs(
-      "Usage: battlesim-cli [--assets DIR] COMMAND ...\n"
+      "Usage: battlesim-cli [--assets DIR] [--user-stages DIR] COMMAND ...\n"
       "\n"
       "Headless tools for battlesim level designers.\n"
       "\n"
@@ -168,7 +171,7 @@ int Finish(int status) {
 }
 
 int Run(int argc, char** argv) {
-  cli::Context ctx{DefaultAssets(), BS_VERSION};
+  cli::Context ctx{DefaultAssets(), BS_VERSION, stage::DefaultUserStageDir()};
   std::vector<std::string> args;
   bool help = false;
   bool version = false;
@@ -178,6 +181,10 @@ int Run(int argc, char** argv) {
       if (arg == "--assets") {
         if (i + 1 >= argc) throw cli::InputError("--assets needs a directory");
         ctx.assets = argv[++i];
+      } else if (arg == "--user-stages") {
+        if (i + 1 >= argc) throw cli::InputError("--user-stages needs a directory");
+        ctx.userStages = argv[++i];
+        if (ctx.userStages.empty()) throw cli::InputError("--user-stages needs a directory");
       } else if (arg == "--help" || arg == "-h") {
         // Anywhere: after a command ("battle --help") it asks for that
         // command's usage, whatever else stands on the line.

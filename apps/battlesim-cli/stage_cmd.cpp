@@ -118,8 +118,12 @@ std::string StagePath(const Context& ctx, int level) {
 }
 
 std::string LevelPath(const Context& ctx, int level) {
-  const std::string path = StagePath(ctx, level);
   std::error_code ec;
+  if (!ctx.userStages.empty()) {
+    const std::string own = stage::UserStagePath(ctx.userStages, level);
+    if (std::filesystem::is_regular_file(own, ec)) return own;
+  }
+  const std::string path = StagePath(ctx, level);
   if (std::filesystem::exists(path, ec)) return path;
   int32_t first = 0;
   int32_t last = 0;

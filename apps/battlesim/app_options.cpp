@@ -67,8 +67,10 @@ const char* HelpText() {
          "                      errors only; the log file keeps every line)\n"
          "  --scene NAME        start in scene NAME: Home, Lobby, Custom, Stat, Game or Editor (the stage editor)\n"
          "                      the stage editor is also the \"Stage editor\" button on the home screen; it saves\n"
-         "                      Data/Stage/N.bytes under the --assets folder; Effects fires every battlefield\n"
-         "                      effect side by side, again and again\n"
+         "                      N.bytes in your stage folder; Effects fires every battlefield effect side by\n"
+         "                      side, again and again\n"
+         "  --user-stages DIR   your stage folder (default $XDG_DATA_HOME/battlesim/stages): the editor saves\n"
+         "                      there, and a stage there plays instead of the shipped level of its number\n"
          "  --lineup FILE       write every unit template on one contact sheet (PNG), then quit\n"
          "  --battle            straight into a battle: --army FILE with --level N or --up-army FILE\n"
          "  --army FILE         the player's army (the bottom side), an army file as battlesim-cli reads it\n"
@@ -162,6 +164,13 @@ bool ParseOptions(int argc, const char* const* argv, Options& options, std::stri
         return false;
       }
       options.assets = value;
+    } else if (arg == "--user-stages") {
+      if (!takeValue("a directory")) return false;
+      if (value.empty()) {
+        error = "--user-stages needs a directory";
+        return false;
+      }
+      options.userStages = value;
     } else if (arg == "--screenshot") {
       if (!takeValue("a file name")) return false;
       if (value.empty()) {

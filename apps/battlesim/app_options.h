@@ -13,6 +13,7 @@ struct Options {
   bool help = false;
   bool version = false;
   std::string assets;       // resource root; empty: the built-in default
+  std::string userStages;   // --user-stages DIR: the player's stage folder; empty: the default
   bool fullscreen = false;  // --fullscreen / --windowed, the last one wins
   std::string screenshot;   // write the last frame here, then quit
   int frames = 0;           // frames to run before quitting; 0: until closed

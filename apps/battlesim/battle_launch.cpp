@@ -20,6 +20,7 @@
 #include "progress/game_data.h"
 #include "progress/initializer.h"
 #include "setup/stage_file.h"
+#include "setup/user_stages.h"
 
 namespace app {
 namespace {
@@ -54,18 +55,20 @@ bool ReadArmy(const std::string& path, std::vector<UnitInfo>& out, std::string& 
 }
 
 bool ReadLevel(int level, std::vector<UnitInfo>& out, game::NATION& nation, std::string& error) {
-  const std::string path = "Data/Stage/" + std::to_string(level);
-  const std::shared_ptr<const engine::TextAsset> asset = engine::Resources::LoadBytes(path);
-  if (!asset) {
-    error = "level " + std::to_string(level) + ": no stage " + path;
+  // The player's own stage of this number plays instead of the shipped one.
+  std::vector<uint8_t> bytes;
+  std::string path;
+  bool own = false;
+  if (!setup::UserStages::Read(level, bytes, path, own, error)) {
+    error = "level " + std::to_string(level) + ": " + (own ? error : "no stage " + path);
     return false;
   }
-  const std::vector<stage::Problem> problems = stage::CheckStage(asset->bytes);
+  const std::vector<stage::Problem> problems = stage::CheckStage(bytes);
   if (!problems.empty()) {
     error = path + ": byte " + std::to_string(problems.front().offset) + ": " + problems.front().message;
     return false;
   }
-  const stage::StageData data = stage::LoadStage(asset->bytes);
+  const stage::StageData data = stage::LoadStage(bytes);
   for (const stage::UnitInfo& u : data.unitInfos) {
     out.emplace_back(static_cast<game::UID>(u.uid), d2::Vector(u.x, u.y));
   }

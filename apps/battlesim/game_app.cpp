@@ -28,6 +28,7 @@
 #include "platform/sdl/sdl_audio_output.h"
 #include "platform/sdl/sdl_clock.h"
 #include "platform/sdl/sdl_window.h"
+#include "setup/user_stages.h"
 
 namespace app {
 namespace {
@@ -113,6 +114,7 @@ int RunGame(const Options& given) {
       options.height = 1080;
     }
   }
+  if (!options.userStages.empty()) setup::UserStages::SetFolder(options.userStages);
   const std::string assets = options.assets.empty() ? fileio::FindAssetRoot() : options.assets;
   if (assets.empty()) {
     std::fputs("battlesim: cannot find the game's resources beside the executable (give them with --assets DIR)\n",

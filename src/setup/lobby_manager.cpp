@@ -18,6 +18,7 @@
 #include "progress/game_data.h"
 #include "progress/initializer.h"
 #include "setup/deployment_view.h"
+#include "setup/user_stages.h"
 #include "setup/lobby_ui.h"
 #include "setup/still_figure.h"
 #include "setup/ui_text.h"
@@ -111,17 +112,18 @@ void LobbyManager::Start() {
 }
 
 bool LobbyManager::GetLevel(int level) {
-  const std::string path = stage::StageResourcePath(level);
-  std::shared_ptr<const engine::TextAsset> bytes = engine::Resources::LoadBytes(path);
-  if (bytes == nullptr) {
-    loadError_ = "Stage " + path + " is missing.";
+  // The player's own stage of this number stands in front of the shipped one.
+  std::vector<uint8_t> bytes;
+  std::string path;
+  bool own = false;
+  if (!setup::UserStages::Read(level, bytes, path, own, loadError_)) {
     engine::Debug::LogError(">>>>> cannot load level " + std::to_string(level) + ": " + loadError_);
     return false;
   }
   try {
-    _stageData = stage::LoadStage(bytes->bytes);
+    _stageData = stage::LoadStage(bytes);
   } catch (const stage::FormatError& e) {
-    loadError_ = "Stage " + path + ": " + e.what();
+    loadError_ = (own ? "Your stage " : "Stage ") + path + ": " + e.what();
     engine::Debug::LogError(">>>>> cannot load level " + std::to_string(level) + ": " + loadError_);
     return false;
   }

@@ -1,5 +1,7 @@
 #include "setup/stage_file.h"
 
+#include <cstdlib>
+
 #include "fileio/safe_file.h"
 #include "game/enums.h"
 #include "game/unit_limits.h"
@@ -193,6 +195,23 @@ std::string SaveStage(std::string_view cwd, int32_t no, std::string_view nationN
                       std::span<const UnitInfo> units) {
   WriteStageFile(StageSavePath(cwd, no), MakeStage(no, nationName, salary, units));
   return ">>>>> write complete:" + std::to_string(no);
+}
+
+std::string DefaultUserStageDir() {
+  std::string base;
+  const char* xdg = std::getenv("XDG_DATA_HOME");
+  if (xdg != nullptr && xdg[0] == '/') {
+    base = xdg;
+  } else if (const char* home = std::getenv("HOME"); home != nullptr && home[0] == '/') {
+    base = std::string(home) + "/.local/share";
+  } else {
+    return {};
+  }
+  return base + "/battlesim/stages";
+}
+
+std::string UserStagePath(std::string_view dir, int32_t no) {
+  return std::string(dir) + "/" + std::to_string(no) + ".bytes";
 }
 
 }  // namespace stage

@@ -150,6 +150,13 @@ std::string StageResourcePath(int level);
 // the working directory, cwd + "/Assets/Resources/Data/Stage/" + no + ".bytes".
 std::string StageSavePath(std::string_view cwd, int32_t no);
 
+// The folder of the player's own stages: $XDG_DATA_HOME/battlesim/stages,
+// or ~/.local/share/battlesim/stages when the variable is unset or not an
+// absolute path; empty when neither gives one.
+std::string DefaultUserStageDir();
+// A stage file in a folder of stages: dir + "/" + no + ".bytes".
+std::string UserStagePath(std::string_view dir, int32_t no);
+
 // Writes data's bytes to path, replacing a file of that name, through
 // fileio::WriteFileSafely: a failed save (a full disk included) leaves the
 // previous stage intact. Throws fileio::FileError (a std::runtime_error)

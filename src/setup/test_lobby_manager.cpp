@@ -1,5 +1,6 @@
 #include "setup/test_lobby_manager.h"
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <stdexcept>
@@ -7,20 +8,17 @@
 #include "engine/game_object.h"
 #include "engine/log.h"
 #include "engine/resources.h"
-#include "fileio/safe_file.h"
 #include "game/stat.h"
 #include "game/unit_limits.h"
 #include "progress/initializer.h"
 #include "setup/still_figure.h"
 #include "setup/test_lobby_ui.h"
 #include "setup/ui_text.h"
+#include "setup/user_stages.h"
 #include "view/uid_extensions.h"
 #include "view/util.h"
 
 namespace {
-
-// Far above any stage the editor can write (16 + 12 bytes per unit).
-constexpr uintmax_t kMaxStageBytes = 1 << 20;
 
 void CheckNumber(int32_t no) {
   if (no < TestLobbyManager::MIN_STAGE || no > TestLobbyManager::MAX_STAGE) {
@@ -32,13 +30,16 @@ void CheckNumber(int32_t no) {
 
 std::string TestLobbyManager::StagePath(int32_t no) {
   CheckNumber(no);
-  return engine::Resources::assetRoot() + "/Data/Stage/" + std::to_string(no) + ".bytes";
+  return setup::UserStages::PathOf(no);
 }
 
 glm::vec3 TestLobbyManager::Snap(const glm::vec3& pos) {
   const float x = pos.x >= 0 ? std::trunc(pos.x) + 0.5f : std::trunc(pos.x) - 0.5f;
   const float z = std::trunc(pos.z) - 0.5f;
-  return {x, 0, z};
+  // A tap on the very edge of the half (x = 26, z = -40) would snap to the
+  // centre of a square outside it, which the stage reader refuses: it takes
+  // the edge square instead.
+  return {std::clamp(x, kMinCentreX, kMaxCentreX), 0, std::clamp(z, kMinCentreZ, kMaxCentreZ)};
 }
 
 void TestLobbyManager::Awake() {
@@ -135,9 +136,14 @@ std::string TestLobbyManager::Save(int32_t no, const std::string& nation, int32_
   for (const UnitInfoObj& entry : _unitInfoObjs) {
     units.emplace_back(static_cast<int32_t>(entry.uid), entry.pos._x, entry.pos._y);
   }
+  const stage::StageData data = stage::MakeStage(no, nation, salary, units);
+  // What the stage reader would refuse is never written: a saved level can
+  // always be played and opened again.
+  const std::vector<stage::Problem> problems = stage::CheckStage(data.ToBytes());
+  if (!problems.empty()) throw std::invalid_argument("the stage reader would refuse it: " + problems.front().message);
   std::error_code ec;
   std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
-  stage::WriteStageFile(path, stage::MakeStage(no, nation, salary, units));
+  stage::WriteStageFile(path, data);
   // A lobby of this level opened later in this run reads the new file.
   engine::Resources::Forget(stage::StageResourcePath(no));
   const std::string line = ">>>>> write complete:" + std::to_string(no);
@@ -146,7 +152,21 @@ std::string TestLobbyManager::Save(int32_t no, const std::string& nation, int32_
 }
 
 stage::StageData TestLobbyManager::ReadStage(int32_t no) {
-  return stage::LoadStage(fileio::ReadRegularFile(StagePath(no), kMaxStageBytes));
+  CheckNumber(no);
+  std::vector<uint8_t> bytes;
+  std::string origin, error;
+  bool own = false;
+  if (!setup::UserStages::Read(no, bytes, origin, own, error)) throw std::runtime_error(error);
+  return stage::LoadStage(bytes);
+}
+
+bool TestLobbyManager::HasOwnStage(int32_t no) { return setup::UserStages::Has(no); }
+
+void TestLobbyManager::Revert(int32_t no) {
+  CheckNumber(no);
+  std::string error;
+  if (!setup::UserStages::Remove(no, error)) throw std::runtime_error(error);
+  engine::Debug::Log(">>>>> reverted to the shipped stage:" + std::to_string(no));
 }
 
 void TestLobbyManager::LoadNationSalary(int32_t no, int32_t& nation, int32_t& salary) const {

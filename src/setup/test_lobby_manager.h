@@ -2,12 +2,15 @@
 // The stage editor's model: the army placed on the lower half, in placement
 // order, and the stage files it is saved to and loaded from.
 //
-// Stage n lives in "Data/Stage/n.bytes" under the asset root the game runs
-// from (the folder levels load from). Only a number in 1..9999 reaches that
-// path; Save refuses anything else before touching the disk. A save writes
+// Stage n is saved among the player's own stages (setup::UserStages), never
+// into the asset root; there it stands in front of the shipped stage n for
+// the lobby, and Revert removes it so the shipped one plays again. Only a
+// number in 1..9999 reaches a path; Save refuses anything else, and any army
+// the stage reader would refuse, before touching the disk. A save writes
 // beside the file and renames it over, so a failed save keeps the previous
-// stage. Loading reads the file itself rather than the resource cache, so a
-// stage saved a moment ago loads as saved, and checks it as the lobby does.
+// stage. Loading reads the player's file itself rather than the resource
+// cache, so a stage saved a moment ago loads as saved, else the shipped one,
+// and checks it as the lobby does.
 //
 // A tap snaps to the centre of its one-unit square; a tap inside a placed
 // unit's square removes that unit. No money cap applies while editing; the
@@ -30,12 +33,19 @@ class TestLobbyManager : public engine::ComponentOf<TestLobbyManager, SceneSingl
   static constexpr int32_t MIN_STAGE = 1;
   static constexpr int32_t MAX_STAGE = 9999;
 
+  // The centres of the edge squares of the half.
+  static constexpr float kMinCentreX = -25.5f;
+  static constexpr float kMaxCentreX = 25.5f;
+  static constexpr float kMinCentreZ = -39.5f;
+  static constexpr float kMaxCentreZ = -0.5f;
+
   std::vector<UnitInfoObj> _unitInfoObjs;
 
-  // Where stage no is saved and loaded: asset root + "/Data/Stage/" + no +
+  // Where stage no is saved: the player's stage folder + "/" + no +
   // ".bytes". no must lie in MIN_STAGE..MAX_STAGE.
   static std::string StagePath(int32_t no);
-  // The centre of the one-unit square that holds pos (height 0).
+  // The centre of the one-unit square of the half that holds pos (height
+  // 0); a point on or past an edge of the half takes the edge square.
   static glm::vec3 Snap(const glm::vec3& pos);
 
   bool ready() const { return ready_; }
@@ -49,14 +59,21 @@ class TestLobbyManager : public engine::ComponentOf<TestLobbyManager, SceneSingl
   std::vector<UnitInfo> GetUnitInfos() const;
 
   // Writes the army as stage no (nation by name, NationFromName). Throws
-  // std::invalid_argument for a number outside 1..9999 or a negative money
-  // cap (nothing written), fileio::FileError when the file cannot be
-  // written. Returns the line logged, ">>>>> write complete:" and no.
+  // std::invalid_argument for a number outside 1..9999, a money cap out of
+  // range or a stage the reader would refuse (nothing written),
+  // fileio::FileError when the file cannot be written. Returns the line
+  // logged, ">>>>> write complete:" and no.
   std::string Save(int32_t no, const std::string& nation, int32_t salary);
-  // Reads and checks stage no. Throws std::invalid_argument for a number out
-  // of range, fileio::FileError for a missing or unreadable file,
-  // stage::FormatError for a malformed one.
+  // Reads and checks stage no, the player's own before the shipped one.
+  // Throws std::invalid_argument for a number out of range,
+  // std::runtime_error for a missing or unreadable stage, stage::FormatError
+  // for a malformed one.
   static stage::StageData ReadStage(int32_t no);
+  // Whether the player has a stage no of their own.
+  static bool HasOwnStage(int32_t no);
+  // Removes the player's own stage no; throws std::runtime_error with the
+  // reason when there is none or it cannot be removed.
+  static void Revert(int32_t no);
   void LoadNationSalary(int32_t no, int32_t& nation, int32_t& salary) const;
   // Places the units of stage no in file order; returns how many.
   int LoadUnit(int32_t no);

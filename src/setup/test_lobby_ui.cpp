@@ -1,5 +1,7 @@
 #include "setup/test_lobby_ui.h"
 
+#include "fileio/safe_file.h"
+
 #include <charconv>
 #include <stdexcept>
 
@@ -199,7 +201,8 @@ void TestLobbyUI::Save() {
   }
   try {
     manager->Save(no, TextOf("UICanvas/TopCanvas/Dropdown/Label"), salary);
-    DebugRightString(setup::Tr("Stage saved") + ": " + std::to_string(no));
+    DebugRightString(setup::Tr("Stage saved") + ": " + std::to_string(no) + " (" +
+                     fileio::ShownPath(TestLobbyManager::StagePath(no)) + ")");
   } catch (const std::exception& e) {
     engine::Debug::LogError(std::string(">>>>> stage not saved: ") + e.what());
     DebugRightString(setup::Tr("Stage not saved") + ": " + e.what());
@@ -244,6 +247,26 @@ void TestLobbyUI::Load() {
   const int placed = manager->LoadUnit(no);
   DebugRightString(setup::Tr("Stage loaded") + ": " + std::to_string(no) + " (" + std::to_string(placed) + " " +
                    setup::Tr("units") + ")");
+}
+
+void TestLobbyUI::Revert() {
+  int32_t no = 0;
+  if (!ParseStageNumber(TextOf("UICanvas/TopCanvas/Stage/Text"), no)) {
+    DebugRightString(setup::Tr("Stage number must be a whole number from 1 to 9999"));
+    return;
+  }
+  if (!TestLobbyManager::HasOwnStage(no)) {
+    DebugRightString(setup::Tr("This stage is the shipped one") + ": " + std::to_string(no));
+    return;
+  }
+  try {
+    TestLobbyManager::Revert(no);
+  } catch (const std::exception& e) {
+    DebugRightString(setup::Tr("Stage not reverted") + ": " + e.what());
+    return;
+  }
+  Load();
+  DebugRightString(setup::Tr("Back to the shipped stage") + ": " + std::to_string(no));
 }
 
 void TestLobbyUI::Dropdown_IndexChanged(int index) {

@@ -65,6 +65,9 @@ class TestLobbyUI : public engine::ComponentOf<TestLobbyUI, SceneSingleton<TestL
   void UpdateMoney(int32_t used);
   void Save();
   void Load();
+  // Drops the player's own version of the typed stage, so the shipped one
+  // plays again, and shows that one.
+  void Revert();
   void Dropdown_IndexChanged(int index);
   void DebugRightString(const std::string& msg);
   void PlayTest();

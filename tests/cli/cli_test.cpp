@@ -877,3 +877,30 @@ TEST_F(CliTest, RecordedBattlesReplayAndBrokenOnesAreRefused) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(CliTest, UserStagesStandInFrontOfTheShippedLevels) {
+  // The player's stage 3 is the shipped stage 1: level 3 then plays as level 1.
+  const fs::path own = dir / "own";
+  fs::create_directories(own);
+  fs::copy_file(std::string(BS_ASSET_DIR) + "/Data/Stage/1.bytes", own / "3.bytes");
+  const std::string army = Sample("data/armies/usa_mixed.txt");
+  const CliRun first = Cli({"battle", "--army", army, "--level", "1", "--json"});
+  const CliRun third = Cli({"battle", "--army", army, "--level", "3", "--json"});
+  const CliRun ownThird = Cli({"--user-stages", own.string(), "battle", "--army", army, "--level", "3", "--json"});
+  ASSERT_EQ(first.status, 0) << first.err;
+  ASSERT_EQ(third.status, 0) << third.err;
+  ASSERT_EQ(ownThird.status, 0) << ownThird.err;
+  EXPECT_EQ(Field(ownThird.out, "hash"), Field(first.out, "hash"));
+  EXPECT_NE(Field(third.out, "hash"), Field(first.out, "hash"));
+  // A level the folder has no stage for is the shipped one.
+  const CliRun fifth = Cli({"battle", "--army", army, "--level", "5", "--json"});
+  const CliRun ownFifth = Cli({"--user-stages", own.string(), "battle", "--army", army, "--level", "5", "--json"});
+  EXPECT_EQ(Field(ownFifth.out, "hash"), Field(fifth.out, "hash"));
+  const CliRun empty = Cli({"--user-stages", "", "battle", "--army", army, "--level", "1"});
+  EXPECT_EQ(empty.status, 2);
+  EXPECT_EQ(empty.err, "battlesim-cli: --user-stages needs a directory\n");
+}
+
+}  // namespace

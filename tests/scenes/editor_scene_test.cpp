@@ -18,13 +18,16 @@
 #include "match/match_info.h"
 #include "scene_harness.h"
 #include "setup/custom_manager.h"
+#include "progress/game_data.h"
 #include "setup/custom_ui.h"
 #include "setup/deployment_view.h"
 #include "setup/editor_draft.h"
+#include "setup/lobby_manager.h"
 #include "setup/stage_file.h"
 #include "setup/test_lobby_camera.h"
 #include "setup/test_lobby_manager.h"
 #include "setup/test_lobby_ui.h"
+#include "setup/user_stages.h"
 
 namespace {
 
@@ -106,6 +109,17 @@ class Editor {
   void Choose(int slot) {
     h.TapWidget("Canvas/TopCanvas/TestUnit" + std::to_string(slot) + "/Button");
     h.Frame();
+  }
+
+  // The player's stage folder of this run: beside the harness's settings.
+  fs::path OwnDir() const { return fs::path(h.settingsPath()).parent_path() / "stages"; }
+  fs::path Own(int no) const { return OwnDir() / (std::to_string(no) + ".bytes"); }
+  size_t OwnFiles() const {
+    std::error_code ec;
+    if (!fs::exists(OwnDir(), ec)) return 0;
+    size_t n = 0;
+    for ([[maybe_unused]] const auto& entry : fs::directory_iterator(OwnDir())) ++n;
+    return n;
   }
 
   SceneHarness h;
@@ -285,9 +299,10 @@ TEST(EditorScene, SaveAndLoadRoundTrip) {
   e.SetField("Salary", "1500");
   e.Press("Save");
   EXPECT_TRUE(e.h.log().Has(engine::LogLevel::Log, ">>>>> write complete:42")) << e.h.log().Dump();
-  ASSERT_TRUE(fs::exists(assets.Stage(42)));
-  EXPECT_EQ(fs::file_size(assets.Stage(42)), 16u + 12u * 3u);
-  const std::string bytes = ReadAll(assets.Stage(42));
+  ASSERT_TRUE(fs::exists(e.Own(42)));
+  EXPECT_EQ(assets.StageFiles(), 0u) << "nothing is written into the asset root";
+  EXPECT_EQ(fs::file_size(e.Own(42)), 16u + 12u * 3u);
+  const std::string bytes = ReadAll(e.Own(42));
   const stage::StageData data = stage::LoadStage(std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
   EXPECT_EQ(data.no, 42);
   EXPECT_EQ(data.nation, 2);
@@ -314,8 +329,9 @@ TEST(EditorScene, SaveAndLoadRoundTrip) {
   e.Choose(0);
   e.TapField({10, 0, -10});
   e.Press("Save");
-  EXPECT_EQ(fs::file_size(assets.Stage(42)), 16u + 12u * 4u);
-  EXPECT_EQ(assets.StageFiles(), 1u);
+  EXPECT_EQ(fs::file_size(e.Own(42)), 16u + 12u * 4u);
+  EXPECT_EQ(e.OwnFiles(), 1u);
+  EXPECT_EQ(assets.StageFiles(), 0u);
 }
 
 TEST(EditorScene, ALevelOpenedAfterASaveReadsTheNewStage) {
@@ -326,12 +342,16 @@ TEST(EditorScene, ALevelOpenedAfterASaveReadsTheNewStage) {
   e.SetField("Stage", "6");
   e.SetField("Salary", "300");
   e.Press("Save");
-  ASSERT_NE(engine::Resources::LoadBytes("Data/Stage/6"), nullptr);  // now cached, one unit
+  std::vector<uint8_t> bytes;
+  std::string origin, error;
+  bool own = false;
+  ASSERT_TRUE(setup::UserStages::Read(6, bytes, origin, own, error)) << error;
+  EXPECT_TRUE(own);
+  EXPECT_EQ(bytes.size(), 16u + 12u * 1u);
   e.TapField({10, 0, -10});
   e.Press("Save");
-  const auto reread = engine::Resources::LoadBytes("Data/Stage/6");
-  ASSERT_NE(reread, nullptr);
-  EXPECT_EQ(reread->bytes.size(), 16u + 12u * 2u);
+  ASSERT_TRUE(setup::UserStages::Read(6, bytes, origin, own, error)) << error;
+  EXPECT_EQ(bytes.size(), 16u + 12u * 2u);
 }
 
 TEST(EditorScene, BadNumbersAreRefusedAndNothingIsWritten) {
@@ -355,18 +375,18 @@ TEST(EditorScene, BadNumbersAreRefusedAndNothingIsWritten) {
     e.Press("Save");
     EXPECT_EQ(e.Message(), "Money cap must be a whole number of 0 or more") << salary;
   }
-  EXPECT_EQ(assets.StageFiles(), 0u);
+  EXPECT_EQ(e.OwnFiles(), 0u);
   EXPECT_THROW(e.manager().Save(0, "USA", 10), std::invalid_argument);
   EXPECT_THROW(e.manager().Save(10000, "USA", 10), std::invalid_argument);
-  EXPECT_EQ(assets.StageFiles(), 0u);
+  EXPECT_EQ(e.OwnFiles(), 0u);
   // The bounds themselves are stage numbers; spaces around one are allowed.
   e.SetField("Salary", "0");
   for (const char* no : {"1", " 9999 "}) {
     e.SetField("Stage", no);
     e.Press("Save");
   }
-  EXPECT_TRUE(fs::exists(assets.Stage(1)));
-  EXPECT_TRUE(fs::exists(assets.Stage(9999)));
+  EXPECT_TRUE(fs::exists(e.Own(1)));
+  EXPECT_TRUE(fs::exists(e.Own(9999)));
 }
 
 // A stage without units would be won at its first frame; Save says so and
@@ -425,6 +445,119 @@ TEST(EditorScene, MissingOrMalformedStagesAreReportedAndLoadNothing) {
   e.SetField("Stage", "");
   e.Press("Load");
   EXPECT_TRUE(e.manager()._unitInfoObjs.empty());
+}
+
+TEST(EditorScene, EdgeSquaresSaveWhatTheStageReaderAccepts) {
+  EditorAssets assets;
+  Editor e(On(assets));
+  e.Choose(0);
+  // Taps on and just inside every edge and corner of the half.
+  const struct {
+    glm::vec3 tap;
+    int x, y;
+  } cases[] = {
+      {{26, 0, -20}, 2550, -2050},      {{-26, 0, -19.7f}, -2550, -1950}, {{0.2f, 0, -40}, 50, -3950},
+      {{0.2f, 0, 0}, 50, -50},          {{26, 0, -40}, 2550, -3950},   {{-26, 0, 0}, -2550, -50},
+      {{25.99f, 0, -0.01f}, 2550, -50}, {{-25.9f, 0, -39.9f}, -2550, -3950},
+  };
+  for (const auto& c : cases) {
+    e.manager().ClearAll();
+    e.manager().AddUnit(e.ui()._uidList[0], c.tap);
+    ASSERT_EQ(e.manager()._unitInfoObjs.size(), 1u);
+    EXPECT_EQ(e.manager()._unitInfoObjs[0].pos._x, c.x) << c.tap.x << "," << c.tap.z;
+    EXPECT_EQ(e.manager()._unitInfoObjs[0].pos._y, c.y) << c.tap.x << "," << c.tap.z;
+    e.SetField("Stage", "12");
+    e.SetField("Salary", "100");
+    e.Press("Save");
+    ASSERT_TRUE(fs::exists(e.Own(12))) << e.Message();
+    const std::string bytes = ReadAll(e.Own(12));
+    EXPECT_TRUE(stage::CheckStage(std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size())).empty());
+    e.Press("Load");
+    ASSERT_EQ(e.manager()._unitInfoObjs.size(), 1u) << e.Message();
+    EXPECT_EQ(e.manager()._unitInfoObjs[0].pos._x, c.x);
+  }
+  // The taps themselves, through the screen, on the corners of the half.
+  e.manager().ClearAll();
+  for (const glm::vec3& corner : {glm::vec3(26, 0, 0), glm::vec3(-26, 0, -40)}) e.TapField(corner);
+  ASSERT_EQ(e.manager()._unitInfoObjs.size(), 2u);
+  for (const UnitInfoObj& unit : e.manager()._unitInfoObjs) {
+    EXPECT_LE(std::abs(unit.pos._x), stage::MAX_X);
+    EXPECT_GE(unit.pos._y, stage::MIN_Y);
+    EXPECT_LE(unit.pos._y, stage::MAX_Y);
+  }
+}
+
+TEST(EditorScene, SaveRefusesAnArmyTheStageReaderWouldRefuse) {
+  EditorAssets assets;
+  Editor e(On(assets));
+  // A unit that stands where no tap can put it (as a loaded draft might).
+  e.manager().LoadUnit(game::UID::U_Rifle, glm::vec3(27.5f, 0, -3.5f));
+  e.SetField("Stage", "9");
+  e.SetField("Salary", "100");
+  e.Press("Save");
+  EXPECT_EQ(e.Message().rfind("Stage not saved: the stage reader would refuse it: ", 0), 0u) << e.Message();
+  EXPECT_NE(e.Message().find("x"), std::string::npos) << e.Message();
+  EXPECT_FALSE(fs::exists(e.Own(9)));
+  EXPECT_TRUE(e.h.log().Has(engine::LogLevel::Error, ">>>>> stage not saved:", true)) << e.h.log().Dump();
+}
+
+TEST(EditorScene, AnOwnStageStandsBeforeTheShippedOneUntilReverted) {
+  EditorAssets assets;
+  // The shipped level 3: two riflemen.
+  stage::StageData shipped;
+  shipped.no = 3;
+  shipped.nation = 2;
+  shipped.salary = 400;
+  shipped.unitInfos = {{static_cast<int32_t>(game::UID::G_Rifle), 150, -950}, {static_cast<int32_t>(game::UID::G_Rifle), -150, -950}};
+  const std::vector<uint8_t> shippedBytes = shipped.ToBytes();
+  assets.dir.Write("Data/Stage/3.bytes", std::string(shippedBytes.begin(), shippedBytes.end()));
+  Editor e(On(assets));
+  e.SetField("Stage", "3");
+  e.h.TapWidget("Canvas/Revert");
+  e.h.Frame();
+  EXPECT_EQ(e.Message(), "This stage is the shipped one: 3");
+  e.Press("Load");
+  ASSERT_EQ(e.manager()._unitInfoObjs.size(), 2u) << e.Message();
+  e.Choose(0);
+  e.TapField({0, 0, -20});
+  e.SetField("Salary", "700");
+  e.Press("Save");
+  ASSERT_TRUE(fs::exists(e.Own(3))) << e.Message();
+  EXPECT_EQ(ReadAll(assets.Stage(3)), std::string(shippedBytes.begin(), shippedBytes.end())) << "the shipped stage is untouched";
+  // The lobby of level 3 plays the player's stage.
+  GameData::SetCurrentLevel(3);
+  e.h.Load("Lobby");
+  e.h.Frame();
+  ASSERT_TRUE(LobbyManager::Instance()->ready()) << LobbyManager::Instance()->loadError();
+  EXPECT_EQ(LobbyManager::Instance()->GetOpponentUnitInfos().size(), 3u);
+  EXPECT_EQ(LobbyManager::Instance()->MaxMoney(), 700);
+  // Reverted, the shipped stage plays again, in the editor and the lobby.
+  e.h.Load("Editor");
+  e.h.Frame();
+  e.SetField("Stage", "3");
+  e.h.TapWidget("Canvas/Revert");
+  e.h.Frame();
+  EXPECT_EQ(e.Message(), "Back to the shipped stage: 3");
+  EXPECT_FALSE(fs::exists(e.Own(3)));
+  EXPECT_EQ(e.manager()._unitInfoObjs.size(), 2u);
+  EXPECT_EQ(e.h.Text("Canvas/UICanvas/TopCanvas/Salary/Text"), "400");
+  e.h.Load("Lobby");
+  e.h.Frame();
+  EXPECT_EQ(LobbyManager::Instance()->GetOpponentUnitInfos().size(), 2u);
+  EXPECT_EQ(LobbyManager::Instance()->MaxMoney(), 400);
+}
+
+TEST(EditorScene, AnOwnStageThatCannotBeReadIsReportedInTheLobby) {
+  EditorAssets assets;
+  Editor e(On(assets));
+  fs::create_directories(e.OwnDir());
+  std::ofstream(e.Own(2), std::ios::binary) << std::string("\x02\0\0\0", 4);
+  GameData::SetCurrentLevel(2);
+  e.h.Load("Lobby");
+  e.h.Frame();
+  EXPECT_FALSE(LobbyManager::Instance()->ready());
+  EXPECT_EQ(LobbyManager::Instance()->loadError().rfind("Your stage " + e.Own(2).string(), 0), 0u)
+      << LobbyManager::Instance()->loadError();
 }
 
 TEST(EditorScene, PlayTestStartsTheArmyInACustomMatch) {

@@ -6,9 +6,12 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
+#include <string>
 #include <vector>
 
 namespace {
@@ -233,6 +236,55 @@ TEST(StageFileTest, EditorSaveWritesTheStageUnderTheProjectFolder) {
 TEST(StageFileTest, ResourcePathHasNoLeadingZeros) {
   EXPECT_EQ(stage::StageResourcePath(7), "Data/Stage/7");
   EXPECT_EQ(stage::StageResourcePath(40), "Data/Stage/40");
+}
+
+}  // namespace
+
+namespace {
+
+// Sets an environment variable for one scope, restoring it after.
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, const char* value) : name_(name) {
+    if (const char* old = std::getenv(name)) old_ = old;
+    if (value != nullptr) {
+      setenv(name, value, 1);
+    } else {
+      unsetenv(name);
+    }
+  }
+  ~ScopedEnv() {
+    if (old_) {
+      setenv(name_, old_->c_str(), 1);
+    } else {
+      unsetenv(name_);
+    }
+  }
+
+ private:
+  const char* name_;
+  std::optional<std::string> old_;
+};
+
+TEST(StageFileTest, UserStagesLiveInTheUsersDataFolder) {
+  const struct {
+    const char* xdg;
+    const char* home;
+    const char* folder;
+  } cases[] = {
+      {"/data/me", "/home/me", "/data/me/battlesim/stages"},
+      {nullptr, "/home/me", "/home/me/.local/share/battlesim/stages"},
+      {"relative/dir", "/home/me", "/home/me/.local/share/battlesim/stages"},
+      {"", "/home/me", "/home/me/.local/share/battlesim/stages"},
+      {nullptr, nullptr, ""},
+      {nullptr, "not/absolute", ""},
+  };
+  for (const auto& c : cases) {
+    ScopedEnv xdg("XDG_DATA_HOME", c.xdg);
+    ScopedEnv home("HOME", c.home);
+    EXPECT_EQ(stage::DefaultUserStageDir(), c.folder) << (c.xdg ? c.xdg : "(unset)") << " " << (c.home ? c.home : "(unset)");
+  }
+  EXPECT_EQ(stage::UserStagePath("/data/me/battlesim/stages", 7), "/data/me/battlesim/stages/7.bytes");
 }
 
 }  // namespace

@@ -61,6 +61,7 @@ void EditorLayout::Apply() {
     PlaceWidget(root, "UICanvas/TopCanvas/Buttons", kTopLeft, {640, 84}, {0, -94});
     PlaceWidget(root, "RightCanvas", kTopLeft, {560, 48}, {14, -198});
     PlaceWidget(root, "RightCanvas/Text", kCenter, {548, 44}, {0, 0});
+    PlaceWidget(root, "Revert", kTopRight, {220, 84}, {-14, -94});
     PlaceWidget(root, "ViewToggle", kTopRight, {300, 48}, {-14, -198});
     PlaceWidget(root, "TopCanvas", kBottomLeft, {kStrip, kCardHeight + 16}, {40, 10});
     PlaceWidget(root, "Pager", kBottomLeft, {330, 70}, {40, 192});
@@ -73,8 +74,9 @@ void EditorLayout::Apply() {
     bottom = 310;
   } else {
     PlaceWidget(root, "UICanvas/TopCanvas/Buttons", kTopLeft, {640, 84}, {430, 0});
-    PlaceWidget(root, "RightCanvas", kTopLeft, {1020, 40}, {14, -100});
-    PlaceWidget(root, "RightCanvas/Text", kCenter, {1004, 36}, {0, 0});
+    PlaceWidget(root, "RightCanvas", kTopLeft, {860, 40}, {14, -100});
+    PlaceWidget(root, "RightCanvas/Text", kCenter, {844, 36}, {0, 0});
+    PlaceWidget(root, "Revert", kTopRight, {150, 40}, {-244, -100});
     PlaceWidget(root, "ViewToggle", kTopRight, {220, 40}, {-14, -100});
     PlaceWidget(root, "TopCanvas", kBottomLeft, {kStrip, kCardHeight + 16}, {10, 10});
     PlaceWidget(root, "Pager", kBottomLeft, {200, kCardHeight + 16}, {kStrip + 20, 10});
@@ -150,6 +152,9 @@ void BuildTop(GameObject& canvas, TestLobbyUI& ui) {
     if (std::string(row.name) == "PlayTest") button->GetComponent<engine::Image>()->color = Color(0.70f, 0.22f, 0.12f, 1);
   }
 
+  engine::Button* revert = KeyButton(canvas, "Revert", "Use shipped", kTopRight, {150, 40}, {-244, -100}, &ui,
+                                     [&ui] { ui.Revert(); });
+  revert->transform().Find("Text")->gameObject().GetComponent<engine::Text>()->fontSize = 19;
   GameObject* right = Panel(canvas, "RightCanvas", kTopRight, {620, 44}, {-14, -104}, Color(0, 0, 0, 0.55f));
   right->GetComponent<engine::Image>()->raycastTarget = false;
   MakeText(*right, "Text", "", kCenter, {600, 40}, {0, 0}, 20)->color = Color(1, 0.85f, 0.4f, 1);
