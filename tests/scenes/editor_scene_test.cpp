@@ -400,13 +400,13 @@ TEST(EditorScene, AnEmptyArmyOrAnOddTargetIsNotSaved) {
   e.SetField("Salary", "100");
   e.Press("Save");
   EXPECT_EQ(e.Message(), "Stage not saved: A stage needs at least one unit: place the opponent's army first.");
-  EXPECT_EQ(assets.StageFiles(), 0u);
+  EXPECT_EQ(e.OwnFiles(), 0u);
 
   e.Choose(0);
   e.TapField({0, 0, -10});
-  fs::create_directories(assets.Stage(5).parent_path());
-  ASSERT_EQ(mkfifo(assets.Stage(5).c_str(), 0600), 0);
-  fs::create_directories(assets.Stage(6));
+  fs::create_directories(e.Own(5).parent_path());
+  ASSERT_EQ(mkfifo(e.Own(5).c_str(), 0600), 0);
+  fs::create_directories(e.Own(6));
   for (const char* no : {"5", "6"}) {
     e.SetField("Stage", no);
     e.Press("Save");
@@ -414,17 +414,17 @@ TEST(EditorScene, AnEmptyArmyOrAnOddTargetIsNotSaved) {
     EXPECT_NE(e.Message().find(no[0] == '5' ? "is not a regular file" : "is a directory"), std::string::npos)
         << e.Message();
   }
-  EXPECT_TRUE(fs::is_fifo(assets.Stage(5)));
-  EXPECT_TRUE(fs::is_directory(assets.Stage(6)));
+  EXPECT_TRUE(fs::is_fifo(e.Own(5)));
+  EXPECT_TRUE(fs::is_directory(e.Own(6)));
 
   const fs::path outside = assets.dir.path() / "outside.bytes";
   std::ofstream(outside) << "not a stage";
-  fs::create_symlink(outside, assets.Stage(7));
+  fs::create_symlink(outside, e.Own(7));
   e.SetField("Stage", "7");
   e.Press("Save");
-  EXPECT_EQ(e.Message(), "Stage saved: 7");
-  EXPECT_FALSE(fs::is_symlink(assets.Stage(7)));
-  EXPECT_EQ(fs::file_size(assets.Stage(7)), 16u + 12u);
+  EXPECT_EQ(e.Message(), "Stage saved: 7 (" + e.Own(7).string() + ")");
+  EXPECT_FALSE(fs::is_symlink(e.Own(7)));
+  EXPECT_EQ(fs::file_size(e.Own(7)), 16u + 12u);
   EXPECT_EQ(ReadAll(outside), "not a stage");
 }
 
