@@ -37,6 +37,8 @@ char32_t Decode(std::string_view text, std::size_t& pos) {
   return cp;
 }
 
+bool IsHangul(char32_t cp) { return (cp >= 0x1100 && cp <= 0x11FF) || (cp >= 0xAC00 && cp <= 0xD7AF); }
+
 // CJK and Hangul text breaks between any two characters.
 bool BreaksAnywhere(char32_t cp) {
   return (cp >= 0x1100 && cp <= 0x11FF) || (cp >= 0x2E80 && cp <= 0x9FFF) || (cp >= 0xAC00 && cp <= 0xD7AF) ||
@@ -48,14 +50,14 @@ bool Wide(char32_t cp) { return BreaksAnywhere(cp) || (cp >= 0x3000 && cp <= 0x3
 // One paragraph (no '\n') broken greedily as the font atlas breaks it: a
 // line ends before the character that would cross maxWidth, at the last
 // space (dropped) or CJK character before it, else right there.
-void BreakParagraph(TextMetrics& metrics, std::string_view par, int px, float maxWidth,
-                    std::vector<std::string>& out) {
+void BreakParagraph(TextMetrics& metrics, std::string_view par, int px, float maxWidth, bool keepHangulWords,
+                    std::vector<std::string>& out, bool& splitWord) {
   std::size_t lineBegin = 0, pos = 0;
   std::size_t breakEnd = kNoBreak, breakNext = 0;
   while (pos < par.size()) {
     const std::size_t start = pos;
     const char32_t cp = Decode(par, pos);
-    const bool anywhere = BreaksAnywhere(cp);
+    const bool anywhere = BreaksAnywhere(cp) && !(keepHangulWords && IsHangul(cp));
     if (maxWidth > 0 && anywhere && start > lineBegin) {
       breakEnd = breakNext = start;
     }
@@ -67,6 +69,7 @@ void BreakParagraph(TextMetrics& metrics, std::string_view par, int px, float ma
       } else {
         out.emplace_back(par.substr(lineBegin, start - lineBegin));
         lineBegin = pos = start;
+        splitWord = true;
       }
       breakEnd = kNoBreak;
       continue;
@@ -131,17 +134,20 @@ int TextPixelSize(float size) {
   return static_cast<int>(std::lround(std::min(size, 256.0f)));
 }
 
-std::vector<std::string> BreakTextLines(TextMetrics& metrics, std::string_view utf8, int pixelSize, float maxWidth) {
+std::vector<std::string> BreakTextLines(TextMetrics& metrics, std::string_view utf8, int pixelSize, float maxWidth,
+                                        bool keepHangulWords, bool* splitWord) {
   std::vector<std::string> lines;
+  bool split = false;
   const std::string text = WithoutCarriageReturns(utf8);
   std::size_t begin = 0;
   for (;;) {
     const std::size_t end = text.find('\n', begin);
     const std::string_view par = std::string_view(text).substr(begin, end == std::string::npos ? end : end - begin);
-    BreakParagraph(metrics, par, pixelSize, maxWidth, lines);
+    BreakParagraph(metrics, par, pixelSize, maxWidth, keepHangulWords, lines, split);
     if (end == std::string::npos) break;
     begin = end + 1;
   }
+  if (splitWord != nullptr) *splitWord = split;
   return lines;
 }
 
@@ -149,6 +155,7 @@ namespace {
 
 struct Measured {
   std::vector<std::string> lines;
+  bool splitWord = false;  // a line ends inside a word
   float width = 0;
   float height = 0;
   bool fits = false;
@@ -156,10 +163,13 @@ struct Measured {
 
 float BoldExtra(const TextFitRequest& request, int px) { return request.bold ? BoldExtraWidth(px) : 0.0f; }
 
-Measured MeasureAt(TextMetrics& metrics, std::string_view utf8, const TextFitRequest& request, int px) {
+Measured MeasureAt(TextMetrics& metrics, std::string_view utf8, const TextFitRequest& request, int px,
+                   bool keepHangulWords = false) {
   Measured m;
   const float breakWidth = request.wrap ? std::max(1.0f, request.boxWidth - BoldExtra(request, px)) : 0.0f;
-  m.lines = BreakTextLines(metrics, utf8, px, breakWidth);
+  bool split = false;
+  m.lines = BreakTextLines(metrics, utf8, px, breakWidth, keepHangulWords, &split);
+  m.splitWord = split;
   for (const std::string& line : m.lines) m.width = std::max(m.width, metrics.LineWidth(line, px));
   m.width += BoldExtra(request, px);
   const int count = static_cast<int>(m.lines.size());
@@ -212,9 +222,16 @@ TextFitResult FitText(TextMetrics& metrics, std::string_view utf8, const TextFit
     empty.pixelSize = wanted;
     return empty;
   }
-  for (int px = wanted; px >= floor; --px) {
-    Measured m = MeasureAt(metrics, utf8, request, px);
-    if (m.fits) return ResultOf(std::move(m), px, wanted);
+  // Korean words are kept whole where some size allows it, before a word
+  // is split between two syllables as the font atlas would.
+  bool hangul = false;
+  for (std::size_t pos = 0; pos < utf8.size() && !hangul;) hangul = IsHangul(Decode(utf8, pos));
+  for (bool keepWords : {true, false}) {
+    if (keepWords && !(hangul && request.wrap)) continue;
+    for (int px = wanted; px >= floor; --px) {
+      Measured m = MeasureAt(metrics, utf8, request, px, keepWords);
+      if (m.fits && !(keepWords && m.splitWord)) return ResultOf(std::move(m), px, wanted);
+    }
   }
   // At the floor: the lines the box holds, the last one ending in "…".
   const int px = floor;

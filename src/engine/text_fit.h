@@ -74,8 +74,9 @@ struct TextFitResult {
 };
 
 // The largest pixel size from fontSize down to minFontSize at which the
-// whole text fits the box in at most maxLines lines; at the floor, the text
-// cut to the lines the box holds.
+// whole text fits the box in at most maxLines lines, Korean words kept whole
+// when some size allows it; at the floor, the text cut to the lines the box
+// holds.
 TextFitResult FitText(TextMetrics& metrics, std::string_view utf8, const TextFitRequest& request);
 
 // The text at fontSize as it is, unfitted (maxLines ignored): its lines,
@@ -83,7 +84,11 @@ TextFitResult FitText(TextMetrics& metrics, std::string_view utf8, const TextFit
 TextFitResult MeasureText(TextMetrics& metrics, std::string_view utf8, const TextFitRequest& request);
 
 // The text broken into lines at one pixel size (maxWidth <= 0: only at
-// '\n'); the lines without their breaking spaces.
-std::vector<std::string> BreakTextLines(TextMetrics& metrics, std::string_view utf8, int pixelSize, float maxWidth);
+// '\n'); the lines without their breaking spaces. keepHangulWords breaks
+// Korean only at spaces (as "keep-all" does), otherwise between any two
+// syllables as the font atlas does. A word wider than maxWidth is split
+// where it crosses it either way, which splitWord (when given) tells.
+std::vector<std::string> BreakTextLines(TextMetrics& metrics, std::string_view utf8, int pixelSize, float maxWidth,
+                                        bool keepHangulWords = false, bool* splitWord = nullptr);
 
 }  // namespace engine

@@ -8,7 +8,7 @@
 
 void LevelText::Start() {
   if (engine::Text* text = GetComponent<engine::Text>()) {
-    text->text = "Level: " + std::to_string(GameData::GetCurrentLevel());
+    text->text = Lang::Text("Level: ") + std::to_string(GameData::GetCurrentLevel());
   }
 }
 

@@ -74,8 +74,12 @@ TEST(FitText, ShrinksThenWrapsThenCutsAsTheBoxAllows) {
        false},
       {"the text's own line breaks count", "Level 1\nWin", Box(20, 10, 1, false, 200, 40), "Level 1\xE2\x80\xA6", 10,
        true, true},
-      {"Hangul breaks between any two characters", "\xEC\x85\x94\xEB\xA8\xBC\xED\x8C\x8C", Box(20, 20, 2, true, 40, 40),
+      {"Hangul breaks between syllables when no size keeps the word whole", "\xEC\x85\x94\xEB\xA8\xBC\xED\x8C\x8C", Box(20, 20, 2, true, 40, 40),
        "\xEC\x85\x94\xEB\xA8\xBC\n\xED\x8C\x8C", 20, false, false},
+      // "셔먼 파이어": at 20 px "셔먼 파" would fit a line, but the word stays whole.
+      {"Korean words are kept whole where a size allows it",
+       "\xEC\x85\x94\xEB\xA8\xBC \xED\x8C\x8C\xEC\x9D\xB4\xEC\x96\xB4", Box(20, 10, 2, true, 70, 40),
+       "\xEC\x85\x94\xEB\xA8\xBC\n\xED\x8C\x8C\xEC\x9D\xB4\xEC\x96\xB4", 20, false, false},
       // Bold adds a pixel (two at 48 px and more) to every line.
       {"bold needs its extra pixel", "Panzer 100", Box(20, 10, 1, false, 100, 20, true), "Panzer 100", 19, true,
        false},
