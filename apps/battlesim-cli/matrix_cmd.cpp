@@ -149,6 +149,17 @@ int MatrixCommand(const Context& ctx, const std::vector<std::string>& args) {
     throw InputError("--cost: " + std::to_string(cost) + " is below the price of the cheapest kind compared (" +
                      game::ToString(cheapest) + ", " + std::to_string(PropsOf(cheapest)._coin) + ")");
   }
+  // Dearer kinds still fight, as one unit each; the table says so.
+  size_t dearer = 0;
+  game::UID firstDearer = game::UID::None;
+  for (game::UID uid : kinds) {
+    if (PropsOf(uid)._coin > cost && dearer++ == 0) firstDearer = uid;
+  }
+  if (dearer > 0) {
+    std::fprintf(stderr, "battlesim-cli: warning: --cost %" PRId64 " is below the price of %zu kind%s (the first %s, %d); "
+                 "each fights as one unit\n", cost, dearer, dearer == 1 ? "" : "s", game::ToString(firstDearer).c_str(),
+                 static_cast<int>(PropsOf(firstDearer)._coin));
+  }
   auto count = [&](game::UID uid) {
     return static_cast<int>(std::clamp<int64_t>(cost / PropsOf(uid)._coin, 1, MAX_UNITS));
   };

@@ -380,6 +380,19 @@ TEST_F(LimitsTest, MatrixRefusesACostBelowEveryPriceAndAFolderOrDevicePrefix) {
   }
   EXPECT_TRUE(fs::is_empty(dir / "folder"));
   EXPECT_FALSE(fs::exists("/dev/full.csv"));
+  // Above the cheapest price the table is made, and the dearer kinds that
+  // fight as one unit are named.
+  const CliRun r = cli::testing::RunCli(
+      {"matrix", "--cost", "100", "--kinds", "U_Rifle,G_Tiger,U_Sherman", "--max-frames", "10", "--out", "m"}, dir,
+      (dir / "folder").string());
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err,
+            "battlesim-cli: warning: --cost 100 is below the price of 2 kinds (the first G_Tiger, 600); each fights as "
+            "one unit\n");
+  EXPECT_TRUE(fs::exists(dir / "folder/m.csv"));
+  EXPECT_TRUE(fs::exists(dir / "folder/m.png"));
+  fs::remove(dir / "folder/m.csv");
+  fs::remove(dir / "folder/m.png");
   EXPECT_EQ(Names(), std::vector<std::string>{"folder"});
 }
 

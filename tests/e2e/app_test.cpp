@@ -595,6 +595,10 @@ TEST_F(GameBinaryTest, BadBattleFilesAndArmiesAreOneLineErrors) {
   std::ofstream(Path("army.txt")) << "U_Rifle 0 500\n";
   std::ofstream(Path("nobody.txt")) << "battlesim-battle 1\nversion " BS_VERSION "\nmode CUSTOM\n"
                                        "unit DOWN U_Rifle 0 -100\nend 0 DOWN 0000000000000000\n";
+  // The shipped resources with an empty level 1.
+  fs::copy(BS_ASSET_DIR, Path("assets"), fs::copy_options::recursive);
+  std::ofstream(Path("assets/Data/Stage/1.bytes"), std::ios::binary | std::ios::trunc)
+      << std::string("\x01\0\0\0\x02\0\0\0\xdc\x05\0\0\0\0\0\0", 16);
   {
     std::ofstream crowd(Path("crowd.txt"));
     for (int k = 0; k < 2001; ++k) crowd << "U_Rifle " << -2500 + k % 50 * 100 << " " << -100 - k / 50 * 90 << "\n";
@@ -614,6 +618,8 @@ TEST_F(GameBinaryTest, BadBattleFilesAndArmiesAreOneLineErrors) {
        "battlesim: " + Path("crowd.txt") + ": 2001 units on one side; the limit is 2000 units a side\n"},
       {{"--headless", "--battle", "--army", army, "--up-army", Path("crowd.txt")},
        "battlesim: " + Path("crowd.txt") + ": 2001 units on one side; the limit is 2000 units a side\n"},
+      {{"--assets", Path("assets"), "--headless", "--battle", "--army", army, "--level", "1"},
+       "battlesim: Data/Stage/1: byte 12: the stage has no units; a level needs an opponent army\n"},
       {{"--headless", "--replay", Path("nobody.txt")},
        "battlesim: " + Path("nobody.txt") + ": side UP has no units ('unit SIDE KIND X Y')\n"},
   };
