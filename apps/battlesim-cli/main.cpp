@@ -39,7 +39,8 @@ constexpr CommandHelp kCommands[] = {
     {"stage",
      "  stage pack SOURCE.txt OUT.bytes     pack a stage's text source\n"
      "  stage unpack IN.bytes OUT.txt       write a stage file as text (- for stdout)\n"
-     "  stage pack-all SOURCE_DIR STAGE_DIR pack every N.txt into STAGE_DIR/N.bytes, or\n"
+     "  stage pack-all SOURCE_DIR STAGE_DIR\n"
+     "                                      pack every N.txt into STAGE_DIR/N.bytes, or\n"
      "                                      nothing when any source has a problem\n"
      "  stage check [FILE...]               report every problem of stage files (.txt\n"
      "                                      or binary; default every shipped stage);\n"
