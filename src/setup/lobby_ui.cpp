@@ -266,7 +266,7 @@ void LobbyUI::UpdateAdMoney() {
   const LobbyManager* manager = LobbyManager::Instance();
   if (text == nullptr || manager == nullptr) return;
   if (manager->AdMovie()) {
-    text->text = "Done";
+    text->text = setup::Tr("Done");
   } else {
     const float bonus = static_cast<float>(manager->MaxMoney()) * LobbyManager::AdMovieMoney;
     text->text = GameData::FormatGrouped(static_cast<int32_t>(std::nearbyint(bonus)));

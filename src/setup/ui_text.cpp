@@ -23,12 +23,14 @@ void LanguageLoader::Awake() {
   }
 }
 
-// A text that the screen's code has replaced before this runs (a popup's
-// title set from the result) is the code's: only the key itself is turned
-// into its text.
-void LocalizedText::Start() {
+void LocalizedText::Start() { Refresh(); }
+
+void LocalizedText::Refresh() {
   auto* text = GetComponent<engine::Text>();
-  if (text != nullptr && text->text == key) text->text = Tr(key);
+  if (text == nullptr) return;
+  if (text->text != (shown_.empty() ? key : shown_)) return;
+  shown_ = Tr(key);
+  text->text = shown_;
 }
 
 }  // namespace setup
