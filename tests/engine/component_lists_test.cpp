@@ -72,16 +72,18 @@ TEST_F(ComponentListsTest, ListsFollowEveryAddEnableDisableCopyAndDestroy) {
   EXPECT_EQ(engine->scenes().lists().size(ComponentList::Renderers), 0u) << "templates are never listed";
 
   std::mt19937 rng(12345);
-  std::vector<GameObject*> objects;
-  std::vector<Component*> components;
+  // Weak references: what a frame destroys is freed at its end, and a raw
+  // pointer kept past that could not even be asked whether it lives.
+  std::vector<WeakRef<GameObject>> objects;
+  std::vector<WeakRef<Component>> components;
   auto pick = [&](size_t n) { return static_cast<size_t>(rng() % n); };
   for (int step = 0; step < 600; ++step) {
     // Drop what the last frame freed.
-    std::erase_if(objects, [](GameObject* g) { return !g->alive(); });
-    std::erase_if(components, [](Component* c) { return !c->alive(); });
+    std::erase_if(objects, [](const WeakRef<GameObject>& g) { return !g; });
+    std::erase_if(components, [](const WeakRef<Component>& c) { return !c; });
     switch (rng() % 11) {
       case 0: {
-        GameObject* parent = !objects.empty() && rng() % 2 ? objects[pick(objects.size())] : nullptr;
+        GameObject* parent = !objects.empty() && rng() % 2 ? objects[pick(objects.size())].Get() : nullptr;
         objects.push_back(GameObject::Create("Obj", parent ? &parent->transform() : nullptr));
         break;
       }
@@ -90,7 +92,7 @@ TEST_F(ComponentListsTest, ListsFollowEveryAddEnableDisableCopyAndDestroy) {
         break;
       case 2:
         if (!objects.empty()) {
-          GameObject* g = objects[pick(objects.size())];
+          GameObject* g = objects[pick(objects.size())].Get();
           switch (rng() % 6) {
             case 0: components.push_back(g->AddComponent<MeshRenderer>()); break;
             case 1: components.push_back(g->AddComponent<Light>()); break;
@@ -104,27 +106,27 @@ TEST_F(ComponentListsTest, ListsFollowEveryAddEnableDisableCopyAndDestroy) {
       case 3:
       case 4:
         if (!objects.empty()) {
-          GameObject* g = objects[pick(objects.size())];
+          GameObject* g = objects[pick(objects.size())].Get();
           g->SetActive(!g->activeSelf());
         }
         break;
       case 5:
       case 6:
         if (!components.empty()) {
-          Component* c = components[pick(components.size())];
+          Component* c = components[pick(components.size())].Get();
           c->SetEnabled(!c->enabled());
         }
         break;
       case 7:
-        if (!objects.empty()) GameObject::Destroy(objects[pick(objects.size())]);
+        if (!objects.empty()) GameObject::Destroy(objects[pick(objects.size())].Get());
         break;
       case 8:
-        if (!components.empty()) GameObject::Destroy(components[pick(components.size())]);
+        if (!components.empty()) GameObject::Destroy(components[pick(components.size())].Get());
         break;
       case 9:
         if (objects.size() > 1) {
-          GameObject* a = objects[pick(objects.size())];
-          GameObject* b = objects[pick(objects.size())];
+          GameObject* a = objects[pick(objects.size())].Get();
+          GameObject* b = objects[pick(objects.size())].Get();
           if (a != b && !b->transform().IsChildOf(a->transform())) a->transform().SetParent(&b->transform());
         }
         break;
@@ -137,7 +139,7 @@ TEST_F(ComponentListsTest, ListsFollowEveryAddEnableDisableCopyAndDestroy) {
   }
   // Destroyed mid-frame: out of the walk at once, freed at the end.
   engine->scenes().BeginFrame();
-  for (GameObject* g : objects) GameObject::Destroy(g);
+  for (const WeakRef<GameObject>& g : objects) GameObject::Destroy(g.Get());
   ExpectListsMatchScan(-1);
   engine->scenes().EndFrame();
   EXPECT_EQ(engine->scenes().lists().size(ComponentList::Renderers), 0u);
