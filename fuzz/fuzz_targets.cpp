@@ -1,11 +1,13 @@
 #include "fuzz_targets.h"
 
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 
 #include "army_text.h"
 #include "balance_text.h"
 #include "cli_io.h"
+#include "json_value.h"
 #include "engine/assets.h"
 #include "game/stat.h"
 #include "progress/lang.h"
@@ -56,6 +58,7 @@ std::span<const Target> Targets() {
       {"balance-bytes", BalanceBytes}, {"balance-text", BalanceText}, {"stage-bytes", StageBytes},
       {"stage-text", StageText},       {"army", ArmyText},            {"lang", LangTable},
       {"wav", Wav},                    {"png", Png},                  {"battle", Battle},
+      {"batch-json", BatchJson},
   };
   return targets;
 }
@@ -170,6 +173,42 @@ void ArmyText(Input input) {
     Require(u.x >= stage::MIN_X && u.x <= stage::MAX_X && u.y >= stage::MIN_Y && u.y <= stage::MAX_Y, "army",
             "every unit read stands in the bottom half");
   }
+}
+
+namespace {
+
+// Every number of v holds what its digits say: its value when int64 has it,
+// marked inexact (and 0) when not; every string quotes and parses back.
+void CheckJsonValue(const cli::JsonValue& v) {
+  if (v.kind == cli::JsonValue::Kind::Number) {
+    int64_t parsed = 0;
+    const char* first = v.text.data();
+    const auto [ptr, ec] = std::from_chars(first, first + v.text.size(), parsed);
+    Require(ptr == first + v.text.size() || ec == std::errc::result_out_of_range, "batch-json",
+            "a number's text is its digits");
+    Require(v.exact == (ec == std::errc()), "batch-json", "a number is exact exactly when int64 holds it");
+    Require(v.exact ? v.number == parsed : v.number == 0, "batch-json", "a number never wraps");
+  }
+  if (v.kind == cli::JsonValue::Kind::String) {
+    cli::JsonValue back;
+    std::string error;
+    Require(cli::ParseJson(cli::JsonQuoted(v.text), back, error) && back.text == v.text, "batch-json",
+            "a string quotes to a literal that reads back the same");
+  }
+  for (const cli::JsonValue& item : v.items) CheckJsonValue(item);
+  for (const cli::JsonMember& member : v.members) CheckJsonValue(member.second);
+}
+
+}  // namespace
+
+void BatchJson(Input input) {
+  const std::string text = AsText(input);
+  cli::JsonValue value;
+  std::string error;
+  bool tooMany = false;
+  if (cli::ParseJson(text, value, error, 64, &tooMany)) CheckJsonValue(value);
+  if (!cli::ParseJson(text, value, error)) return;
+  CheckJsonValue(value);
 }
 
 void LangTable(Input input) {

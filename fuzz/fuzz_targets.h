@@ -41,6 +41,9 @@ void BalanceText(Input input);
 void StageBytes(Input input);
 void StageText(Input input);
 void ArmyText(Input input);
+// One line of the batch command's JSON: numbers never wrap, strings quote
+// back to themselves.
+void BatchJson(Input input);
 void LangTable(Input input);
 void Wav(Input input);
 void Png(Input input);
