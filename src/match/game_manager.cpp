@@ -73,10 +73,10 @@ void GameManager::Start() {
 }
 
 void GameManager::Update() {
-  if (!_driver) return;
+  if (!_driver || _halted) return;
   _driver->RunTask();
   const int steps = _accumulator.Advance(engine::Time::deltaTime());
-  for (int i = 0; i < steps; ++i) {
+  for (int i = 0; i < steps && !_halted; ++i) {
     _driver->Step();
     _fpsCounter.AddFps(static_cast<int>(std::floor(engine::Time::time())));
     ++_steps;
@@ -96,17 +96,22 @@ void GameManager::AfterStep() {
       if (IBattleOverlay* ui = IBattleOverlay::Current()) ui->ShowReplayStatus(ReplayVerdict(_replayCheck));
     }
   }
-  if (_outcome || !rules->MatchEnd()) return;
+  // A battle that was stopped undecided (the command line's --max-frames)
+  // is replayed as far as it went, and judged at its end frame like one
+  // that ended.
+  const bool stopped = replay && !replay->finished && frame >= replay->endFrame;
+  if (_outcome || (!rules->MatchEnd() && !stopped)) return;
   MatchOutcome outcome;
-  outcome.finished = true;
-  outcome.winSide = rules->WinSide();
+  outcome.finished = rules->MatchEnd();
+  outcome.winSide = outcome.finished ? rules->WinSide() : game::SIDE::NONE;
   outcome.frame = frame;
   outcome.seed = _driver->Seed();
   outcome.hash = game::StateHash();
-  outcome.json = MatchResultJson(true, outcome.winSide, frame, outcome.seed, outcome.hash);
+  outcome.json = MatchResultJson(outcome.finished, outcome.winSide, frame, outcome.seed, outcome.hash);
   _recorder.End(frame, outcome.winSide);
+  _halted = !outcome.finished;
   if (replay) {
-    CheckReplayEnd(*replay, true, frame, outcome.winSide, outcome.hash, _replayCheck);
+    CheckReplayEnd(*replay, outcome.finished, frame, outcome.winSide, outcome.hash, _replayCheck);
     if (IBattleOverlay* ui = IBattleOverlay::Current()) ui->ShowReplayStatus(ReplayVerdict(_replayCheck));
   }
   _outcome = outcome;

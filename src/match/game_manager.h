@@ -138,6 +138,9 @@ class GameManager : public engine::ComponentOf<GameManager>,
   BattleRecorder _recorder;
   ReplayCheck _replayCheck;
   std::optional<MatchOutcome> _outcome;
+  // A replay that reached the end of a battle stopped undecided goes no
+  // further.
+  bool _halted = false;
   int32_t _lastFrame = 0;
   int64_t _steps = 0;
   PooledViewFactory _views;

@@ -518,19 +518,23 @@ TEST_F(GameBinaryTest, AStraightBattleWritesTheCommandLinesResult) {
 }
 
 // The battle of armyFile against level's stage as a battle file, fought in
-// this process.
-BattleRecord RecordLevelBattle(const std::string& armyFile, int level) {
+// this process; stopped undecided after maxFrames when that is less than
+// the battle takes.
+BattleRecord RecordLevelBattle(const std::string& armyFile, int level, int32_t maxFrames = 25 * 60 * 10) {
   PlayerInfo down;
   PlayerInfo up;
   LevelPlayers(armyFile, level, down, up);
   BattleRecorder recorder;
   recorder.Begin(BS_VERSION, GAME_MODE::LEVEL, level, down, up);
   HeadlessOptions options;
+  options.maxFrames = maxFrames;
   options.afterFrame = [&](int32_t frame) { recorder.AfterFrame(frame); };
   bool ok = false;
   const HeadlessResult r = RunHeadlessMatch(GAME_MODE::LEVEL, down, up, nullptr, MatchServices{}, options, ok);
   recorder.End(r.frame, r.winSide);
-  return recorder.record();
+  BattleRecord record = recorder.record();
+  record.finished = r.finished;
+  return record;
 }
 
 // A replay out of step with its file fails as the command line's replay
@@ -573,6 +577,19 @@ TEST_F(GameBinaryTest, AReplayOutOfSyncExitsOneAndItsResultSaysWhere) {
       EXPECT_NE(result.find("\"frame\": " + std::to_string(record.endFrame) + ","), std::string::npos) << result;
     }
   }
+  // A battle stopped undecided is replayed as far as it went and is in sync
+  // there, as the command line's replay finds it.
+  const BattleRecord stopped = RecordLevelBattle(std::string(BS_SOURCE_DIR) + "/data/armies/usa_mixed.txt", 2, 250);
+  ASSERT_FALSE(stopped.finished);
+  std::ofstream(Path("stopped.txt")) << FormatBattle(stopped);
+  ASSERT_EQ(RunGame({"--headless", "--replay", Path("stopped.txt"), "--result", Path("r.json")}, Offscreen(), {},
+                    Path("out.txt")),
+            0)
+      << ReadAll(Path("out.txt"));
+  const std::string result = ReadAll(Path("r.json"));
+  EXPECT_EQ(result.rfind("{\"winner\": \"UNFINISHED\", \"frame\": 250,", 0), 0u) << result;
+  EXPECT_NE(result.find("\"sync\": true, \"outOfSyncFrame\": 0}\n"), std::string::npos) << result;
+  EXPECT_NE(ReadAll(Path("out.txt")).find("battlesim: replay in sync\n"), std::string::npos) << ReadAll(Path("out.txt"));
 }
 
 TEST_F(GameBinaryTest, TheWindowShowsABattleFileItCannotReplay) {
