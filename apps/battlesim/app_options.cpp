@@ -58,14 +58,18 @@ const char* HelpText() {
          "  --assets DIR        load the game's resources from DIR (the folder holding Data/, Sounds/, ...)\n"
          "  --windowed          open a window (the default)\n"
          "  --fullscreen        fill the screen (F11 toggles while running)\n"
-         "  --size WxH          window size in screen units, e.g. 1280x720 (at most 8192 a side)\n"
+         "                      without --size, --fullscreen or --windowed the window opens as the settings\n"
+         "                      screen (Settings on the home screen, Escape in battle) last left it\n"
+         "  --size WxH          window size in screen units, e.g. 1280x720 (at most 8192 a side;\n"
+         "                      a window larger than the screen is scaled down to fit it)\n"
          "  --screenshot FILE   write the last frame to FILE as PNG, then quit\n"
          "  --frames N          quit after N frames (with --screenshot: the frame to save, default 150)\n"
          "  --demo              show the renderer's demo scene instead of the home screen\n"
          "  --headless          no window, no sound: run N frames (default 300) and quit\n"
          "  --verbose           also show the log's plain lines on the terminal (without it: warnings and\n"
          "                      errors only; the log file keeps every line)\n"
-         "  --scene NAME        start in scene NAME: Home, Lobby, Custom, Stat, Game or Editor (the stage editor)\n"
+         "  --scene NAME        start in scene NAME: Home, Lobby, Custom, Stat, Game, Editor (the stage editor)\n"
+         "                      or Settings (language, volumes, window, graphics quality)\n"
          "                      the stage editor is also the \"Stage editor\" button on the home screen; it saves\n"
          "                      N.bytes in your stage folder; Effects fires every battlefield effect side by\n"
          "                      side, again and again\n"
@@ -145,9 +149,11 @@ bool ParseOptions(int argc, const char* const* argv, Options& options, std::stri
     } else if (arg == "--windowed") {
       if (!noValue()) return false;
       options.fullscreen = false;
+      options.fullscreenGiven = true;
     } else if (arg == "--fullscreen") {
       if (!noValue()) return false;
       options.fullscreen = true;
+      options.fullscreenGiven = true;
     } else if (arg == "--demo") {
       if (!noValue()) return false;
       options.demo = true;
@@ -191,6 +197,7 @@ bool ParseOptions(int argc, const char* const* argv, Options& options, std::stri
                 std::string(value) + "'";
         return false;
       }
+      options.sizeGiven = true;
     } else if (arg == "--battle") {
       if (!noValue()) return false;
       options.battle = true;

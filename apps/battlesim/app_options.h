@@ -15,10 +15,12 @@ struct Options {
   std::string assets;       // resource root; empty: the built-in default
   std::string userStages;   // --user-stages DIR: the player's stage folder; empty: the default
   bool fullscreen = false;  // --fullscreen / --windowed, the last one wins
+  bool fullscreenGiven = false;  // one of them was given: it stands over the stored setting
   std::string screenshot;   // write the last frame here, then quit
   int frames = 0;           // frames to run before quitting; 0: until closed
   int width = 1280;         // window size
   int height = 720;
+  bool sizeGiven = false;   // --size was given: it stands over the stored window size
   bool demo = false;        // the renderer's demo scene instead of the home screen
   bool headless = false;    // no window: run --frames frames on the headless backend
   bool verbose = false;     // --verbose: plain log lines on the terminal too, not only in the log file

@@ -12,6 +12,9 @@
 #include "first_scene.h"
 #include "resource_check.h"
 #include "script_runner.h"
+#include "volume_mixer.h"
+#include "content/game_settings.h"
+#include "engine/settings.h"
 #include "content/models/lineup_sheet.h"
 #include "engine/application.h"
 #include "engine/engine.h"
@@ -67,6 +70,7 @@ int RunHeadless(const Options& options, const std::string& assets, const Script*
   engine::Engine engine(config);
   headless.Attach(engine);
   engine::Application::SetSystemLanguage(SessionLanguage());
+  content::GameSettings::ApplyStartup();
   BattleSession battle(options);
   if (!LoadFirstScene(options, DemoOptions{}, battle)) return 2;
   if (script) {
@@ -169,6 +173,23 @@ int RunGame(const Options& given) {
   windowOptions.width = options.width;
   windowOptions.height = options.height;
   windowOptions.fullscreen = options.fullscreen;
+  // A game played by a person opens as the settings screen left the window,
+  // unless the command line says otherwise; runs that count frames or play
+  // a script keep to the command line, so that what they draw does not
+  // depend on the player's settings.
+  if (!scripted && options.frames == 0 && (!options.sizeGiven || !options.fullscreenGiven)) {
+    const std::string path = SettingsPathFor(options);
+    const std::string store = path.empty() ? engine::SettingsStore::DefaultPath() : path;
+    if (!store.empty()) {
+      engine::SettingsStore settings(store);
+      const content::GameOptions stored = content::GameSettings::Load(settings, false);
+      if (!options.sizeGiven) {
+        windowOptions.width = stored.windowWidth;
+        windowOptions.height = stored.windowHeight;
+      }
+      if (!options.fullscreenGiven) windowOptions.fullscreen = stored.fullscreen;
+    }
+  }
   // Runs that stop after a number of frames draw them as fast as they can.
   windowOptions.vsync = options.frames == 0 && !scripted;
   platform::WindowStatus status;
@@ -204,6 +225,7 @@ int RunGame(const Options& given) {
   platform::SdlAudioOutput audio;
   if (!audio.Open(error)) engine::Debug::LogWarning("battlesim: " + error + "; the game runs silent");
 
+  VolumeMixer mixer(audio);
   platform::SdlEngineWindow engineWindow(*window);
   ScriptInputFilter scriptWindow(engineWindow);
   platform::GlRenderBackend backend(*renderer, window.get());
@@ -215,8 +237,17 @@ int RunGame(const Options& given) {
     config.settingsPath = SettingsPathFor(options);
     engine::Engine engine(config);
     engine::Window* gameWindow = scripted ? static_cast<engine::Window*>(&scriptWindow) : &engineWindow;
-    engine.SetPlatform({gameWindow, &backend, &audio, &clock});
+    engine.SetPlatform({gameWindow, &backend, &mixer, &clock});
     engine::Application::SetSystemLanguage(SessionLanguage());
+    // What the settings screen changes, this window applies; the hooks go
+    // with the window.
+    content::GameSettings::Host& host = content::GameSettings::host();
+    host.volumes = [&mixer](int music, int effects) { mixer.SetVolumes(music, effects); };
+    host.windowSize = [&window](int width, int height) { window->SetSize(width, height); };
+    struct HostReset {
+      ~HostReset() { content::GameSettings::host() = {}; }
+    } hostReset;
+    content::GameSettings::ApplyStartup();
 
     // The graphics preset: --quality, else the settings screen's choice,
     // else what the context suggests. Without --quality a change on the
@@ -247,6 +278,7 @@ int RunGame(const Options& given) {
     }
     platform::Quality asked = quality;
     backend.SetQuality(asked);
+    host.currentQuality = [&backend] { return std::string(platform::QualityName(backend.quality())); };
     std::int64_t framesRun = 0;
     const auto runFrame = [&](double seconds) {
       frameStats.BeginFrame();

@@ -184,7 +184,17 @@ void GameUI::Update() {
 void GameUI::HandleKeys() {
   using engine::Input;
   using engine::Key;
-  if (Input::GetKeyDown(Key::Escape)) {
+  engine::GameObject* settings = _settingsPanel.Get();
+  if (Input::GetKeyDown(Key::Escape) && settings) {
+    // Escape closes the settings, resumes a paused battle, or opens the settings.
+    if (settings->activeSelf()) {
+      settings->SetActive(false);
+    } else if (engine::Time::timeScale() == 0) {
+      GameContinue();
+    } else {
+      settings->SetActive(true);
+    }
+  } else if (Input::GetKeyDown(Key::Escape)) {
     if (engine::Time::timeScale() == 0) {
       GameContinue();
     } else {

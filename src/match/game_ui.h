@@ -50,6 +50,9 @@ class GameUI : public engine::ComponentOf<GameUI, SceneSingleton<GameUI>>, publi
   engine::WeakRef<engine::Text> _replayText;
   engine::WeakRef<engine::Text> _debugText;
   engine::WeakRef<engine::GameObject> _pausedPanel;
+  // The settings panel Escape opens over the battle (it holds the game
+  // clock while shown); unset, Escape pauses and resumes.
+  engine::WeakRef<engine::GameObject> _settingsPanel;
 
   bool _adMovieFlag = false;
   engine::WeakRef<engine::GameObject> _winPopup;

@@ -40,7 +40,7 @@ bool Parse(std::vector<const char*> args, Options& out, std::string& error) {
 
 TEST(AppOptions, HelpListsTheScenesAndTheWayToTheStageEditor) {
   const std::string help = HelpText();
-  for (const char* scene : {"Home", "Lobby", "Custom", "Stat", "Game", "Editor"}) {
+  for (const char* scene : {"Home", "Lobby", "Custom", "Stat", "Game", "Editor", "Settings"}) {
     EXPECT_NE(help.find(scene), std::string::npos) << scene;
   }
   EXPECT_NE(help.find("\"Stage editor\" button on the home screen"), std::string::npos);
@@ -802,6 +802,29 @@ TEST_F(GameBinaryTest, BadScriptFilesAreOneLineErrorsAndOpenNoWindow) {
   EXPECT_EQ(ReadAll(Path("out.txt")),
             "battlesim: --script cannot go with --screenshot or --frames (its own shot and wait steps do that) (try "
             "--help)\n");
+}
+
+// The settings screen played by script, and the next start of the game in
+// the same player's folder opening as it was left: in Korean, with the
+// volumes chosen, whatever the session's language.
+TEST_F(GameBinaryTest, SettingsAreStoredAndTheNextStartUsesThem) {
+  const fs::path home = dir_ / "player";
+  fs::create_directories(home);
+  std::vector<std::pair<std::string, std::string>> env = Offscreen();
+  env.push_back({"XDG_DATA_HOME", home.string()});
+  env.push_back({"XDG_STATE_HOME", home.string()});
+  env.push_back({"LANG", "en_US.UTF-8"});
+  const std::vector<std::string> unset = {"LC_ALL", "LC_MESSAGES"};
+  const int code = RunGame({"--script", std::string(BS_SOURCE_DIR) + "/tests/e2e/scripts/settings.script", "--size",
+                            "640x360"},
+                           env, unset, Path("out.txt"));
+  ASSERT_EQ(code, 0) << ReadAll(Path("out.txt"));
+  const std::string next = Path("next.script");
+  std::ofstream(next) << "expect 캠페인\nexpect-not Campaign\npress 설정\nexpect 60\nexpect 90\n";
+  EXPECT_EQ(RunGame({"--script", next, "--size", "640x360"}, env, unset, Path("out.txt")), 0)
+      << ReadAll(Path("out.txt"));
+  EXPECT_EQ(RunGame({"--scene", "Settings", "--headless", "--frames", "3"}, env, unset, Path("out.txt")), 0);
+  EXPECT_EQ(ReadAll(Path("out.txt")), "battlesim: ran 3 frames headless, scene Settings\n");
 }
 
 }  // namespace

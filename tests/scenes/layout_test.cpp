@@ -167,6 +167,16 @@ TEST_P(Layout, HomeCustomAndEditor) {
   Report(check);
 }
 
+TEST_P(Layout, Settings) {
+  SceneHarness h(Options());
+  h.platform().renderer().SetTextMetrics(&Fonts());
+  LayoutCheck check(h);
+  h.Load("Settings");
+  h.Frames(3);
+  check.Check("Settings");
+  Report(check);
+}
+
 TEST_P(Layout, LobbyEveryCardPageAndPanel) {
   SceneHarness h(Options());
   h.platform().renderer().SetTextMetrics(&Fonts());

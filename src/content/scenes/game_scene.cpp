@@ -8,6 +8,7 @@
 #include "camera/camera_toggle.h"
 #include "camera/my_camera.h"
 #include "content/scenes/scenes.h"
+#include "content/scenes/settings_scene.h"
 #include "content/scenes/setup_widgets.h"
 #include "content/scenes/widgets.h"
 #include "engine/camera.h"
@@ -300,6 +301,15 @@ void BuildGameScene(engine::Scene&) {
 
   GameObject* canvas = MakeCanvas("Canvas", Color(0, 0, 0, 0));
   BuildOverlay(*canvas);
+  // Over everything, the result popup included: a canvas of its own.
+  GameObject* settingsCanvas = MakeCanvas("SettingsCanvas", Color(0, 0, 0, 0));
+  settingsCanvas->GetComponent<engine::Canvas>()->sortingOrder = 10;
+  SettingsPanel* settings = BuildSettingsPanel(*settingsCanvas, "Close");
+  settings->pauseWhileShown = true;
+  GameObject* settingsObject = &settings->gameObject();
+  settings->onClose = [settingsObject] { settingsObject->SetActive(false); };
+  settingsObject->SetActive(false);
+  if (GameUI* ui = canvas->GetComponentInChildren<GameUI>()) ui->_settingsPanel = settingsObject;
 
   GameObject* managerObject = GameObject::Create("GameManager");
   auto* opener = managerObject->AddComponent<ResultPopupOpener>();

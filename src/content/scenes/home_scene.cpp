@@ -65,17 +65,20 @@ void BuildHomeScene(engine::Scene&) {
       ->gameObject()
       .SetActive(NativePlayer::HasAdProvider());
 
-  engine::GameObject* menu = MakeRect(*canvas, "Menu", kCenter, {420, 320}, {0, -20});
-  Localize(MakeButton(*menu, "Level", "Campaign", kTop, {400, 80}, {0, 0}, loader,
+  engine::GameObject* menu = MakeRect(*canvas, "Menu", kCenter, {420, 340}, {0, -30});
+  Localize(MakeButton(*menu, "Level", "Campaign", kTop, {400, 70}, {0, 0}, loader,
                       [loader] { loader->AsyncLoadLevel(); })->gameObject(),
            "Campaign");
-  MakeText(*menu, "LevelText", "", kTop, {400, 28}, {0, -84}, 20)->gameObject().AddComponent<LevelText>();
-  Localize(MakeButton(*menu, "Custom", "Custom battle", kTop, {400, 80}, {0, -130}, loader,
+  MakeText(*menu, "LevelText", "", kTop, {400, 28}, {0, -74}, 20)->gameObject().AddComponent<LevelText>();
+  Localize(MakeButton(*menu, "Custom", "Custom battle", kTop, {400, 70}, {0, -110}, loader,
                       [loader] { loader->AsyncLoadCustom(); })->gameObject(),
            "Custom battle");
-  Localize(MakeButton(*menu, "Stat", "Unit catalogue", kTop, {400, 80}, {0, -240}, loader,
+  Localize(MakeButton(*menu, "Stat", "Unit catalogue", kTop, {400, 70}, {0, -190}, loader,
                       [loader] { loader->LoadStat(); })->gameObject(),
            "Unit catalogue");
+  Localize(MakeButton(*menu, "Settings", "Settings", kTop, {400, 70}, {0, -270}, canvas,
+                      [] { engine::SceneManager::LoadScene("Settings"); })->gameObject(),
+           "Settings");
 
   // The designers' way into the stage editor, small and out of the players' path.
   Localize(MakeButton(*canvas, "Editor", "Stage editor", kTopLeft, {200, 50}, {20, -20}, canvas,

@@ -14,6 +14,7 @@ void RegisterScenes() {
   engine::SceneManager::AddScene("Stat", BuildStatScene);
   engine::SceneManager::AddScene("Game", BuildGameScene);
   engine::SceneManager::AddScene("Editor", BuildEditorScene);
+  engine::SceneManager::AddScene("Settings", BuildSettingsScene);
   engine::SceneManager::AddScene(effects::kEffectsScene, effects::BuildEffectsScene);
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // The game's scenes, registered by name with the engine's scene manager:
-// "Home" (the first scene), "Lobby", "Custom", "Stat", "Game" and the stage
-// editor, "Editor". Registering them also registers the templates the
+// "Home" (the first scene), "Lobby", "Custom", "Stat", "Game", the stage
+// editor, "Editor", and the player's options, "Settings". Registering them also registers the templates the
 // scenes show (RegisterTemplates).
 
 namespace engine {
@@ -20,5 +20,6 @@ void BuildCustomScene(engine::Scene& scene);
 void BuildStatScene(engine::Scene& scene);
 void BuildEditorScene(engine::Scene& scene);
 void BuildGameScene(engine::Scene& scene);
+void BuildSettingsScene(engine::Scene& scene);
 
 }  // namespace content

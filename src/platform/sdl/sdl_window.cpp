@@ -66,6 +66,44 @@ const char* NoDisplayHelp() {
          "  or use the headless tools: battlesim-cli --help\n";
 }
 
+WindowPlacement FitWindow(int width, int height, int areaX, int areaY, int areaWidth, int areaHeight) {
+  WindowPlacement p;
+  p.width = width;
+  p.height = height;
+  const int roomW = areaWidth;
+  const int roomH = areaHeight - kTitleBarRoom;
+  if (width <= roomW && height <= roomH) return p;
+  if (roomW <= 0 || roomH <= 0 || width <= 0 || height <= 0) return p;
+  const double scale = std::min(static_cast<double>(roomW) / width, static_cast<double>(roomH) / height);
+  p.width = std::max(1, static_cast<int>(width * scale));
+  p.height = std::max(1, static_cast<int>(height * scale));
+  p.centred = false;
+  p.x = areaX + std::max(0, (roomW - p.width) / 2);
+  p.y = areaY + kTitleBarRoom + std::max(0, (roomH - p.height) / 2);
+  return p;
+}
+
+namespace {
+
+// Drivers without a screen have no display to fit: their window is the size asked.
+bool HasScreen(const char* driver) {
+  return driver && std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0;
+}
+
+WindowPlacement PlaceOnDisplay(int display, int width, int height) {
+  SDL_Rect area{};
+  if (!HasScreen(SDL_GetCurrentVideoDriver()) || SDL_GetDisplayUsableBounds(display, &area) != 0 || area.w <= 0 ||
+      area.h <= 0) {
+    WindowPlacement p;
+    p.width = width;
+    p.height = height;
+    return p;
+  }
+  return FitWindow(width, height, area.x, area.y, area.w, area.h);
+}
+
+}  // namespace
+
 std::unique_ptr<SdlWindow> SdlWindow::Open(const WindowOptions& options, WindowStatus& status, std::string& error) {
   // A touch must not also arrive as a mouse click, nor the mouse as a touch;
   // InputTranslator turns the mouse into a touch itself.
@@ -97,8 +135,9 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(const WindowOptions& options, WindowS
   for (bool es : {false, true}) {
     if (options.es && !es) continue;
     RequestContext(es);
-    w->window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                  options.width, options.height, flags);
+    const WindowPlacement place = PlaceOnDisplay(0, options.width, options.height);
+    w->window_ = SDL_CreateWindow(options.title.c_str(), place.centred ? SDL_WINDOWPOS_CENTERED : place.x,
+                                  place.centred ? SDL_WINDOWPOS_CENTERED : place.y, place.width, place.height, flags);
     if (!w->window_) break;
     w->context_ = SDL_GL_CreateContext(w->window_);
     if (w->context_) {
@@ -235,7 +274,12 @@ void SdlWindow::PollEvents(std::vector<InputEvent>& out) {
 
 void SdlWindow::SetTitle(const char* title) { SDL_SetWindowTitle(window_, title ? title : ""); }
 
-void SdlWindow::SetSize(int width, int height) { SDL_SetWindowSize(window_, width, height); }
+void SdlWindow::SetSize(int width, int height) {
+  const int display = std::max(0, SDL_GetWindowDisplayIndex(window_));
+  const WindowPlacement place = PlaceOnDisplay(display, width, height);
+  SDL_SetWindowSize(window_, place.width, place.height);
+  if (!place.centred) SDL_SetWindowPosition(window_, place.x, place.y);
+}
 
 void SdlWindow::SwapBuffers() {
   SDL_GL_SwapWindow(window_);

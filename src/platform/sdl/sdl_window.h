@@ -15,7 +15,7 @@ namespace platform {
 
 struct WindowOptions {
   std::string title = "battlesim";
-  int width = 1280;  // window size in screen coordinates
+  int width = 1280;  // window size in screen coordinates; scaled down to fit the display
   int height = 720;
   bool fullscreen = false;  // desktop fullscreen
   bool vsync = true;
@@ -72,7 +72,8 @@ class SdlWindow : public GlSurface {
   bool Fullscreen() const { return fullscreen_; }
   void SetFullscreen(bool on);
   void SetTitle(const char* title);
-  // Window size in screen coordinates (a Resized event follows).
+  // Window size in screen coordinates (a Resized event follows); a size
+  // larger than the window's display is scaled down to fit it (FitWindow).
   void SetSize(int width, int height);
   int DrawableWidth() const override { return drawableW_; }
   int DrawableHeight() const override { return drawableH_; }
@@ -106,6 +107,20 @@ class SdlWindow : public GlSurface {
   int fenceHead_ = 0;
   int fenceCount_ = 0;
 };
+
+// Where a window of the size asked for goes on a display whose usable area
+// (without panels and docks) is given, in screen coordinates. A window that
+// fits is left to be centred (centred = true). One larger than the area,
+// title bar included, is scaled down keeping its shape until it fits, and
+// placed inside the area, never above or left of it.
+struct WindowPlacement {
+  int x = 0, y = 0;
+  int width = 0, height = 0;
+  bool centred = true;
+};
+// Room kept above a scaled-down window for the title bar a window manager adds.
+inline constexpr int kTitleBarRoom = 40;
+WindowPlacement FitWindow(int width, int height, int areaX, int areaY, int areaWidth, int areaHeight);
 
 // What to tell a person who started the game where no window can be shown.
 const char* NoDisplayHelp();
