@@ -536,6 +536,7 @@ TEST_F(CliTest, AnOutputNamingAnInputOrAnotherOutputIsRefused) {
   fs::create_symlink(dir / "up.txt", dir / "up-link.txt");
   fs::create_symlink(dir / "src/1.txt", dir / "out/1.bytes");
   fs::create_symlink(dir / "assets/Data/balance.bytes", dir / "m.csv");
+  fs::create_symlink(dir / "assets/Data/balance.bytes", dir / "p.png");
   fs::create_directories(dir / "out2");
   fs::create_symlink(dir / "assets/Data/balance.bytes", dir / "out2/1.bytes");
   const std::string assets = (dir / "assets").string();
@@ -586,6 +587,7 @@ TEST_F(CliTest, AnOutputNamingAnInputOrAnotherOutputIsRefused) {
       {"solve over its level", {"solve", "--level", "1", "--out", level}, "--out", "--level"},
       {"solve over the table", {"solve", "--level", "1", "--out", table}, "--out", "--assets"},
       {"matrix over the table", {"matrix", "--out", "@m"}, "--out PREFIX.csv", "--assets"},
+      {"matrix picture over the table", {"matrix", "--out", "@p"}, "--out PREFIX.png", "--assets"},
   };
   auto snapshot = [&] {
     std::string all;

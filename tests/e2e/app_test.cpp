@@ -150,6 +150,8 @@ TEST(AppOptions, AnOutputOverAnInputOrTheOtherOutputIsRefused) {
        "--up-army"},
       {{"--headless", "--replay", b.c_str(), "--result", b.c_str()}, "--result", "--replay"},
       {{"--battle", "--army", a.c_str(), "--level", "2", "--screenshot", aLink.c_str()}, "--screenshot", "--army"},
+      {{"--battle", "--army", a.c_str(), "--up-army", u.c_str(), "--screenshot", uHard.c_str()}, "--screenshot",
+       "--up-army"},
       {{"--replay", b.c_str(), "--screenshot", b.c_str()}, "--screenshot", "--replay"},
       {{"--battle", "--army", a.c_str(), "--level", "2", "--result", fresh.c_str(), "--screenshot", freshAgain.c_str()},
        "--screenshot", "--result"},
