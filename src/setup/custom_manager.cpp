@@ -2,13 +2,17 @@
 
 #include <optional>
 
+#include "engine/log.h"
 #include "engine/scene.h"
+#include "engine/settings.h"
 #include "game/base_unit.h"
 #include "game/stat.h"
 #include "game/unit_limits.h"
 #include "match/match_info.h"
 #include "progress/initializer.h"
+#include "setup/army_memory.h"
 #include "setup/custom_ui.h"
+#include "setup/stage_file.h"
 #include "setup/still_figure.h"
 #include "setup/ui_text.h"
 #include "view/uid_extensions.h"
@@ -59,10 +63,54 @@ void CustomManager::Start() {
   std::optional<std::vector<UnitInfo>> pending = std::move(PendingUpArmy());
   PendingUpArmy().reset();
   if (!ready_ || !pending) return;
+  // A handed-in army takes the place of the remembered ones.
+  restored_ = true;
   for (const UnitInfo& unit : *pending) {
     PlaceFigure(game::SIDE::UP, unit.uid, Util::ToVector3(d2::Vector(-unit.pos._x, -unit.pos._y), 0),
                 _upUnitInfoObj.size());
   }
+}
+
+void CustomManager::Update() {
+  if (!restored_) RestoreArmies();
+}
+
+void CustomManager::RememberArmies() {
+  if (!ready_ || !restored_ || restoring_) return;
+  if (_downUnitInfoObj.empty() && _upUnitInfoObj.empty()) {
+    if (engine::Settings::HasKey(LAST_ARMY_KEY)) engine::Settings::DeleteKey(LAST_ARMY_KEY);
+    return;
+  }
+  engine::Settings::SetString(LAST_ARMY_KEY, setup::FormatArmy(GetUnitInfos(_downUnitInfoObj, game::SIDE::DOWN)) + "|" +
+                                                 setup::FormatArmy(GetUnitInfos(_upUnitInfoObj, game::SIDE::DOWN)));
+}
+
+void CustomManager::RestoreArmies() {
+  restored_ = true;
+  if (!ready_ || !engine::Settings::HasKey(LAST_ARMY_KEY)) return;
+  const std::string text = engine::Settings::GetString(LAST_ARMY_KEY);
+  const size_t bar = text.find('|');
+  std::vector<UnitInfo> down, up;
+  std::string reason;
+  // The upper army lies above the centre line (a point on it is the lower army's).
+  if (bar == std::string::npos) {
+    reason = "it has no '|' between the armies";
+  } else if (setup::ParseArmy(std::string_view(text).substr(0, bar), stage::MIN_Y, stage::MAX_Y, down, reason) &&
+             setup::ParseArmy(std::string_view(text).substr(bar + 1), 1, -stage::MIN_Y, up, reason) &&
+             (down.size() > static_cast<size_t>(game::MAX_UNITS_PER_SIDE) ||
+              up.size() > static_cast<size_t>(game::MAX_UNITS_PER_SIDE))) {
+    reason = "it holds more units than a side may field";
+  }
+  if (!reason.empty()) {
+    engine::Debug::LogWarning(">>>>> remembered custom armies dropped: " + reason);
+    engine::Settings::DeleteKey(LAST_ARMY_KEY);
+    return;
+  }
+  restoring_ = true;
+  for (const UnitInfo& unit : down) PlaceFigure(game::SIDE::DOWN, unit.uid, Util::ToVector3(unit.pos, 0), _downUnitInfoObj.size());
+  for (const UnitInfo& unit : up) PlaceFigure(game::SIDE::UP, unit.uid, Util::ToVector3(unit.pos, 0), _upUnitInfoObj.size());
+  restoring_ = false;
+  history_.clear();
 }
 
 void CustomManager::AddUnit(const glm::vec3& p) {
@@ -137,6 +185,7 @@ void CustomManager::UpdateMoney() {
   if (ui == nullptr) return;
   ui->UpdateMoney(game::SIDE::DOWN, Total(_downUnitInfoObj));
   ui->UpdateMoney(game::SIDE::UP, Total(_upUnitInfoObj));
+  RememberArmies();
 }
 
 void CustomManager::Clear(std::vector<UnitInfoObj>& list) {

@@ -13,6 +13,12 @@
 // Beyond placing and removing: a history of placements and removals for
 // undo (last first; clearing forgets it), and an army handed in before the
 // scene opens (the stage editor's play-test), which stands as side UP.
+//
+// Both armies are remembered in the settings store at every change
+// (LAST_ARMY_KEY: the lower army, '|', the upper one, each as
+// setup::FormatArmy writes it, positions as placed) and stand again the next
+// time the scene opens without a handed-in army; clearing both empties it.
+// A remembered pair that no longer reads is dropped with a log line.
 #include <cstdint>
 #include <vector>
 
@@ -26,6 +32,7 @@
 
 class CustomManager : public engine::ComponentOf<CustomManager, SceneSingleton<CustomManager>>, public IUnitAdder {
  public:
+  static constexpr const char* LAST_ARMY_KEY = "CustomLastArmy";
   static constexpr float MIN_Z = -40;
   static constexpr float MAX_Z = 40;
   static constexpr float MIN_X = -26;
@@ -58,8 +65,13 @@ class CustomManager : public engine::ComponentOf<CustomManager, SceneSingleton<C
  protected:
   void Awake() override;
   void Start() override;
+  void Update() override;
 
  private:
+  void RememberArmies();
+  void RestoreArmies();
+  bool restored_ = false;
+  bool restoring_ = false;
   struct Step {
     bool placed;  // a placement (undo removes it) or a removal (undo puts it back)
     game::SIDE side;

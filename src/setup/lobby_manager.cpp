@@ -17,6 +17,7 @@
 #include "messaging/android_tool.h"
 #include "progress/game_data.h"
 #include "progress/initializer.h"
+#include "setup/army_memory.h"
 #include "setup/deployment_view.h"
 #include "setup/user_stages.h"
 #include "setup/lobby_ui.h"
@@ -226,6 +227,64 @@ void LobbyManager::UpdateMoney() {
   for (const UnitInfoObj& entry : _myUnitInfoObj) used += Price(entry.uid);
   _curUsed = used;
   if (LobbyUI* ui = LobbyUI::Instance()) ui->UpdateMoney(_curUsed);
+  RememberArmy();
+}
+
+std::string LobbyManager::LastArmyKey() const { return std::string(LAST_ARMY_KEY) + std::to_string(level_); }
+
+void LobbyManager::RememberArmy() {
+  if (!ready_ || !restored_ || restoring_) return;
+  if (_myUnitInfoObj.empty()) {
+    if (engine::Settings::HasKey(LastArmyKey())) engine::Settings::DeleteKey(LastArmyKey());
+    return;
+  }
+  const LobbyUI* ui = LobbyUI::Instance();
+  const int nation = ui != nullptr ? ui->NationIndex() : 0;
+  engine::Settings::SetString(LastArmyKey(), std::to_string(nation) + "|" + setup::FormatArmy(GetMyUnitInfos()));
+}
+
+void LobbyManager::DropStoredArmy(const std::string& reason) {
+  engine::Debug::LogWarning(">>>>> remembered army of level " + std::to_string(level_) + " dropped: " + reason);
+  engine::Settings::DeleteKey(LastArmyKey());
+}
+
+void LobbyManager::RestoreArmy() {
+  restored_ = true;
+  // A locked level keeps its army for when it is unlocked.
+  if (!CanPlace() || !engine::Settings::HasKey(LastArmyKey())) return;
+  const std::string text = engine::Settings::GetString(LastArmyKey());
+  const size_t bar = text.find('|');
+  int32_t nation = -1;
+  std::vector<UnitInfo> units;
+  std::string reason;
+  if (bar == std::string::npos || !ParseInt(std::string_view(text).substr(0, bar), nation) || (nation != 0 && nation != 1)) {
+    DropStoredArmy("its nation does not read");
+    return;
+  }
+  if (!setup::ParseArmy(std::string_view(text).substr(bar + 1), stage::MIN_Y, stage::MAX_Y, units, reason)) {
+    DropStoredArmy(reason);
+    return;
+  }
+  int32_t cost = 0;
+  for (const UnitInfo& unit : units) cost += Price(unit.uid);
+  if (cost > _maxCoin) {
+    DropStoredArmy("it costs " + std::to_string(cost) + ", more than the level's " + std::to_string(_maxCoin));
+    return;
+  }
+  if (units.size() > static_cast<size_t>(game::MAX_UNITS_PER_SIDE)) {
+    DropStoredArmy("it holds more units than a side may field");
+    return;
+  }
+  restoring_ = true;
+  if (LobbyUI* ui = LobbyUI::Instance()) ui->ShowNation(nation);
+  ClearAll();
+  for (const UnitInfo& unit : units) PlaceFigure(unit.uid, Util::ToVector3(unit.pos, 0), _myUnitInfoObj.size());
+  restoring_ = false;
+  history_.clear();
+}
+
+void LobbyManager::Update() {
+  if (!restored_) RestoreArmy();
 }
 
 void LobbyManager::ClearAll() {

@@ -7,7 +7,13 @@
 // Beyond placing and removing, the lobby keeps a history of the player's
 // placements and removals for undo (last first; changing the nation or
 // clearing the field forgets it), and one saved army per level in the
-// settings store ("LobbyPreset" and the level number).
+// settings store ("LobbyPreset" and the level number). The army on the field
+// is remembered as well, at every change ("LobbyLastArmy" and the level
+// number: the nation index, '|', the units as setup::FormatArmy writes
+// them), and stands again the next time the level's lobby opens; clearing
+// the field empties it. A remembered army that no longer loads (it does not
+// read, or costs more than the cap after a change of prices) is dropped with
+// a log line and the lobby starts empty.
 //
 // A stage that cannot be loaded (missing, or failing its check) leaves the
 // lobby without a level: loadError() says why, nothing can be placed, the
@@ -41,6 +47,7 @@ class LobbyManager : public engine::ComponentOf<LobbyManager, SceneSingleton<Lob
   static constexpr float MAX_Z_UP = 41;
   // Settings key of a level's saved army: this prefix and the level number.
   static constexpr const char* PRESET_KEY = "LobbyPreset";
+  static constexpr const char* LAST_ARMY_KEY = "LobbyLastArmy";
 
   int32_t num = 0;
   std::vector<UnitInfoObj> _myUnitInfoObj;
@@ -97,10 +104,12 @@ class LobbyManager : public engine::ComponentOf<LobbyManager, SceneSingleton<Lob
   // receives the number of units the preset holds.
   int LoadPreset(int* stored = nullptr);
   std::string PresetKey() const;
+  std::string LastArmyKey() const;
 
  protected:
   void Awake() override;
   void Start() override;
+  void Update() override;
 
  private:
   struct Step {
@@ -113,8 +122,15 @@ class LobbyManager : public engine::ComponentOf<LobbyManager, SceneSingleton<Lob
   void FrameOpponent() const;
   bool PlaceFigure(game::UID uid, const glm::vec3& p, size_t index);
   void RemoveAt(size_t index, bool record);
+  // Writes the field's army under LastArmyKey (or removes the key for an
+  // empty field); nothing before the remembered army was put back.
+  void RememberArmy();
+  void RestoreArmy();
+  void DropStoredArmy(const std::string& reason);
 
   bool ready_ = false;
+  bool restored_ = false;
+  bool restoring_ = false;
   int level_ = 0;
   std::string loadError_;
   std::vector<Step> history_;

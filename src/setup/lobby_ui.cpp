@@ -29,6 +29,13 @@
 
 namespace {
 
+// key's text with its "{0}" replaced by n.
+std::string Counted(const std::string& key, int n) {
+  std::string text = setup::Tr(key);
+  if (const size_t at = text.find("{0}"); at != std::string::npos) text.replace(at, 3, std::to_string(n));
+  return text;
+}
+
 const engine::Color kTabShown{0.55f, 0.62f, 0.38f, 1};
 const engine::Color kTabHidden{0.25f, 0.28f, 0.21f, 1};
 
@@ -334,12 +341,22 @@ void LobbyUI::Undo() {
   if (LobbyManager* manager = LobbyManager::Instance()) manager->Undo();
 }
 
+int LobbyUI::NationIndex() const {
+  const FlagControl* flags = _flagControl.Get();
+  return flags != nullptr ? flags->Selected() : 0;
+}
+
+void LobbyUI::ShowNation(int index) {
+  FlagControl* flags = _flagControl.Get();
+  for (int step = 0; flags != nullptr && flags->Selected() != index && step < 2; ++step) flags->OnClicked(false);
+}
+
 void LobbyUI::SavePreset() {
   LobbyManager* manager = LobbyManager::Instance();
   if (manager == nullptr) return;
   const FlagControl* flags = _flagControl.Get();
   if (manager->SavePreset(flags != nullptr ? flags->Selected() : 0)) {
-    ShowPopupMessage(setup::Tr("Army saved"));
+    ShowPopupMessage(Counted("Army saved for this level: {0} units", manager->GetMyUnitCount()));
   } else {
     ShowPopupMessage(setup::Tr("Place units before saving"));
   }
@@ -360,8 +377,9 @@ void LobbyUI::LoadPreset() {
   if (placed < 0) {
     ShowPopupMessage(setup::Tr("No saved army for this level"));
   } else if (placed < stored) {
-    ShowPopupMessage(setup::Tr("Not enough money"));
+    ShowPopupMessage(setup::Tr("Not enough money") + ": " + Counted("{0} units loaded", placed) + " / " +
+                     std::to_string(stored));
   } else {
-    ShowPopupMessage(setup::Tr("Army loaded"));
+    ShowPopupMessage(Counted("Army loaded: {0} units", placed));
   }
 }

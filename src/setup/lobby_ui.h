@@ -86,6 +86,9 @@ class LobbyUI : public engine::ComponentOf<LobbyUI, SceneSingleton<LobbyUI>> {
   void On_AdsManager_Ads_RequestFinished(Notification* notification);
 
   void Undo();
+  // The chosen nation's index (0 USA, 1 GER), and a way to choose one.
+  int NationIndex() const;
+  void ShowNation(int index);
   void SavePreset();
   void LoadPreset();
 

@@ -8,6 +8,7 @@
 #include "engine/camera.h"
 #include "engine/game_object.h"
 #include "engine/input.h"
+#include "engine/settings.h"
 #include "engine/ui.h"
 #include "game/unit_limits.h"
 #include "match/match_info.h"
@@ -265,6 +266,59 @@ TEST(CustomScene, AHandedOverArmyStandsAsTheRightArmy) {
   EXPECT_NEAR(at.z, 9.5f, 1e-4f);
   EXPECT_EQ(Xy(CustomManager::GetUnitInfos(c.manager()._upUnitInfoObj, game::SIDE::UP)[0].pos), (std::pair<int, int>(-150, -950)));
   EXPECT_EQ(c.h.Text("Canvas/Top/UpMoney"), "20");
+}
+
+TEST(CustomScene, BothArmiesStandAgainAfterLeavingAndClearForgetsThem) {
+  Custom c;
+  c.Choose(game::UID::U_MG);
+  c.TapField({-3, 0, -10});
+  c.TapField({3, 0, 12});
+  c.TapField({8, 0, 30});
+  ASSERT_EQ(c.manager().GetUnitCount(game::SIDE::DOWN), 1);
+  ASSERT_EQ(c.manager().GetUnitCount(game::SIDE::UP), 2);
+  const auto positions = [&](game::SIDE side) {
+    std::vector<std::pair<int, int>> out;
+    const auto& list = side == game::SIDE::DOWN ? c.manager()._downUnitInfoObj : c.manager()._upUnitInfoObj;
+    for (const UnitInfoObj& entry : list) out.push_back(Xy(entry.pos));
+    return out;
+  };
+  const auto down = positions(game::SIDE::DOWN);
+  const auto up = positions(game::SIDE::UP);
+  // To the battle and back, as the result popup's Again does.
+  c.Keys({engine::Key::Return});
+  ASSERT_EQ(c.h.activeScene(), "Game");
+  c.h.Load("Custom");
+  c.h.Frames(2);
+  EXPECT_EQ(positions(game::SIDE::DOWN), down);
+  EXPECT_EQ(positions(game::SIDE::UP), up);
+  EXPECT_EQ(c.h.Text("Canvas/Top/UpMoney"), "100");
+  EXPECT_FALSE(c.manager().CanUndo());
+  // Clearing one side is remembered; clearing both forgets them.
+  c.h.TapWidget("Canvas/BottomRight/Tools/ClearRight");
+  c.h.Frame();
+  c.h.Load("Custom");
+  c.h.Frames(2);
+  EXPECT_EQ(positions(game::SIDE::DOWN), down);
+  EXPECT_TRUE(positions(game::SIDE::UP).empty());
+  c.h.TapWidget("Canvas/BottomRight/Tools/Clear");
+  c.h.Frame();
+  EXPECT_FALSE(engine::Settings::HasKey(CustomManager::LAST_ARMY_KEY));
+  c.h.Load("Custom");
+  c.h.Frames(2);
+  EXPECT_EQ(c.manager().GetUnitCount(game::SIDE::DOWN), 0);
+}
+
+TEST(CustomScene, RememberedArmiesThatNoLongerReadAreDropped) {
+  for (const char* value : {"4,100,-500", "4,100,-500|4,100,-500", "4,100,500|", "4,100,-500|99,0,500", "x|y"}) {
+    Custom c;
+    engine::Settings::SetString(CustomManager::LAST_ARMY_KEY, value);
+    c.h.Load("Custom");
+    c.h.Frames(2);
+    EXPECT_EQ(c.manager().GetUnitCount(game::SIDE::DOWN), 0) << value;
+    EXPECT_EQ(c.manager().GetUnitCount(game::SIDE::UP), 0) << value;
+    EXPECT_FALSE(engine::Settings::HasKey(CustomManager::LAST_ARMY_KEY)) << value;
+    EXPECT_TRUE(c.h.log().Has(engine::LogLevel::Warning, ">>>>> remembered custom armies dropped: ", true)) << value;
+  }
 }
 
 }  // namespace

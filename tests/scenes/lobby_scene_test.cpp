@@ -447,7 +447,12 @@ TEST(LobbyScene, PresetsSaveAndLoadTheArmyPerLevel) {
   const std::vector<UnitInfo> saved = l.manager().GetMyUnitInfos();
   l.h.TapWidget("Canvas/BottomRight/Tools/Save");
   l.h.Frame();
-  EXPECT_EQ(l.h.Text("Canvas/Center/PopupMessage"), "Army saved");
+  EXPECT_EQ(l.h.Text("Canvas/Center/PopupMessage"), "Army saved for this level: 2 units");
+  EXPECT_TRUE(engine::Settings::HasKey("LobbyPreset1"));
+  // Clear empties the field and the remembered army, not the preset.
+  l.h.TapWidget("Canvas/BottomRight/Tools/Clear");
+  l.h.Frame();
+  EXPECT_FALSE(engine::Settings::HasKey("LobbyLastArmy1"));
   EXPECT_TRUE(engine::Settings::HasKey("LobbyPreset1"));
 
   l.Open();  // a fresh visit: USA, nothing placed
@@ -457,6 +462,7 @@ TEST(LobbyScene, PresetsSaveAndLoadTheArmyPerLevel) {
   EXPECT_EQ(l.h.Text("Canvas/BottomLeft/Nation/Name"), "GER");
   const std::vector<UnitInfo> loaded = l.manager().GetMyUnitInfos();
   ASSERT_EQ(loaded.size(), saved.size());
+  EXPECT_EQ(l.h.Text("Canvas/Center/PopupMessage"), "Army loaded: 2 units");
   for (size_t i = 0; i < saved.size(); ++i) {
     EXPECT_EQ(loaded[i].uid, saved[i].uid);
     EXPECT_EQ(loaded[i].pos._x, saved[i].pos._x);
@@ -675,6 +681,92 @@ TEST(LobbyScene, StageThatFailsItsCheckSaysSoAndOffersTheWayHome) {
     l.h.Frame();
     EXPECT_EQ(l.h.activeScene(), "Home") << what;
   }
+}
+
+TEST(LobbyScene, TheLastArmyOfALevelStandsAgainAfterLeavingAndRetrying) {
+  Lobby l;
+  l.Open();
+  l.h.TapWidget("Canvas/BottomLeft/Nation/Right");  // GER
+  l.h.Frame();
+  l.Choose(game::UID::G_Rifle);
+  l.TapField({-4, 0, -10});
+  l.TapField({6, 0, -30});
+  l.Choose(game::UID::G_MG);
+  l.TapField({4, 0, -6});
+  const std::vector<UnitInfo> placed = l.manager().GetMyUnitInfos();
+  ASSERT_EQ(placed.size(), 3u);
+  const auto same = [&](const std::string& when) {
+    ASSERT_TRUE(l.manager().ready()) << when;
+    EXPECT_EQ(l.h.Text("Canvas/BottomLeft/Nation/Name"), "GER") << when;
+    const std::vector<UnitInfo> now = l.manager().GetMyUnitInfos();
+    ASSERT_EQ(now.size(), placed.size()) << when;
+    for (size_t i = 0; i < now.size(); ++i) {
+      EXPECT_EQ(now[i].uid, placed[i].uid) << when << " " << i;
+      EXPECT_EQ(now[i].pos._x, placed[i].pos._x) << when << " " << i;
+      EXPECT_EQ(now[i].pos._y, placed[i].pos._y) << when << " " << i;
+    }
+    EXPECT_FALSE(l.manager().CanUndo()) << when;
+  };
+  // Home and back.
+  l.Keys({engine::Key::Escape});
+  ASSERT_EQ(l.h.activeScene(), "Home");
+  l.Open();
+  same("after Home");
+  // The battle and back (as the result popup's Retry does).
+  l.Keys({engine::Key::Return});
+  ASSERT_EQ(l.h.activeScene(), "Game");
+  l.Open();
+  same("after the battle");
+  // Another level keeps its own, empty here.
+  engine::Settings::SetInt(GameData::LastLevel, 2);
+  engine::Settings::SetInt(GameData::CurrentLevel, 2);
+  l.Open();
+  EXPECT_EQ(l.manager().GetMyUnitCount(), 0);
+  engine::Settings::SetInt(GameData::CurrentLevel, 1);
+  l.Open();
+  same("back on level 1");
+  // A removal is remembered at once; Clear forgets the army.
+  l.ui().Select(game::UID::None);
+  l.RightClick({4, 0, -6});
+  l.Open();
+  EXPECT_EQ(l.manager().GetMyUnitCount(), 2);
+  l.h.TapWidget("Canvas/BottomRight/Tools/Clear");
+  l.h.Frame();
+  l.Open();
+  EXPECT_EQ(l.manager().GetMyUnitCount(), 0);
+  EXPECT_FALSE(engine::Settings::HasKey("LobbyLastArmy1"));
+}
+
+TEST(LobbyScene, ARememberedArmyThatNoLongerLoadsIsDroppedWithALogLine) {
+  const struct {
+    const char* value;
+    const char* reason;
+  } cases[] = {
+      {"0|1,100,-500;4,9999,-500", "stands off its half"},
+      {"0|1,100,-500;41,0,-500", "cannot be deployed"},
+      {"0|1,100", "does not read"},
+      {"7|1,100,-500", "its nation does not read"},
+      {"garbage", "its nation does not read"},
+      // Level 1's cap is 400: twenty-one riflemen no longer fit.
+      {"0|1,0,-100;1,0,-200;1,0,-300;1,0,-400;1,0,-500;1,0,-600;1,0,-700;1,0,-800;1,0,-900;1,0,-1000;1,0,-1100;"
+       "1,0,-1200;1,0,-1300;1,0,-1400;1,0,-1500;1,0,-1600;1,0,-1700;1,0,-1800;1,0,-1900;1,0,-2000;1,0,-2100",
+       "more than the level's 400"},
+  };
+  for (const auto& c : cases) {
+    Lobby l;
+    engine::Settings::SetString("LobbyLastArmy1", c.value);
+    l.Open();
+    ASSERT_TRUE(l.manager().ready());
+    EXPECT_EQ(l.manager().GetMyUnitCount(), 0) << c.value;
+    EXPECT_FALSE(engine::Settings::HasKey("LobbyLastArmy1")) << c.value;
+    EXPECT_TRUE(l.h.log().Has(engine::LogLevel::Warning, ">>>>> remembered army of level 1 dropped: ", true)) << c.value;
+    EXPECT_TRUE(l.h.log().Has(c.reason, true)) << c.value << "\n" << l.h.log().Dump();
+  }
+  // A sound one stands.
+  Lobby l;
+  engine::Settings::SetString("LobbyLastArmy1", "0|1,100,-500;4,-2600,-4000");
+  l.Open();
+  EXPECT_EQ(l.manager().GetMyUnitCount(), 2);
 }
 
 TEST(PlayLoop, HomeThroughAWonFirstLevelBackHome) {
