@@ -1,6 +1,10 @@
 #include "camera/camera_toggle.h"
 
 #include "camera/my_camera.h"
+
+#include <cmath>
+
+#include "engine/ui.h"
 #include "engine/game_object.h"
 #include "engine/log.h"
 #include "messaging/android_tool.h"
@@ -23,6 +27,56 @@ void CameraToggle::Toggle() {
   if (!camera || _curIdx >= 3) return;
   const float* p = _presets[_curIdx];
   camera->Set(p[0], p[1], p[2], p[3], p[4]);
+}
+
+namespace {
+
+// Degrees a - b folded into [-180, 180).
+float AngleDelta(float a, float b) {
+  float d = std::fmod(a - b + 180.0f, 360.0f);
+  if (d < 0) d += 360.0f;
+  return d - 180.0f;
+}
+
+}  // namespace
+
+bool CameraToggle::AtPreset(int idx) const {
+  const MyCamera* camera = _myCamera.Get();
+  if (!camera || idx < 0 || idx >= 3 || !camera->tilt() || !camera->cameraTransform()) return false;
+  const float* p = _presets[idx];
+  constexpr float kNear = 0.05f;
+  const glm::vec3 pos = camera->transform().position();
+  if (std::fabs(pos.x - p[0]) > kNear || std::fabs(pos.z - p[1]) > kNear) return false;
+  if (std::fabs(AngleDelta(camera->transform().eulerAngles().y, p[2])) > kNear * 10) return false;
+  // From straight above the heading and the tilt's read-back are unsteady;
+  // the tilt alone decides.
+  if (std::fabs(AngleDelta(camera->TiltAngle(), p[3])) > kNear * 10) return false;
+  return std::fabs(camera->cameraTransform()->localPosition().z - p[4]) <= kNear;
+}
+
+std::string CameraToggle::StateLabel() const {
+  const MyCamera* camera = _myCamera.Get();
+  if (camera && !camera->FollowLabel().empty()) return camera->FollowLabel();
+  if (AtPreset(_curIdx)) return {};
+  return _freeLabel;
+}
+
+void CameraToggle::Update() {
+  engine::GameObject* state = _stateText.Get();
+  if (!state) return;
+  const std::string label = StateLabel();
+  if (label.empty()) {
+    if (state->activeSelf()) {
+      state->SetActive(false);
+      Enable(_texts, _curIdx);
+    }
+    return;
+  }
+  if (auto* text = state->GetComponent<engine::Text>(); text && text->text != label) text->text = label;
+  if (!state->activeSelf()) {
+    state->SetActive(true);
+    Enable(_texts, -1);
+  }
 }
 
 void CameraToggle::Enable(const std::vector<engine::WeakRef<engine::GameObject>>& arr, int idx) {

@@ -129,6 +129,7 @@ void MyCamera::Remember(const glm::vec2& p0, const glm::vec2& p1) {
 }
 
 void MyCamera::Pan(const glm::vec2& velocity) {
+  if (velocity != glm::vec2(0)) _playerPanned = true;
   transform().SetPosition(transform().position() + transform().right() * velocity.x +
                           transform().forward() * velocity.y);
 }
@@ -155,7 +156,9 @@ void MyCamera::UpdateTouch() {
   } else if (n == 1) {
     const engine::Touch& touch = Input::GetTouch(0);
     if (IsOverUI() || touch.phase == engine::TouchPhase::Ended || touch.phase == engine::TouchPhase::Canceled) return;
-    if (_oldTouchCount == 1 && _oldTouchPositions[0]) {
+    // A finger that has just gone down starts a drag, even when the last
+    // frame seen still held the previous finger (a tap right after a tap).
+    if (_oldTouchCount == 1 && _oldTouchPositions[0] && touch.phase != engine::TouchPhase::Began) {
       _velocity2 = (*_oldTouchPositions[0] - touch.position) * GetRatioByHeight();
       Pan(_velocity2);
       _oldTouchPositions[0] = touch.position;
@@ -242,4 +245,16 @@ void MyCamera::UpdateDesktop() {
     moved = true;
   }
   if (moved) CheckPosition();
+}
+
+void MyCamera::Follow(float x, float z) {
+  const glm::vec3 p = transform().position();
+  transform().SetPosition({x, p.y, z});
+  CheckPosition();
+}
+
+bool MyCamera::TakePlayerPan() {
+  const bool panned = _playerPanned;
+  _playerPanned = false;
+  return panned;
 }

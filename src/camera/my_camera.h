@@ -22,6 +22,7 @@
 
 #include <array>
 #include <optional>
+#include <string>
 
 #include <glm/glm.hpp>
 
@@ -73,6 +74,17 @@ class MyCamera : public engine::ComponentOf<MyCamera> {
   // The tilt's local x angle in degrees.
   float TiltAngle() const;
 
+  // Following a unit: the rig's ground point goes to (x, z) every frame the
+  // follower calls this, keeping heading, tilt and zoom. The label says what
+  // is followed ("Following Sherman") for the viewpoint button; an empty one
+  // means nothing is.
+  void Follow(float x, float z);
+  void SetFollowLabel(const std::string& label) { _followLabel = label; }
+  const std::string& FollowLabel() const { return _followLabel; }
+  // Whether the player has panned the view since the last call; a pan lets
+  // go of a followed unit.
+  bool TakePlayerPan();
+
  protected:
   void Start() override;
   void Update() override;
@@ -96,4 +108,6 @@ class MyCamera : public engine::ComponentOf<MyCamera> {
   glm::vec2 _lastMouse{0};
   bool _mouseKnown = false;
   int _uiFinger = -1;  // the finger that went down on the interface
+  std::string _followLabel;
+  bool _playerPanned = false;
 };

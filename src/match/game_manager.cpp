@@ -91,6 +91,7 @@ void GameManager::AfterStep() {
   if (frame == _lastFrame) return;
   _lastFrame = frame;
   _recorder.AfterFrame(frame);
+  _watch.AfterFrame(frame);
   if (replay && _replayCheck.inSync && frame % BattleRecord::HASH_EVERY == 0) {
     if (!CheckReplayFrame(*replay, frame, game::StateHash(), _replayCheck)) {
       if (IBattleOverlay* ui = IBattleOverlay::Current()) ui->ShowReplayStatus(ReplayVerdict(_replayCheck));
@@ -110,6 +111,7 @@ void GameManager::AfterStep() {
   outcome.json = MatchResultJson(outcome.finished, outcome.winSide, frame, outcome.seed, outcome.hash);
   _recorder.End(frame, outcome.winSide);
   _halted = !outcome.finished;
+  _watch.Finish(frame);
   if (replay) {
     CheckReplayEnd(*replay, outcome.finished, frame, outcome.winSide, outcome.hash, _replayCheck);
     if (IBattleOverlay* ui = IBattleOverlay::Current()) ui->ShowReplayStatus(ReplayVerdict(_replayCheck));

@@ -8,7 +8,8 @@
 // resource catalogue's templates from the scene's pool.
 //
 // Around the driver, without touching the battle: the statistics of the
-// result popup (BattleStats sits between the simulation and the views), the
+// result popup (BattleStats sits between the simulation and the views), what
+// the watcher sees of each unit (UnitWatch, likewise between them), the
 // battle record for a replay file (a state hash every 100 frames), the check
 // of a replayed battle against its record, and the result as the command
 // line prints it, taken right after the deciding frame.
@@ -32,6 +33,7 @@
 #include "match/frame_clock.h"
 #include "match/match_driver.h"
 #include "match/match_services.h"
+#include "match/unit_watch.h"
 #include "view/unit_view_factory.h"
 
 class ISoundManager;
@@ -109,6 +111,8 @@ class GameManager : public engine::ComponentOf<GameManager>,
   MatchDriver* driver() const { return _driver.get(); }
   GameBase* game() const { return _driver ? _driver->Game() : nullptr; }
   const BattleStats& stats() const { return _stats; }
+  // What a watcher may know of each unit, and the standing army values.
+  const UnitWatch& watch() const { return _watch; }
   const BattleRecorder& recorder() const { return _recorder; }
   const std::optional<MatchOutcome>& outcome() const { return _outcome; }
   // For a replay: in sync so far, or the frame where it left its record.
@@ -134,7 +138,8 @@ class GameManager : public engine::ComponentOf<GameManager>,
   FrameAccumulator _accumulator;
   FpsCounter _fpsCounter;
   std::unique_ptr<MatchDriver> _driver;
-  BattleStats _stats{this};
+  UnitWatch _watch{this};
+  BattleStats _stats{&_watch};
   BattleRecorder _recorder;
   ReplayCheck _replayCheck;
   std::optional<MatchOutcome> _outcome;

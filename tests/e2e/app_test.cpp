@@ -719,7 +719,7 @@ namespace {
 
 // The game played from its script files as a player would: two campaign
 // battles in a row, in English and in Korean, in the offscreen window and
-// headless.
+// headless; a unit selected, followed and let go.
 TEST_F(GameBinaryTest, ScriptsPlayTwoCampaignBattlesInARowInEnglishAndKorean) {
   struct Row {
     const char* script;
@@ -730,6 +730,8 @@ TEST_F(GameBinaryTest, ScriptsPlayTwoCampaignBattlesInARowInEnglishAndKorean) {
       {"campaign_en.script", "en_US.UTF-8", false},
       {"campaign_ko.script", "ko_KR.UTF-8", false},
       {"campaign_en.script", "en_US.UTF-8", true},
+      {"select_follow.script", "en_US.UTF-8", false},
+      {"select_follow.script", "en_US.UTF-8", true},
   };
   int run = 0;
   for (const Row& row : rows) {

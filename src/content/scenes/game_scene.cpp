@@ -20,6 +20,7 @@
 #include "match/game_manager.h"
 #include "match/game_ui.h"
 #include "match/result_popup_opener.h"
+#include "match/unit_panel.h"
 #include "match/win_popup.h"
 #include "messaging/no_ad_popup.h"
 #include "messaging/notification_center.h"
@@ -27,6 +28,7 @@
 #include "sound/sound_service.h"
 #include "view/camera_shake.h"
 #include "view/my_pool.h"
+#include "progress/lang.h"
 
 namespace content {
 
@@ -147,21 +149,29 @@ void BuildScores(GameObject& overlay) {
 }
 
 void BuildSpeedControl(GameObject& overlay, GameUI& ui) {
-  GameObject& bar = MakeImage(overlay, "Speed", kTopRight, {396, 60}, {-10, -10}, kPanel)->gameObject();
+  GameObject& bar = MakeImage(overlay, "Speed", kTopRight, {396, 78}, {-10, -10}, kPanel)->gameObject();
   engine::Text* label = MakeText(bar, "Label", "1x", {0, 0.5f}, {80, 50}, {2, 0}, 22);
   label->bold = true;
   ui._speedText = label;
+  // Each button carries its key under it.
   const struct {
     const char* name;
     const char* text;
+    const char* key;
     float speed;
-  } speeds[] = {{"Pause", "II", 0}, {"Half", "0.5x", 0.5f}, {"Normal", "1x", 1}, {"Double", "2x", 2}, {"Quad", "4x", 4}};
+  } speeds[] = {{"Pause", "II", "Space", 0},
+                {"Half", "0.5x", "1", 0.5f},
+                {"Normal", "1x", "2", 1},
+                {"Double", "2x", "3", 2},
+                {"Quad", "4x", "4", 4}};
   float x = 84;
   for (const auto& s : speeds) {
     const float speed = s.speed;
-    MakeButton(bar, s.name, s.text, {0, 0.5f}, {58, 46}, {x, 0}, nullptr, [speed] {
+    MakeButton(bar, s.name, s.text, {0, 0.5f}, {58, 46}, {x, 8}, nullptr, [speed] {
       if (GameUI* g = GameUI::Instance()) g->SetSpeed(speed);
     });
+    engine::Text* key = MakeText(bar, std::string(s.name) + "Key", s.key, {0, 0.5f}, {58, 18}, {x, -26}, 14);
+    key->color = Color(0.95f, 0.95f, 0.9f, 0.8f);
     x += 62;
   }
 }
@@ -179,8 +189,36 @@ void BuildViewButton(GameObject& overlay) {
                                          colors[i])
                                    ->gameObject());
   }
+  // What the camera does when it stands at none of the viewpoints.
+  engine::Text* state = MakeText(view, "State", "", {0, 0.5f}, {166, 56}, {60, 0}, 17, engine::TextAnchor::MiddleLeft);
+  state->gameObject().SetActive(false);
+  toggle->_stateText = &state->gameObject();
+  toggle->_freeLabel = Lang::Text("Free view");
   auto* button = view.AddComponent<engine::Button>();
   button->onClick.AddListener(toggle, [toggle] { toggle->Toggle(); });
+}
+
+// The selected unit's panel at the lower left, the health bars' layer under
+// every other widget, and the health bars button over the view button.
+void BuildUnitPanel(GameObject& overlay, GameObject& bars) {
+  auto* watch = overlay.AddComponent<UnitPanel>();
+  bars.AddComponent<engine::RectTransform>()->Stretch();
+  watch->_bars = &bars;
+
+  GameObject& panel = MakeImage(overlay, "UnitPanel", kBottomLeft, {460, 104}, {16, 72}, kPanelStrong)->gameObject();
+  engine::Text* title = MakeText(panel, "Title", "", kTopLeft, {300, 40}, {14, -6}, 24, engine::TextAnchor::MiddleLeft);
+  title->bold = true;
+  watch->_title = title;
+  watch->_details = MakeText(panel, "Details", "", kBottomLeft, {440, 40}, {14, 10}, 20, engine::TextAnchor::MiddleLeft);
+  engine::Button* follow = MakeButton(panel, "Follow", "Follow (F)", kTopRight, {140, 42}, {-10, -8}, watch,
+                                      [watch] { watch->ToggleFollow(); });
+  watch->_followText = follow->transform().Find("Text")->gameObject().GetComponent<engine::Text>();
+  panel.SetActive(false);
+  watch->_panel = &panel;
+
+  engine::Button* toggle = MakeButton(overlay, "HealthBars", "Health bars: off (H)", kBottomRight, {230, 44},
+                                      {-20, 120}, watch, [watch] { watch->ToggleHealthBars(); });
+  watch->_barsText = toggle->transform().Find("Text")->gameObject().GetComponent<engine::Text>();
 }
 
 // A banner under the scores, so that the frozen battle stays in view.
@@ -206,6 +244,7 @@ void BuildNoAdPopup(GameObject& canvas, GameUI& ui) {
 void BuildOverlay(GameObject& canvas) {
   GameObject* overlay = GameObject::Create("Overlay", &canvas.transform());
   overlay->AddComponent<engine::RectTransform>()->Stretch();
+  GameObject* bars = GameObject::Create("UnitBars", &overlay->transform());
   BuildScores(*overlay);
   engine::Text* message = MakeText(*overlay, "Message", "", kCenter, {700, 170}, {0, 60}, 120);
   message->bold = true;
@@ -222,11 +261,12 @@ void BuildOverlay(GameObject& canvas) {
   Button(*overlay, "LobbyButton", "Leave", kTopLeft, {130, 52}, {154, -14}, &GameUI::Leave);
   BuildSpeedControl(*overlay, *ui);
   BuildViewButton(*overlay);
+  BuildUnitPanel(*overlay, *bars);
 
   engine::Text* hint = Label(*overlay, "Hint",
-                                "Drag: pan   Wheel: zoom   Right-drag: turn   PgUp/PgDn: tilt   WASD: move   "
-                                "Space: pause   1-4: speed",
-                                kBottomLeft, {900, 28}, {16, 10}, 16, engine::TextAnchor::MiddleLeft);
+                             "Click a unit: details   F: follow   H: health bars   Drag: pan   Wheel: zoom   "
+                             "Right-drag: turn   PgUp/PgDn: tilt   WASD: move",
+                             kBottomLeft, {1000, 28}, {16, 10}, 16, engine::TextAnchor::MiddleLeft);
   hint->color = Color(0.95f, 0.95f, 0.9f, 0.75f);
   engine::Text* debug = MakeText(*overlay, "Diagnostics", "", kBottomLeft, {900, 28}, {16, 40}, 16,
                                  engine::TextAnchor::MiddleLeft);
