@@ -16,10 +16,13 @@
 #include "engine/camera.h"
 #include "engine/engine.h"
 #include "engine/game_object.h"
+#include "engine/input.h"
 #include "engine/scene.h"
+#include "engine/settings.h"
 #include "engine/ui.h"
 #include "first_scene.h"
 #include "platform/sdl/font_finder.h"
+#include "platform/sdl/frame_stats.h"
 #include "platform/sdl/gl_render_backend.h"
 #include "platform/sdl/gl_renderer.h"
 #include "platform/web/web_audio_output.h"
@@ -61,9 +64,25 @@ struct Game {
   bool reported = false;
   std::string scene;
   int gems = -1;
+  // Frame statistics on the console (the page's frame_stats, or
+  // Module._bs_frame_stats(1) from the console) and on screen (F3).
+  bool frameStats = false;
+  bool overlay = false;
+  std::int64_t frames = 0;
+  char statsLine[256] = {};
 };
 
 Game* g_game = nullptr;
+
+}  // namespace
+
+// From the browser's console: Module._bs_frame_stats(1) starts the
+// per-frame lines, Module._bs_frame_stats(0) stops them.
+extern "C" EMSCRIPTEN_KEEPALIVE void bs_frame_stats(int on) {
+  if (g_game) g_game->frameStats = on != 0;
+}
+
+namespace {
 
 void Fail(const std::string& text) {
   std::fprintf(stderr, "battlesim: %s\n", text.c_str());
@@ -108,6 +127,27 @@ void ReportState(Game& game) {
   }
 }
 
+void ReportFrame(Game& game, double cpuSeconds) {
+  const bool toggle = engine::Input::GetKeyDown(engine::Key::F3);
+  if (toggle) game.overlay = !game.overlay;
+  if (!game.frameStats && !game.overlay && !toggle) return;
+  platform::FrameStats stats;
+  stats.frame = game.frames;
+  stats.cpuMs = cpuSeconds * 1000.0;
+  stats.render = game.backend->LastStats();
+  stats.quality = platform::QualityName(game.backend->quality());
+  if (game.frameStats) {
+    platform::FormatFrameStatsJson(stats, game.statsLine, sizeof(game.statsLine));
+    std::printf("battlesim: frame %s\n", game.statsLine);
+  }
+  if (game.overlay) {
+    const std::size_t n = platform::FormatFrameStatsLine(stats, game.statsLine, sizeof(game.statsLine));
+    game.backend->SetOverlay(std::string_view(game.statsLine, n));
+  } else {
+    game.backend->SetOverlay({});
+  }
+}
+
 void RunFrame(void* data) {
   Game& game = *static_cast<Game*>(data);
   const double now = game.clock.Now();
@@ -115,7 +155,10 @@ void RunFrame(void* data) {
   // count as game time.
   const double dt = game.window->Visible() ? std::min(now - game.last, 0.25) : 0.0;
   game.last = now;
+  const double cpuStart = platform::ThreadCpuSeconds();
   game.engine->Frame(dt);
+  ++game.frames;
+  ReportFrame(game, platform::ThreadCpuSeconds() - cpuStart);
   if (!game.drawn) {
     game.drawn = true;
     std::printf("battlesim: first frame of %s after %.0f ms\n",
@@ -248,6 +291,18 @@ int main(int argc, char** argv) {
   char* language = bs_browser_language();
   engine::Application::SetSystemLanguage(engine::Application::LanguageFromLocale(language));
   std::free(language);
+
+  // The graphics preset: the page's quality, else the settings screen's
+  // choice, else what the browser's context suggests (SwiftShader: low).
+  platform::Quality quality = platform::DefaultQuality(game->renderer->ContextRenderer(),
+                                                       game->window->DrawableWidth(), game->window->DrawableHeight());
+  if (!game->options.quality.empty()) {
+    platform::ParseQuality(game->options.quality, quality);
+  } else if (settings.empty()) {
+    platform::ParseQuality(engine::Settings::GetString(platform::kQualitySettingsKey), quality);
+  }
+  game->backend->SetQuality(quality);
+  game->frameStats = game->options.frameStatsConsole;
 
   game->battle = std::make_unique<app::BattleSession>(game->options);
   if (!app::LoadFirstScene(game->options, app::DemoOptions{}, *game->battle)) {

@@ -24,7 +24,7 @@ struct Flag {
 constexpr Flag kFlags[] = {
     {"battle", "--battle", false}, {"demo", "--demo", false},   {"army", "--army", true},
     {"up_army", "--up-army", true}, {"level", "--level", false}, {"speed", "--speed", false},
-    {"scene", "--scene", false},
+    {"scene", "--scene", false}, {"quality", "--quality", false},
 };
 
 }  // namespace
@@ -42,6 +42,14 @@ bool OptionsFromQuery(const std::string& query, const std::string& armiesDir, Op
     const std::string_view key = part.substr(0, eq);
     const bool hasValue = eq != std::string_view::npos;
     const std::string_view value = hasValue ? part.substr(eq + 1) : std::string_view{};
+    if (key == "frame_stats") {
+      if (hasValue) {
+        error = "page parameter 'frame_stats' takes no value";
+        return false;
+      }
+      options.frameStatsConsole = true;
+      continue;
+    }
     const Flag* flag = nullptr;
     for (const Flag& f : kFlags) {
       if (f.key == key) flag = &f;
@@ -69,7 +77,10 @@ bool OptionsFromQuery(const std::string& query, const std::string& armiesDir, Op
   }
   std::vector<const char*> argv;
   for (const std::string& a : args) argv.push_back(a.c_str());
-  return ParseOptions(static_cast<int>(argv.size()), argv.data(), options, error);
+  const bool console = options.frameStatsConsole;
+  if (!ParseOptions(static_cast<int>(argv.size()), argv.data(), options, error)) return false;
+  options.frameStatsConsole = console;
+  return true;
 }
 
 }  // namespace app

@@ -11,6 +11,9 @@ namespace app {
 //   ?battle&army=NAME&up_army=NAME
 //   &speed=X                    game-time scale of the battle
 //   ?scene=NAME, ?demo          another first scene
+//   &quality=low|medium|high    the graphics preset
+//   &frame_stats                each frame's statistics on the console, one
+//                               "battlesim: frame {...}" line a frame
 // Armies are named as the files of data/armies (shipped at armiesDir)
 // without ".txt": letters, digits, '-' and '_' only, so a name never
 // reaches outside the folder. False with a one-line message for an unknown

@@ -37,6 +37,7 @@ struct Options {
   std::string script;       // --script FILE: play a script of presses, taps, keys, waits and checks
   std::string frameStats;   // --frame-stats FILE: one JSON line of costs and counts per frame
   std::string quality;      // --quality low|medium|high; empty: the settings' or the context's choice
+  bool frameStatsConsole = false;  // the web page's frame_stats: the same lines on its console
 };
 
 // Reads argv into options. Returns false with a one-line message for an

@@ -19,6 +19,20 @@ TEST(QueryOptionsTest, ABattleByArmyNameAndLevel) {
   EXPECT_EQ(two.upArmy, "/a/ger_200.txt");
 }
 
+TEST(QueryOptionsTest, TheQualityAndTheFrameStatisticsOnTheConsole) {
+  app::Options options;
+  std::string error;
+  ASSERT_TRUE(app::OptionsFromQuery("battle&army=usa_200&up_army=ger_200&quality=low&frame_stats", "/a", options,
+                                    error))
+      << error;
+  EXPECT_EQ(options.quality, "low");
+  EXPECT_TRUE(options.frameStatsConsole);
+  app::Options plain;
+  ASSERT_TRUE(app::OptionsFromQuery("demo", "/a", plain, error)) << error;
+  EXPECT_FALSE(plain.frameStatsConsole);
+  EXPECT_TRUE(plain.quality.empty());
+}
+
 TEST(QueryOptionsTest, AnEmptyQueryIsTheHomeScreen) {
   app::Options options;
   std::string error;
@@ -41,6 +55,8 @@ TEST(QueryOptionsTest, BadAddressesAreOneLineErrors) {
       {"battle=1", "takes no value"},
       {"battle&army=usa_mixed&level=zero", ""},
       {"battle&army=usa_mixed&level=5&speed=100", ""},
+      {"quality=ultra", "--quality needs low, medium or high, not 'ultra'"},
+      {"frame_stats=1", "'frame_stats' takes no value"},
   };
   for (const auto& c : cases) {
     app::Options options;
