@@ -1,7 +1,7 @@
 #include "frame_stats_log.h"
 
 #include "fileio/safe_file.h"
-#include "platform/sdl/gl_render_backend.h"
+#include "platform/gl/gl_render_backend.h"
 
 namespace app {
 

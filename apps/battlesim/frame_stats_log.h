@@ -11,7 +11,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/sdl/frame_stats.h"
+#include "platform/gl/frame_stats.h"
 
 namespace fileio {
 class SafeFile;

@@ -31,8 +31,8 @@
 #include "match/match_info.h"
 #include "platform/sdl/engine_window.h"
 #include "platform/sdl/font_finder.h"
-#include "platform/sdl/gl_render_backend.h"
-#include "platform/sdl/gl_renderer.h"
+#include "platform/gl/gl_render_backend.h"
+#include "platform/gl/gl_renderer.h"
 #include "platform/sdl/sdl_window.h"
 #include "progress/initializer.h"
 

@@ -23,7 +23,7 @@
 #include "match/battle_file.h"
 #include "match/headless_match.h"
 #include "match/match_result.h"
-#include "platform/sdl/image_io.h"
+#include "platform/gl/image_io.h"
 #include "platform/sdl/sdl_window.h"
 #include "platform/sdl/sound_devices.h"
 #include "setup/stage_file.h"

@@ -7,7 +7,7 @@
 
 #include <glm/glm.hpp>
 
-#include "platform/sdl/gl_renderer.h"
+#include "platform/gl/gl_renderer.h"
 #include "platform/sdl/sdl_window.h"
 
 namespace platform::e2e {

@@ -1,4 +1,4 @@
-#include "platform/sdl/gl_render_backend.h"
+#include "platform/gl/gl_render_backend.h"
 
 #include <gtest/gtest.h>
 

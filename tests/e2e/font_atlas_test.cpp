@@ -1,4 +1,4 @@
-#include "platform/sdl/font_atlas.h"
+#include "platform/gl/font_atlas.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "engine/text_fit.h"
-#include "platform/sdl/atlas_text_metrics.h"
+#include "platform/gl/atlas_text_metrics.h"
 #include "platform/sdl/font_finder.h"
 
 namespace platform {

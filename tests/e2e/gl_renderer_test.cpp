@@ -1,4 +1,4 @@
-#include "platform/sdl/gl_renderer.h"
+#include "platform/gl/gl_renderer.h"
 
 #include <gtest/gtest.h>
 

@@ -15,7 +15,7 @@
 #include "engine/scene.h"
 #include "platform/sdl/engine_window.h"
 #include "platform/sdl/font_finder.h"
-#include "platform/sdl/gl_render_backend.h"
+#include "platform/gl/gl_render_backend.h"
 
 namespace {
 std::atomic<long> g_allocations{0};

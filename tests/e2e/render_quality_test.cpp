@@ -1,12 +1,12 @@
 // The graphics presets: names, the default a context gets, the fallback when
 // a context lacks what a preset needs, and the frame statistics line.
-#include "platform/sdl/render_quality.h"
+#include "platform/gl/render_quality.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "platform/sdl/frame_stats.h"
+#include "platform/gl/frame_stats.h"
 
 namespace platform {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/sdl/utf8.h"
+#include "platform/gl/utf8.h"
 
 #include <gtest/gtest.h>
 

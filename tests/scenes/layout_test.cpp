@@ -19,7 +19,7 @@
 #include "match/game_manager.h"
 #include "match/match_info.h"
 #include "match/win_popup.h"
-#include "platform/sdl/atlas_text_metrics.h"
+#include "platform/gl/atlas_text_metrics.h"
 #include "progress/initializer.h"
 #include "progress/stat_ui.h"
 #include "scene_harness.h"

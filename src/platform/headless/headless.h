@@ -70,7 +70,7 @@ class HeadlessRenderer : public engine::RenderBackend {
 
   void Render(const engine::RenderFrame& frame) override;
   // Draws nothing, so it has no fonts; a test of layouts gives it the
-  // metrics of the real ones (platform/sdl/atlas_text_metrics.h).
+  // metrics of the real ones (platform/gl/atlas_text_metrics.h).
   engine::TextMetrics* textMetrics() override { return textMetrics_; }
   void SetTextMetrics(engine::TextMetrics* metrics) { textMetrics_ = metrics; }
   int64_t framesRendered() const { return frames_; }

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/sdl/gl_surface.h"
+#include "platform/gl/gl_surface.h"
 #include "platform/sdl/input_events.h"
 #include "platform/sdl/input_translator.h"
 

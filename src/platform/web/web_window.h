@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "engine/platform.h"
-#include "platform/sdl/gl_surface.h"
+#include "platform/gl/gl_surface.h"
 
 namespace platform {
 

@@ -9,9 +9,9 @@
 
 #include <glm/glm.hpp>
 
-#include "platform/sdl/font_atlas.h"
-#include "platform/sdl/image_io.h"
-#include "platform/sdl/render_quality.h"
+#include "platform/gl/font_atlas.h"
+#include "platform/gl/image_io.h"
+#include "platform/gl/render_quality.h"
 
 namespace platform {
 

@@ -1,6 +1,6 @@
-#include "platform/sdl/gl_renderer.h"
+#include "platform/gl/gl_renderer.h"
 
-#include "platform/sdl/gl_api.h"
+#include "platform/gl/gl_api.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,7 +11,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
-#include "platform/sdl/gl_shader.h"
+#include "platform/gl/gl_shader.h"
 
 namespace platform {
 namespace {

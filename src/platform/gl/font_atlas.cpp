@@ -1,4 +1,4 @@
-#include "platform/sdl/font_atlas.h"
+#include "platform/gl/font_atlas.h"
 
 #include <stb_truetype.h>
 
@@ -8,7 +8,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "platform/sdl/utf8.h"
+#include "platform/gl/utf8.h"
 
 namespace platform {
 

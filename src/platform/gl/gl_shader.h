@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/sdl/gl_api.h"
+#include "platform/gl/gl_api.h"
 
 #include <string>
 

@@ -1,4 +1,4 @@
-#include "platform/sdl/frame_stats.h"
+#include "platform/gl/frame_stats.h"
 
 #include <cstdio>
 #include <ctime>

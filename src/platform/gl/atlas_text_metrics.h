@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "engine/text_fit.h"
-#include "platform/sdl/font_atlas.h"
+#include "platform/gl/font_atlas.h"
 
 namespace platform {
 

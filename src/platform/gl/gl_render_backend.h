@@ -9,9 +9,9 @@
 
 #include "engine/platform.h"
 #include "engine/render_frame.h"
-#include "platform/sdl/atlas_text_metrics.h"
-#include "platform/sdl/gl_renderer.h"
-#include "platform/sdl/gl_surface.h"
+#include "platform/gl/atlas_text_metrics.h"
+#include "platform/gl/gl_renderer.h"
+#include "platform/gl/gl_surface.h"
 
 namespace platform {
 

@@ -1,4 +1,4 @@
-#include "platform/sdl/image_io.h"
+#include "platform/gl/image_io.h"
 
 #include <stb_image.h>
 #include <stb_image_write.h>

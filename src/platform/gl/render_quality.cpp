@@ -1,4 +1,4 @@
-#include "platform/sdl/render_quality.h"
+#include "platform/gl/render_quality.h"
 
 #include <algorithm>
 #include <cctype>

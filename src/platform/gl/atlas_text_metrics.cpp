@@ -1,4 +1,4 @@
-#include "platform/sdl/atlas_text_metrics.h"
+#include "platform/gl/atlas_text_metrics.h"
 
 #include <string>
 
