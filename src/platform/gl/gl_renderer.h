@@ -213,7 +213,14 @@ class GlRenderer {
  private:
   GlRenderer();
   bool Init(std::string& error);
+  // The parts of a pass, in the order FlushScene draws them; each lives in
+  // the file of its part (see gl_renderer_internal.h).
   void FlushScene();
+  void FlushOpaque();
+  void DrawMeshRuns(bool translucent);
+  void FlushGround();
+  void FlushTranslucent();
+  void FlushParticles();
   void FlushUi();
   void PushUiQuad(const Rect& r, const glm::vec4& uv, const glm::vec4& color, TextureId texture);
   void UploadGlyphs();

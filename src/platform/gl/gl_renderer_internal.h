@@ -1,0 +1,268 @@
+#pragma once
+// What the renderer's pass files share (internal to src/platform/gl): the
+// recorded state of a GlRenderer, the instance layouts its buffers hold,
+// the shader sources each pass file keeps, and small GL helpers.
+//
+// The renderer draws a pass in a fixed order, one file per part:
+//   opaque_pass.cpp    the sky, then opaque meshes (one instanced draw per
+//                      mesh), later translucent meshes
+//   ground_pass.cpp    decals and blob shadows lying on the ground
+//   particle_pass.cpp  ribbons and particles, alpha far to near, then additive
+//   ui_pass.cpp        the UI in submission order, over everything
+//   post_pass.cpp      the multisampled scene buffer and its resolve
+// gl_renderer.cpp holds the resources (meshes, textures, targets), the pass
+// set-up (camera, lights) and reading pixels back.
+
+#include "platform/gl/gl_renderer.h"
+
+#include "platform/gl/gl_api.h"
+#include "platform/gl/font_atlas.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <vector>
+
+namespace platform {
+
+namespace glr {
+
+extern const char* const kMeshVs;
+extern const char* const kMeshFs;
+extern const char* const kSkyVs;
+extern const char* const kSkyFs;
+extern const char* const kShadowVs;
+extern const char* const kShadowFs;
+extern const char* const kSpriteVs;
+extern const char* const kParticleVs;
+extern const char* const kParticleFs;
+extern const char* const kBasicVs;
+extern const char* const kTexturedFs;
+
+struct MeshInstance {
+  glm::vec4 model[4];
+  glm::vec4 tint;
+};
+
+struct ShadowInstance {
+  glm::vec4 centreRadius;
+  float opacity;
+};
+
+struct SpriteInstance {
+  glm::vec4 model[4];
+  glm::vec4 color;
+  glm::vec4 uv;
+};
+
+struct ParticleInstance {
+  glm::vec4 positionSize;
+  glm::vec4 color;
+  float rotation;
+  glm::vec4 uv;
+  glm::vec4 axis;  // xyz: stretch axis; w: 0 billboard, 1 stretched, 2 flat
+};
+
+struct BasicVertex {
+  glm::vec3 position;
+  glm::vec2 uv;
+  glm::vec4 color;
+};
+
+struct MeshRecord {
+  GLuint vao = 0, vbo = 0, ibo = 0;
+  GLsizei indexCount = 0;
+  // Bounding sphere in model space, for skipping instances out of view.
+  glm::vec3 centre{0};
+  float radius = 0;
+  bool live = false;
+  bool queued = false;
+  std::vector<MeshInstance> opaque;
+  std::vector<MeshInstance> translucent;
+  // Instances whose transform mirrors them (negative determinant) wind their
+  // triangles the other way round and are drawn with the front face flipped.
+  std::vector<MeshInstance> mirrored;
+  std::vector<MeshInstance> mirroredTranslucent;
+};
+
+struct TextureRecord {
+  GLuint id = 0;
+  int width = 0, height = 0;
+  bool live = false;
+};
+
+struct TargetRecord {
+  GLuint fbo = 0, depth = 0;
+  TextureId color = kNone;
+  int width = 0, height = 0;
+  bool live = false;
+};
+
+struct SpriteCommand {
+  TextureId texture;
+  SpriteInstance instance;
+};
+
+struct ParticleCommand {
+  TextureId texture;
+  Blend blend;
+  float depth;
+  ParticleInstance instance;
+};
+
+struct Run {
+  TextureId texture;
+  Blend blend;
+  GLint first;
+  GLsizei count;
+  Rect clip{0, 0, -1, -1};  // negative size: not clipped
+};
+
+inline bool SameClip(const Rect& a, const Rect& b) { return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h; }
+
+struct MeshRun {
+  MeshId mesh;
+  GLintptr offset;
+  GLsizei count;
+  bool mirrored;
+};
+
+struct Program {
+  GLuint id = 0;
+  GLint viewProj = -1;
+};
+
+// Grows a streaming buffer to hold size bytes and replaces its contents. The
+// old storage is orphaned first so that the driver need not wait for draws
+// that still read it.
+inline void Stream(GLuint buffer, GLsizeiptr& capacity, const void* data, GLsizeiptr size) {
+  glBindBuffer(GL_ARRAY_BUFFER, buffer);
+  if (size > capacity) capacity = std::max<GLsizeiptr>(size, capacity * 2);
+  glBufferData(GL_ARRAY_BUFFER, capacity, nullptr, GL_STREAM_DRAW);
+  if (size > 0) glBufferSubData(GL_ARRAY_BUFFER, 0, size, data);
+}
+
+inline void InstanceAttrib(GLuint location, GLint components, GLsizei stride, std::size_t offset) {
+  glEnableVertexAttribArray(location);
+  glVertexAttribPointer(location, components, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offset));
+  glVertexAttribDivisor(location, 1);
+}
+
+inline void SetBlend(Blend blend) {
+  switch (blend) {
+    case Blend::Alpha:
+      glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+      break;
+    case Blend::Additive:
+      glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
+      break;
+    case Blend::Premultiplied:
+      glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+      break;
+  }
+}
+
+inline bool IsAlphaGroup(Blend blend) { return blend != Blend::Additive; }
+
+
+inline void AppendRun(std::vector<Run>& runs, TextureId texture, Blend blend, std::size_t first, std::size_t count,
+               const Rect& clip = Rect{0, 0, -1, -1}) {
+  if (!runs.empty() && runs.back().texture == texture && runs.back().blend == blend &&
+      SameClip(runs.back().clip, clip) && static_cast<std::size_t>(runs.back().first + runs.back().count) == first) {
+    runs.back().count += static_cast<GLsizei>(count);
+    return;
+  }
+  runs.push_back({texture, blend, static_cast<GLint>(first), static_cast<GLsizei>(count), clip});
+}
+
+// Rows [first, last) of the one-channel glyph atlas as luminance-alpha pairs
+// (white, coverage), for contexts without texture swizzles. The buffer is
+// kept for the next upload, so only the first one allocates.
+inline const std::vector<std::uint8_t>& WhiteWithAlpha(const std::uint8_t* atlas, int first, int last) {
+  static std::vector<std::uint8_t> rows;
+  const std::size_t count = static_cast<std::size_t>(last - first) * FontAtlas::kSize;
+  rows.resize(count * 2);
+  const std::uint8_t* src = atlas + static_cast<std::size_t>(first) * FontAtlas::kSize;
+  for (std::size_t i = 0; i < count; ++i) {
+    rows[2 * i] = 255;
+    rows[2 * i + 1] = src[i];
+  }
+  return rows;
+}
+
+}  // namespace glr
+
+using namespace glr;  // NOLINT: the pass files are one renderer
+
+struct GlRenderer::State {
+  Program mesh, shadow, sprite, particle, basic, sky;
+  GLint meshEye = -1, meshHaze = -1, meshHazeRange = -1;
+  GLint skyInvViewProj = -1, skyEye = -1, skyZenith = -1, skyHorizon = -1;
+  GLuint skyVao = 0;
+  // The screen's scene is drawn into this multisampled buffer when the
+  // preset asks for smooth edges, and resolved into the window before the UI.
+  GLuint sceneFbo = 0, sceneColor = 0, sceneDepth = 0;
+  int sceneWidth = 0, sceneHeight = 0, sceneSamples = 0;
+  bool sceneBound = false;  // this frame's screen passes draw into it
+  GLint maxSamples = 0;
+  // The pass's sky and haze (SetSky), off until set.
+  bool skyOn = false;
+  bool skyDrawn = false;
+  glm::vec3 zenith{0}, horizon{0};
+  float hazeStart = 0, hazeEnd = 1;
+  GLint lightDir = -1, lightColor = -1, ambient = -1, camRight = -1, camUp = -1, particleEye = -1;
+  GLint particleGround = -1, particlePremultiplied = -1;
+  GLint pointCountLoc = -1, pointPosRangeLoc = -1, pointColorLoc = -1;
+  GLuint quadVbo = 0;
+  GLuint instanceVbo = 0, shadowVbo = 0, spriteVbo = 0, particleVbo = 0, basicVbo = 0;
+  GLsizeiptr instanceCap = 0, shadowCap = 0, spriteCap = 0, particleCap = 0, basicCap = 0;
+  GLuint shadowVao = 0, spriteVao = 0, particleVao = 0, basicVao = 0;
+  GLint maxTextureSize = 0;
+  TextureId white = kNone;
+  TextureId atlas = kNone;
+
+  std::vector<MeshRecord> meshes{1};
+  std::vector<TextureRecord> textures{1};
+  std::vector<TargetRecord> targets{1};
+
+  // The pass being recorded.
+  RenderTargetId target = kNone;
+  int width = 0, height = 0;
+  glm::mat4 viewProj{1};
+  glm::vec3 camRightVec{1, 0, 0}, camUpVec{0, 1, 0};
+  glm::vec3 eye{0};
+  // Height in pixels of the pass's viewport, and the world size of one
+  // pixel per unit of clip w (the depth of a perspective view), for ribbons.
+  float viewportHeight = 1;
+  float pixelPerClipW = 0;
+  // Planes (normal, distance) facing inward, in world space; none cut until
+  // a camera is set.
+  glm::vec4 frustum[6] = {glm::vec4(0, 0, 0, 1), glm::vec4(0, 0, 0, 1), glm::vec4(0, 0, 0, 1),
+                          glm::vec4(0, 0, 0, 1), glm::vec4(0, 0, 0, 1), glm::vec4(0, 0, 0, 1)};
+  DirectionalLight light;
+  PointLight points[GlRenderer::kMaxPointLights];
+  int pointCount = 0;
+
+  std::vector<MeshId> queuedMeshes;
+  std::vector<MeshInstance> instanceData;
+  std::vector<MeshRun> opaqueRuns, translucentRuns;
+  std::vector<ShadowInstance> shadows;
+  std::vector<SpriteCommand> sprites;
+  std::vector<SpriteInstance> spriteData;
+  std::vector<Run> spriteRuns;
+  std::vector<ParticleCommand> alphaParticles, additiveParticles;
+  std::vector<ParticleInstance> particleData;
+  std::vector<Run> particleRuns;
+  std::vector<BasicVertex> ribbonVerts;
+  std::vector<Run> ribbonRuns;
+  std::vector<BasicVertex> uiVerts;
+  std::vector<Run> uiRuns;
+  Rect uiClip{0, 0, -1, -1};
+  std::vector<BasicVertex> basicData;
+
+  GLuint TextureName(TextureId id) const {
+    if (id < textures.size() && textures[id].live) return textures[id].id;
+    return textures[white].id;
+  }
+};
+
+}  // namespace platform
