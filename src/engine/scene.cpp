@@ -28,6 +28,8 @@ void SceneManager::AddScene(std::string name, Builder builder) {
 
 bool SceneManager::HasScene(std::string_view name) { return Engine::Current().scenes().HasScene(name); }
 
+std::vector<std::string> SceneManager::SceneNames() { return Engine::Current().scenes().SceneNames(); }
+
 void SceneManager::LoadScene(std::string_view name) { Engine::Current().scenes().LoadScene(name); }
 
 void SceneManager::LoadSceneAsync(std::string_view name) { Engine::Current().scenes().LoadSceneAsync(name); }

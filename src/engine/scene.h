@@ -52,6 +52,8 @@ class SceneManager {
   // Registers (or replaces) the builder of a scene name.
   static void AddScene(std::string name, Builder builder);
   static bool HasScene(std::string_view name);
+  // Every registered name, in alphabetical order.
+  static std::vector<std::string> SceneNames();
   // An unknown name logs "Scene '<name>' is not registered" and changes
   // nothing.
   static void LoadScene(std::string_view name);

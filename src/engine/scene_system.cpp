@@ -442,6 +442,12 @@ void SceneSystem::AddScene(std::string name, SceneManager::Builder builder) {
 
 bool SceneSystem::HasScene(std::string_view name) const { return builders_.find(name) != builders_.end(); }
 
+std::vector<std::string> SceneSystem::SceneNames() const {
+  std::vector<std::string> names;
+  for (const auto& entry : builders_) names.push_back(entry.first);
+  return names;
+}
+
 void SceneSystem::LoadScene(std::string_view name) {
   if (!HasScene(name)) {
     Debug::LogError("Scene '" + std::string(name) + "' is not registered");

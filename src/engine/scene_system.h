@@ -68,6 +68,7 @@ class SceneSystem {
 
   void AddScene(std::string name, SceneManager::Builder builder);
   bool HasScene(std::string_view name) const;
+  std::vector<std::string> SceneNames() const;
   void LoadScene(std::string_view name);
   void LoadSceneAsync(std::string_view name);
   Event<Scene&>& sceneLoaded() { return sceneLoaded_; }

@@ -144,11 +144,17 @@ class Layout : public ::testing::TestWithParam<Case> {
   }
 };
 
-TEST_P(Layout, HomeCustomAndEditor) {
+// Every registered scene but those the tests below go through page by page.
+TEST_P(Layout, EveryOtherSceneAndItsPanels) {
   SceneHarness h(Options());
   h.platform().renderer().SetTextMetrics(&Fonts());
   LayoutCheck check(h);
-  for (const char* scene : {"Home", "Custom", "Editor"}) {
+  const std::vector<std::string> scenes = engine::SceneManager::SceneNames();
+  for (const char* known : {"Home", "Custom", "Editor"}) {
+    EXPECT_NE(std::find(scenes.begin(), scenes.end(), known), scenes.end()) << known;
+  }
+  for (const std::string& scene : scenes) {
+    if (scene == "Lobby" || scene == "Stat" || scene == "Game") continue;
     h.Load(scene);
     h.Frames(3);
     check.Check(scene);
@@ -159,7 +165,7 @@ TEST_P(Layout, HomeCustomAndEditor) {
         for (void (CustomUI::*tier)() : {&CustomUI::ShowSoldier, &CustomUI::ShowArmored, &CustomUI::ShowEpic}) {
           (ui->*tier)();
           h.Frame();
-          check.Check(std::string(scene) + ", nation " + std::to_string(nation));
+          check.Check(scene + ", nation " + std::to_string(nation));
         }
       }
     }
