@@ -190,8 +190,8 @@ bool FindPressPoint(const std::string& text, float& x, float& y) {
   bool found = false;
   ForEachReachableWidget([&](engine::GameObject& widget, const glm::vec2& centre) {
     if (!WidgetMatches(widget, text)) return true;
-    // The last match is the one drawn on top (a popup's button over the
-    // screen's own of the same name).
+    // Of several that a tap reaches, the last made: a popup's button rather
+    // than the screen's own of the same name.
     x = centre.x;
     y = centre.y;
     found = true;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <map>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -732,7 +733,10 @@ TEST_F(GameBinaryTest, ScriptsPlayTwoCampaignBattlesInARowInEnglishAndKorean) {
       {"campaign_en.script", "en_US.UTF-8", true},
       {"select_follow.script", "en_US.UTF-8", false},
       {"select_follow.script", "en_US.UTF-8", true},
+      {"retry_loop.script", "en_US.UTF-8", true},
   };
+  // What each run reports: its steps, frames and game time.
+  std::map<std::pair<std::string, bool>, std::string> summaries;
   int run = 0;
   for (const Row& row : rows) {
     // Every run starts from no stored progress.
@@ -748,10 +752,16 @@ TEST_F(GameBinaryTest, ScriptsPlayTwoCampaignBattlesInARowInEnglishAndKorean) {
     const int code = RunGame(args, env, {"LC_ALL", "LC_MESSAGES"}, Path("out.txt"));
     const std::string out = ReadAll(Path("out.txt"));
     EXPECT_EQ(code, 0) << row.script << " " << row.lang << "\n" << out;
-    EXPECT_NE(out.find(std::string("script ") + BS_SOURCE_DIR + "/tests/e2e/scripts/" + row.script + " passed"),
-              std::string::npos)
-        << out;
+    const std::string passed = std::string("script ") + BS_SOURCE_DIR + "/tests/e2e/scripts/" + row.script + " passed";
+    const std::size_t at = out.find(passed);
+    ASSERT_NE(at, std::string::npos) << out;
+    summaries[{row.script, row.headless}] = out.substr(at, out.find('\n', at) - at);
   }
+  // The game's clock, not the machine's: drawn or not, the same flow takes
+  // the same frames.
+  const std::string drawn = summaries[std::make_pair(std::string("campaign_en.script"), false)];
+  const std::string headless = summaries[std::make_pair(std::string("campaign_en.script"), true)];
+  EXPECT_EQ(drawn, headless);
 }
 
 TEST_F(GameBinaryTest, AScriptsFailedCheckNamesItsLineAndWhatIsOnScreen) {
