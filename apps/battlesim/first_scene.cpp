@@ -6,6 +6,7 @@
 #include "content/models/lineup_sheet.h"
 #include "content/scenes/scenes.h"
 #include "engine/scene.h"
+#include "setup/sample_battle.h"
 
 namespace app {
 
@@ -26,6 +27,11 @@ bool LoadFirstScene(const Options& options, DemoOptions demo, BattleSession& bat
   }
   if (!options.scene.empty() && !engine::SceneManager::HasScene(options.scene)) {
     std::fprintf(stderr, "battlesim: no scene named '%s' (see --help for the scenes)\n", options.scene.c_str());
+    return false;
+  }
+  // The battle scene on its own shows a sample battle rather than an empty field.
+  if (options.scene == "Game" && !setup::PrepareSampleBattle()) {
+    std::fputs("battlesim: the sample battle cannot be prepared (see the lines above)\n", stderr);
     return false;
   }
   const std::string first = !options.scene.empty() ? options.scene : options.demo ? kDemoScene : content::kFirstScene;

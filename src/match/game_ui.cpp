@@ -15,6 +15,7 @@
 #include "match/game_manager.h"
 #include "match/gem_table.h"
 #include "match/match_info.h"
+#include "match/side_names.h"
 #include "messaging/ads.h"
 #include "messaging/android_tool.h"
 #include "messaging/native_host.h"
@@ -114,10 +115,14 @@ void GameUI::HideMessage() {
 }
 
 // The rules pass their own strings ("胜利", "左边胜利"); the log keeps them,
-// the player reads the language table's text.
+// the player reads the language table's text. The sides' own wins read as
+// every screen names the sides (sides::WinsKey).
 void GameUI::End(const std::string& text) {
   engine::Debug::Log(">>>>> end: " + text);
-  SetText(_endMessage, Lang::Text(text));
+  std::string key = text;
+  if (text == "左边胜利" || text == "DOWN WIN") key = sides::WinsKey(game::SIDE::DOWN, false);
+  if (text == "右边胜利" || text == "UP WIN") key = sides::WinsKey(game::SIDE::UP, false);
+  SetText(_endMessage, Lang::Text(key));
 }
 
 void GameUI::GameStop() {

@@ -9,6 +9,7 @@
 #include "match/game_ui.h"
 #include "match/gem_table.h"
 #include "match/match_info.h"
+#include "match/side_names.h"
 #include "match/star_rating.h"
 #include "game/stat.h"
 #include "progress/game_data.h"
@@ -116,9 +117,7 @@ std::string WinPopup::ResultLine() {
       else key = timed ? "Level {0}: draw after {1} s" : "Level {0}: draw";
       return Lang::Format(key, {std::to_string(GameData::GetCurrentLevel()), seconds});
     default:
-      if (winner == game::SIDE::DOWN) key = timed ? "The bottom army wins after {0} s" : "The bottom army wins";
-      else if (winner == game::SIDE::UP) key = timed ? "The top army wins after {0} s" : "The top army wins";
-      else key = timed ? "Draw after {0} s" : "Draw";
+      key = sides::WinsKey(winner, timed);
       return Lang::Format(key, {seconds});
   }
 }
@@ -223,9 +222,9 @@ void WinPopup::FillStats() {
     game::SIDE side;
     const char* title;
     engine::Color color;
-  } sides[] = {{game::SIDE::DOWN, "Your army (bottom)", {0.55f, 0.75f, 1.0f, 1}},
-               {game::SIDE::UP, "Opponent (top)", {1.0f, 0.55f, 0.5f, 1}}};
-  for (const auto& s : sides) {
+  } rowsBySide[] = {{game::SIDE::DOWN, sides::Name(MatchInfo::_gameMode, game::SIDE::DOWN), {0.55f, 0.75f, 1.0f, 1}},
+                    {game::SIDE::UP, sides::Name(MatchInfo::_gameMode, game::SIDE::UP), {1.0f, 0.55f, 0.5f, 1}}};
+  for (const auto& s : rowsBySide) {
     const KindStats total = stats.Total(s.side);
     AddRow(*table, layout, row++,
            {Lang::Text(s.title), std::to_string(total.deployed), std::to_string(total.lost), std::to_string(total.kills),

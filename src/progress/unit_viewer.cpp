@@ -9,6 +9,7 @@
 #include "engine/ui.h"
 #include "game/stat.h"
 #include "progress/initializer.h"
+#include "progress/stat_ui.h"
 #include "setup/still_figure.h"
 #include "view/uid_extensions.h"
 
@@ -32,17 +33,38 @@ void UnitViewer::Awake() {
 void UnitViewer::Start() {
   angles_ = transform().localEulerAngles();
   CreateEpicList();
-  if (_uidList.empty()) return;
-  const int index = engine::Random::Range(0, static_cast<int>(_uidList.size()));
-  shown_ = _uidList[static_cast<size_t>(index)];
+  const StatUI* page = StatUI::Instance();
+  ShowNation(page != nullptr ? NationOfPage(page->nation()) : game::NATION::NONE);
+}
+
+game::NATION UnitViewer::NationOfPage(int index) { return index == 1 ? game::NATION::GER : game::NATION::USA; }
+
+void UnitViewer::ShowNation(game::NATION nation) {
+  nation_ = nation;
+  std::vector<game::UID> kinds;
+  for (game::UID uid : _uidList) {
+    if (nation == game::NATION::NONE || game::NationOf(uid) == nation) kinds.push_back(uid);
+  }
+  if (engine::GameObject* old = figure_.Get()) engine::GameObject::Destroy(old);
+  figure_ = nullptr;
+  shown_ = game::UID::None;
+  if (kinds.empty()) return;
+  const int index = engine::Random::Range(0, static_cast<int>(kinds.size()));
+  shown_ = kinds[static_cast<size_t>(index)];
   engine::GameObject* figure = setup::MakeStillFigure(shown_, glm::vec3(0), glm::quat(1, 0, 0, 0));
   figure->transform().SetParent(&transform(), false);
   figure->transform().SetLocalPosition(glm::vec3(0));
   figure->transform().SetLocalRotation(glm::quat(1, 0, 0, 0));
   figure->transform().SetLocalScale(_localScale);
+  figure_ = figure;
 }
 
 void UnitViewer::Update() {
+  // The showcase follows the catalogue's page: an epic kind of its nation.
+  if (const StatUI* page = StatUI::Instance()) {
+    const game::NATION nation = NationOfPage(page->nation());
+    if (nation != nation_) ShowNation(nation);
+  }
   angles_.y = std::fmod(angles_.y + ANGLE, 360.0f);
   transform().SetLocalEulerAngles(angles_);
 }

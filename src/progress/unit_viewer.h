@@ -1,7 +1,8 @@
 #pragma once
-// The catalogue's showcase: one epic kind, picked at random when the scene
-// opens, standing still as a child of the viewer and turning on the spot by
-// one degree per rendered frame. The list of epic kinds is built once per
+// The catalogue's showcase: one epic kind of the nation of the catalogue's
+// page, picked at random when the scene opens and again when the page's
+// nation changes, standing still as a child of the viewer and turning on the
+// spot by one degree per rendered frame. The list of epic kinds is built once per
 // process; with no epic kind in the balance table the showcase stays empty.
 #include <vector>
 
@@ -13,6 +14,7 @@
 
 namespace engine {
 class Camera;
+class GameObject;
 class RectTransform;
 }  // namespace engine
 
@@ -23,6 +25,10 @@ class UnitViewer : public engine::ComponentOf<UnitViewer> {
   static std::vector<game::UID> _uidList;
 
   static void CreateEpicList();
+  // The nation of the catalogue's page index (0 USA, 1 GER).
+  static game::NATION NationOfPage(int index);
+  // Shows a random epic kind of nation (NONE: of any nation).
+  void ShowNation(game::NATION nation);
   game::UID shown() const { return shown_; }
   float yaw() const { return angles_.y; }
 
@@ -33,6 +39,8 @@ class UnitViewer : public engine::ComponentOf<UnitViewer> {
 
  private:
   game::UID shown_ = game::UID::None;
+  game::NATION nation_ = game::NATION::NONE;
+  engine::WeakRef<engine::GameObject> figure_;
   // Kept here rather than read back from the rotation, whose angles are
   // ambiguous past a quarter turn.
   glm::vec3 angles_{0};

@@ -227,11 +227,25 @@ std::vector<UnitInfo> CustomManager::GetUnitInfos(const std::vector<UnitInfoObj>
   return infos;
 }
 
+game::NATION CustomManager::NationOf(const std::vector<UnitInfoObj>& list) {
+  // Most units decide; on a tie the nation of the first unit placed.
+  int usa = 0, ger = 0;
+  for (const UnitInfoObj& entry : list) {
+    const game::NATION nation = game::NationOf(entry.uid);
+    if (nation == game::NATION::USA) ++usa;
+    if (nation == game::NATION::GER) ++ger;
+  }
+  if (usa != ger) return usa > ger ? game::NATION::USA : game::NATION::GER;
+  return list.empty() ? game::NATION::NONE : game::NationOf(list.front().uid);
+}
+
 void CustomManager::StartPvE() {
   if (!ready_) return;
-  MatchInfo::Down().Init(PLAYER_MODE::AI, 0, "name1", 10, game::NATION::NONE,
+  // Each side flies the flag of the nation it fields.
+  MatchInfo::Down().Init(PLAYER_MODE::AI, 0, "name1", 10, NationOf(_downUnitInfoObj),
                          GetUnitInfos(_downUnitInfoObj, game::SIDE::DOWN));
-  MatchInfo::Up().Init(PLAYER_MODE::AI, 1, "name2", 10, game::NATION::NONE, GetUnitInfos(_upUnitInfoObj, game::SIDE::UP));
+  MatchInfo::Up().Init(PLAYER_MODE::AI, 1, "name2", 10, NationOf(_upUnitInfoObj),
+                       GetUnitInfos(_upUnitInfoObj, game::SIDE::UP));
   MatchInfo::Setting(GAME_MODE::CUSTOM, game::SIDE::DOWN);
   engine::SceneManager::LoadScene("Game");
 }

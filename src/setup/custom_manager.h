@@ -57,6 +57,9 @@ class CustomManager : public engine::ComponentOf<CustomManager, SceneSingleton<C
   int GetUnitCount(game::SIDE side) const;
   static std::vector<UnitInfo> GetUnitInfos(const std::vector<UnitInfoObj>& list, game::SIDE side);
   void StartPvE();
+  // The nation a side fields: the one most of its units belong to, the first
+  // unit's on a tie; NONE for an empty side.
+  static game::NATION NationOf(const std::vector<UnitInfoObj>& list);
 
   // Takes back the last placement or removal; false when there is none.
   bool Undo();

@@ -15,6 +15,8 @@
 #include "scene_harness.h"
 #include "setup/custom_manager.h"
 #include "setup/custom_ui.h"
+#include "setup/sample_battle.h"
+#include "setup/stage_file.h"
 #include "setup/editor_draft.h"
 
 namespace {
@@ -239,8 +241,10 @@ TEST(CustomScene, BattleStartsACustomMatchWithEveryUnitWherePlaced) {
   EXPECT_EQ(c.h.activeScene(), "Game");
   EXPECT_EQ(MatchInfo::_gameMode, GAME_MODE::CUSTOM);
   EXPECT_EQ(MatchInfo::_mySide, game::SIDE::DOWN);
-  EXPECT_EQ(MatchInfo::Down()._nation, game::NATION::NONE);
-  EXPECT_EQ(MatchInfo::Up()._nation, game::NATION::NONE);
+  // Each side flies the flag of the nation it fields.
+  EXPECT_EQ(MatchInfo::Down()._nation, game::NATION::USA);
+  EXPECT_EQ(MatchInfo::Up()._nation, game::NATION::USA);
+
   ASSERT_EQ(MatchInfo::Down()._unitInfos.size(), 1u);
   EXPECT_EQ(Xy(MatchInfo::Down()._unitInfos[0].pos), (std::pair<int, int>(-200, -1000)));
   ASSERT_EQ(MatchInfo::Up()._unitInfos.size(), 2u);
@@ -319,6 +323,46 @@ TEST(CustomScene, RememberedArmiesThatNoLongerReadAreDropped) {
     EXPECT_FALSE(engine::Settings::HasKey(CustomManager::LAST_ARMY_KEY)) << value;
     EXPECT_TRUE(c.h.log().Has(engine::LogLevel::Warning, ">>>>> remembered custom armies dropped: ", true)) << value;
   }
+}
+
+TEST(CustomScene, EachSideTakesTheNationMostOfItsUnitsBelongTo) {
+  Custom c;
+  using game::UID;
+  const struct {
+    std::vector<UID> kinds;
+    game::NATION nation;
+  } cases[] = {
+      {{}, game::NATION::NONE},
+      {{UID::G_Rifle}, game::NATION::GER},
+      {{UID::U_Rifle, UID::G_Rifle, UID::G_MG}, game::NATION::GER},
+      {{UID::U_Rifle, UID::G_Rifle}, game::NATION::USA},
+      {{UID::G_Tiger, UID::U_Rifle}, game::NATION::GER},
+      {{UID::U_Sherman, UID::U_Rifle, UID::G_Rifle}, game::NATION::USA},
+  };
+  for (const auto& k : cases) {
+    std::vector<UnitInfoObj> list;
+    for (UID uid : k.kinds) list.emplace_back(uid, d2::Vector(0, -100), nullptr);
+    EXPECT_EQ(CustomManager::NationOf(list), k.nation) << k.kinds.size();
+  }
+}
+
+TEST(SampleBattle, TheBattleSceneOnItsOwnShowsARealBattle) {
+  SceneHarness h;
+  ASSERT_TRUE(setup::PrepareSampleBattle()) << h.log().Dump();
+  EXPECT_EQ(MatchInfo::_gameMode, GAME_MODE::CUSTOM);
+  EXPECT_EQ(MatchInfo::Down()._nation, game::NATION::USA);
+  EXPECT_EQ(MatchInfo::Down()._unitInfos.size(), 7u);
+  // The opponent is the shipped first level's.
+  EXPECT_EQ(MatchInfo::Up()._unitInfos.size(), 6u);
+  EXPECT_EQ(MatchInfo::Up()._nation, game::NATION::GER);
+  for (const UnitInfo& unit : MatchInfo::Down()._unitInfos) {
+    EXPECT_TRUE(stage::IsDeployable(static_cast<int32_t>(unit.uid)));
+    EXPECT_LE(unit.pos._y, 0);
+  }
+  h.Load("Game");
+  h.RunFor(4);
+  EXPECT_EQ(h.Text("Canvas/Overlay/Scores/DownScore"), "7");
+  EXPECT_EQ(h.Text("Canvas/Overlay/Scores/UpScore"), "6");
 }
 
 }  // namespace

@@ -445,7 +445,7 @@ TEST(GameScene, CustomBattlePopupPaysNothing) {
   MatchInfo::_gameMode = GAME_MODE::CUSTOM;
   GameManager& manager = b.Start();
   ASSERT_TRUE(b.RunToEnd(manager));
-  EXPECT_EQ(b.h.Text("Canvas/Overlay/EndMessage"), "Left army wins");
+  EXPECT_EQ(b.h.Text("Canvas/Overlay/EndMessage"), "The lower army wins");
   EXPECT_TRUE(b.h.log().Has(">>>>> end: 左边胜利"));
   b.OpenPopup();
   EXPECT_EQ(b.h.Find(std::string(kPopup) + "/RewardInfo"), nullptr);
@@ -480,7 +480,7 @@ TEST(GameScene, ReplayShowsWhetherItKeptToItsRecord) {
     ASSERT_TRUE(b.RunToEnd(manager));
     EXPECT_EQ(manager.outcome()->frame, record->endFrame);
     EXPECT_EQ(b.h.Text("Canvas/Overlay/Replay"), tamper ? "Replay: out of sync at frame 100" : "Replay: in sync");
-    EXPECT_EQ(b.h.Text("Canvas/Overlay/EndMessage"), record->winner == SIDE::DOWN ? "Bottom army wins" : "Top army wins");
+    EXPECT_EQ(b.h.Text("Canvas/Overlay/EndMessage"), record->winner == SIDE::DOWN ? "The lower army wins" : "The upper army wins");
   }
 }
 

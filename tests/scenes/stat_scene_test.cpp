@@ -187,6 +187,23 @@ TEST(StatScene, ShowcaseTurnsAnEpicKind) {
   EXPECT_NEAR(std::fmod(viewer->yaw() - before + 360.0f, 360.0f), 10.0f, 1e-3f);
 }
 
+TEST(StatScene, ShowcaseShowsAnEpicKindOfThePagesNation) {
+  Catalogue c;
+  c.Open();
+  const auto* viewer = engine::GameObject::Find("UnitViewer")->GetComponent<UnitViewer>();
+  for (int round = 0; round < 4; ++round) {
+    const game::NATION page = c.ui().nation() == 1 ? game::NATION::GER : game::NATION::USA;
+    ASSERT_NE(viewer->shown(), game::UID::None) << round;
+    EXPECT_EQ(game::NationOf(viewer->shown()), page) << round << " " << game::ToString(viewer->shown());
+    EXPECT_EQ(game::Stat::Get(viewer->shown())->_tier, game::TIER::E);
+    EXPECT_EQ(engine::GameObject::Find("UnitViewer")->transform().childCount(), 1) << round;
+    const int before = c.ui().nation();
+    c.ui().StepNation(false);
+    c.h.Frames(2);
+    ASSERT_NE(c.ui().nation(), before);
+  }
+}
+
 TEST(StatScene, EscapeGoesHome) {
   Catalogue c;
   c.Open();

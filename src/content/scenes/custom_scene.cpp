@@ -12,6 +12,7 @@
 #include "engine/camera.h"
 #include "engine/game_object.h"
 #include "engine/ui.h"
+#include "match/side_names.h"
 #include "setup/custom_manager.h"
 #include "setup/custom_ui.h"
 #include "setup/deployment_view.h"
@@ -109,8 +110,8 @@ void BuildTop(GameObject& canvas, CustomUI& ui) {
     glm::vec2 anchor;
     Color color;
   } sides[] = {
-      {"Left army", "DownMoney", kBottomLeft, kDownColor},
-      {"Right army", "UpMoney", kBottomRight, kUpColor},
+      {sides::Name(GAME_MODE::CUSTOM, game::SIDE::DOWN), "DownMoney", kBottomLeft, kDownColor},
+      {sides::Name(GAME_MODE::CUSTOM, game::SIDE::UP), "UpMoney", kBottomRight, kUpColor},
   };
   for (const auto& side : sides) {
     const float x = side.anchor.x == 0 ? 10.0f : -10.0f;
@@ -171,7 +172,8 @@ void BuildBottom(GameObject& canvas, CustomUI& ui) {
     button.GetComponent<engine::Button>()->onClick.AddListener(unit, [unit] { unit->OnClick(); });
   }
   GameObject* hint = Panel(*bottomLeft, "Hint", kTopLeft, {kStrip, 30}, {242, 32}, Color(0, 0, 0, 0.45f));
-  Label(*hint, "Text", "Lower half: left army. Upper half: right army", kCenter, {kStrip, 30}, {0, 0}, 19);
+  Label(*hint, "Text", "Tap the lower half for the lower army, the upper half for the upper army", kCenter,
+        {kStrip, 30}, {0, 0}, 19);
 
   GameObject* bottomRight = MakeRect(canvas, "BottomRight", kBottomRight, {190, 210}, {-10, 10});
   engine::Button* battle =
@@ -185,8 +187,8 @@ void BuildBottom(GameObject& canvas, CustomUI& ui) {
   const glm::vec2 tool{92, 52};
   ui._undoBtn = SmallKey(KeyButton(*tools, "Undo", "Undo", kTopLeft, tool, {0, 0}, &ui, [&ui] { ui.Undo(); }), 19);
   SmallKey(KeyButton(*tools, "Clear", "Clear", kTopRight, tool, {0, 0}, &ui, [&ui] { ui.ClearAll(); }), 19);
-  SmallKey(KeyButton(*tools, "ClearLeft", "Clear left", kBottomLeft, tool, {0, 0}, &ui, [&ui] { ui.ClearLeft(); }), 17);
-  SmallKey(KeyButton(*tools, "ClearRight", "Clear right", kBottomRight, tool, {0, 0}, &ui, [&ui] { ui.ClearRight(); }), 17);
+  SmallKey(KeyButton(*tools, "ClearLeft", "Clear lower", kBottomLeft, tool, {0, 0}, &ui, [&ui] { ui.ClearLeft(); }), 17);
+  SmallKey(KeyButton(*tools, "ClearRight", "Clear upper", kBottomRight, tool, {0, 0}, &ui, [&ui] { ui.ClearRight(); }), 17);
 
   GameObject* line = Panel(canvas, "PopupMessage", kCenter, {560, 70}, {0, 0}, kDark);
   line->GetComponent<engine::Image>()->raycastTarget = false;

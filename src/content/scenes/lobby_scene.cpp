@@ -17,6 +17,7 @@
 #include "engine/ui.h"
 #include "game/enums.h"
 #include "messaging/native_host.h"
+#include "match/side_names.h"
 #include "messaging/no_ad_popup.h"
 #include "messaging/notification_center.h"
 #include "progress/level_control.h"
@@ -189,7 +190,9 @@ void BuildTopBar(GameObject& canvas, LobbyUI& ui, LobbyManager& manager) {
   engine::Image* enemyFlag = MakeImage(*enemy, "Flag", kTopLeft, {64, 42}, {8, -8}, Color(0, 0, 0, 0));
   enemyFlag->raycastTarget = false;
   ui._enemyFlag = enemyFlag;
-  Label(*enemy, "Caption", "Enemy", kTopRight, {126, 42}, {-8, -8}, 22, engine::TextAnchor::MiddleLeft)->bold = true;
+  Label(*enemy, "Caption", sides::Name(GAME_MODE::LEVEL, game::SIDE::UP), kTopRight, {126, 42}, {-8, -8}, 20,
+        engine::TextAnchor::MiddleLeft)
+      ->bold = true;
   ui._enemyText = MakeText(*enemy, "Units", "", kTopLeft, {196, 124}, {10, -54}, 17, engine::TextAnchor::UpperLeft);
 
   engine::Button* help = MakeButton(*right, "Help", "?", kTopRight, {88, 84}, {0, 0}, nullptr, {});
