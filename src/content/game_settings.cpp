@@ -85,9 +85,11 @@ bool TableHasColumn(const std::string& column) {
   return false;
 }
 
+// Hidden panels too, so that they open in the new language; a label whose
+// text the screen's code has replaced keeps it (LocalizedText::Refresh).
 void Relocalize() {
-  for (setup::LocalizedText* label : engine::GameObject::FindObjectsOfType<setup::LocalizedText>()) {
-    if (auto* text = label->gameObject().GetComponent<engine::Text>()) text->text = setup::Tr(label->key);
+  for (setup::LocalizedText* label : engine::GameObject::FindObjectsOfType<setup::LocalizedText>(true)) {
+    label->Refresh();
   }
 }
 
