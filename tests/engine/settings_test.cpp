@@ -11,6 +11,7 @@
 #include <functional>
 #include <random>
 #include <sqlite3.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -335,6 +336,42 @@ INSTANTIATE_TEST_SUITE_P(Cases, CorruptSettingsTest,
                                            CorruptCase{"TruncatedToHalf", TruncatedToHalf},
                                            CorruptCase{"TruncatedInsideTheHeader", TruncatedInsideTheHeader}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A sound store on a disk that takes no more bytes (a file size limit
+// stands in for a full disk): its test write fails, and it is neither moved
+// aside nor given up: its values are read, each write says it failed.
+TEST(SettingsStoreTest, AStoreThatCannotGrowIsKeptAndStillRead) {
+  TempDir dir;
+  const std::string path = dir.File("settings.db");
+  const std::vector<uint8_t> bytes = DatabaseFrom(path, kStoreRows);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{100, 100};
+    if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(5);
+    LogCapture log;
+    SettingsStore s(path);
+    EXPECT_TRUE(s.onDisk());
+    EXPECT_TRUE(s.movedAsidePath().empty()) << log.Dump();
+    EXPECT_EQ(log.lines().size(), 1u) << log.Dump();
+    EXPECT_TRUE(log.Has(LogLevel::Warning, "Settings: " + path + ": a test write failed (", true)) << log.Dump();
+    EXPECT_EQ(s.GetInt("1028457"), 7);
+    EXPECT_EQ(s.GetString("4900906"), "21,30,");
+    EXPECT_FALSE(s.SetInt("1028457", 8));
+    EXPECT_TRUE(log.Has(LogLevel::Error, "Settings: write to " + path + " failed", true)) << log.Dump();
+    _exit(::testing::Test::HasFailure() ? 1 : 0);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status)) << "the child died";
+  ASSERT_NE(WEXITSTATUS(status), 5) << "cannot limit the file size";
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "failures above are the child's";
+  EXPECT_EQ(Bytes(path), bytes);
+  SettingsStore s(path);
+  EXPECT_TRUE(s.movedAsidePath().empty());
+  EXPECT_EQ(s.GetInt("1028457"), 7);
+}
 
 TEST(SettingsStoreTest, UnopenablePathFallsBackToMemoryWithoutMovingAnything) {
   TempDir dir;
