@@ -133,7 +133,7 @@ void StatUI::StepNation(bool left) {
 void StatUI::OnNationChanged(int index) {
   if (index < 0 || index >= static_cast<int>(VIEW_CONSTANT::NATION_PREFIXES.size())) return;
   nation_ = index;
-  if (engine::Text* name = _nationText.Get()) name->text = index == 0 ? "USA" : "GER";
+  if (engine::Text* name = _nationText.Get()) name->text = Lang::Text(index == 0 ? "USA" : "GER");
   LoadUnits(VIEW_CONSTANT::NATION_PREFIXES[static_cast<size_t>(index)]);
   ApplyUnitCards();
   OnButtonClicked(0);

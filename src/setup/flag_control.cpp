@@ -2,6 +2,7 @@
 
 #include "engine/game_object.h"
 #include "engine/ui.h"
+#include "setup/ui_text.h"
 #include "view/res.h"
 
 void FlagControl::Start() {
@@ -35,5 +36,5 @@ void FlagControl::Show() {
     image->preserveAspect = true;
     image->color = engine::Color::White();
   }
-  if (engine::Text* label = _label.Get(); label != nullptr && index < _names.size()) label->text = _names[index];
+  if (engine::Text* label = _label.Get(); label != nullptr && index < _names.size()) label->text = setup::Tr(_names[index]);
 }

@@ -245,6 +245,7 @@ TEST_P(Layout, BattleAndItsResultPopup) {
     h.Load("Game");
     h.Frames(3);
     check.Check("Game");
+    check.CheckPanels("Game");
     GameManager* manager = GameManager::Instance();
     ASSERT_NE(manager, nullptr);
     ASSERT_TRUE(h.platform().RunUntil([&] { return manager->outcome().has_value(); }, 3000));

@@ -136,7 +136,7 @@ void BuildBottom(GameObject& canvas, CustomUI& ui) {
   FlagControl* flag = flags->AddComponent<FlagControl>();
   flag->_flagNames = {"USA_DOWN", "GER_DOWN"};
   flag->_names = {"USA", "GER"};
-  engine::Text* nation = MakeText(*nationBg, "Name", "USA", kBottom, {56, 44}, {0, 4}, 22);
+  engine::Text* nation = Label(*nationBg, "Name", "USA", kBottom, {56, 44}, {0, 4}, 22);
   nation->bold = true;
   flag->_label = nation;
   MakeButton(*nationBg, "Left", "<", kBottomLeft, {34, 40}, {4, 6}, flag, [flag] { flag->OnClicked(true); });

@@ -213,7 +213,7 @@ void BuildBottom(GameObject& canvas, LobbyUI& ui) {
   FlagControl* flag = flags->AddComponent<FlagControl>();
   flag->_flagNames = {"USA_DOWN", "GER_DOWN"};
   flag->_names = {"USA", "GER"};
-  engine::Text* nation = MakeText(*nationBg, "Name", "USA", kBottom, {56, 44}, {0, 4}, 22);
+  engine::Text* nation = Label(*nationBg, "Name", "USA", kBottom, {56, 44}, {0, 4}, 22);
   nation->bold = true;
   flag->_label = nation;
   MakeButton(*nationBg, "Left", "<", kBottomLeft, {34, 40}, {4, 6}, flag, [flag] { flag->OnClicked(true); });
@@ -338,7 +338,7 @@ void BuildPanels(GameObject& canvas, LobbyUI& ui) {
     element->Level->bold = true;
     engine::Image* lockMark = MakeImage(object, "Lock", kCenter, {120, 88}, {0, 0}, Color(0, 0, 0, 0.55f));
     lockMark->raycastTarget = false;
-    MakeText(lockMark->gameObject(), "Text", "LOCKED", kBottom, {120, 24}, {0, 4}, 15)->color = Color(1, 0.5f, 0.4f, 1);
+    Label(lockMark->gameObject(), "Text", "LOCKED", kBottom, {120, 24}, {0, 4}, 15)->color = Color(1, 0.5f, 0.4f, 1);
     element->Lock = lockMark;
     engine::Image* rating = MakeImage(object, "Rating", kBottom, {90, 20}, {0, 2}, Color(1, 1, 1, 0));
     rating->raycastTarget = false;

@@ -103,7 +103,7 @@ void BuildTop(GameObject& canvas, StatUI& ui) {
   KeyButton(canvas, "Home", "Home", kTopLeft, {120, 84}, {14, -10}, &ui, [&ui] { ui.LoadHome(); });
   GameObject* nation = Panel(canvas, "Nation", kTopLeft, {240, 84}, {144, -10});
   Label(*nation, "Caption", "Nation", kTop, {230, 24}, {0, -4}, 18);
-  engine::Text* name = MakeText(*nation, "Name", "USA", kBottom, {120, 50}, {0, 4}, 30);
+  engine::Text* name = Label(*nation, "Name", "USA", kBottom, {120, 50}, {0, 4}, 30);
   name->bold = true;
   ui._nationText = name;
   MakeButton(*nation, "Left", "<", kBottomLeft, {50, 50}, {8, 8}, &ui, [&ui] { ui.StepNation(true); });
