@@ -3,14 +3,49 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/camera.h"
 #include "engine/engine.h"
+#include "engine/game_object.h"
+#include "engine/transform.h"
 
 namespace engine {
+
+AudioPlacement AudioListener::Place(const glm::vec3& ear, const glm::vec3& right, const glm::vec3& forward,
+                                    float focus, const glm::vec3& point) {
+  AudioPlacement p;
+  const glm::vec3 d = point - ear;
+  if (!std::isfinite(d.x) || !std::isfinite(d.y) || !std::isfinite(d.z)) return p;
+  const float across = glm::dot(d, right);
+  const float ahead = glm::dot(d, forward);
+  const float bearing = std::sqrt(across * across + ahead * ahead);
+  // Straight ahead or right on the ear: centred.
+  if (bearing > 1e-4f) p.pan = std::clamp(across / bearing, -1.0f, 1.0f) * kPanWidth;
+  const float reference = std::isfinite(focus) && focus > 1 ? focus : kDefaultFocus;
+  const float ratio = glm::length(d) / reference;
+  if (ratio > 1) {
+    p.attenuation = std::max(kFloor, 1 / (1 + kRolloff * (ratio - 1)));
+    p.cutoff = std::max(kDullestHz, kBrightHz * std::pow(1 / ratio, 1.6f));
+  }
+  return p;
+}
+
+AudioPlacement AudioListener::PlaceForMainCamera(const glm::vec3& point) {
+  const Camera* camera = Camera::main();
+  if (!camera) return {};
+  const Transform& t = camera->transform();
+  const glm::vec3 ear = t.position();
+  const glm::vec3 forward = t.forward();
+  float focus = kDefaultFocus;
+  // Where the view meets the ground plane.
+  if (forward.y < -0.05f && ear.y > 0) focus = ear.y / -forward.y;
+  return Place(ear, t.right(), forward, focus, point);
+}
 
 AudioSource::AudioSource(const AudioSource& other)
     : ComponentOf<AudioSource>(other),
       clip(other.clip),
       playOnAwake(other.playOnAwake),
+      spatial(other.spatial),
       volume_(other.volume_),
       loop_(other.loop_),
       mute_(other.mute_) {}
@@ -50,6 +85,7 @@ void AudioSource::Play() {
   if (AudioOutput* out = Output()) {
     output_ = out;
     voice_ = out->Play(clip, start, EffectiveVolume(), loop_);
+    Place(true);
   } else {
     playingWithoutOutput_ = true;
     startFrame_ = start;
@@ -115,5 +151,15 @@ void AudioSource::OnEnable() {
 }
 
 void AudioSource::OnDisable() { Stop(); }
+
+void AudioSource::Update() { Place(false); }
+
+void AudioSource::Place(bool always) {
+  if (!spatial || !Live()) return;
+  const AudioPlacement p = AudioListener::PlaceForMainCamera(transform().position());
+  if (!always && p == placed_) return;
+  placed_ = p;
+  output_->SetPlacement(voice_, p);
+}
 
 }  // namespace engine

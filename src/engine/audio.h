@@ -10,14 +10,49 @@
 // false while paused; UnPause resumes a paused source and does nothing to a
 // stopped one; Stop rewinds. A non-looping source stops at the end of its
 // clip. Enabling a source with playOnAwake plays it; disabling it stops it.
+//
+// A spatial source is heard from its object's position: every rendered
+// frame (and at Play) the listener places it, and the output pans,
+// attenuates and dulls its voice accordingly. Other sources (music,
+// ambience, interface sounds) are heard as recorded.
 
 #include <memory>
+
+#include <glm/glm.hpp>
 
 #include "engine/assets.h"
 #include "engine/component.h"
 #include "engine/platform.h"
 
 namespace engine {
+
+// The ear of the scene: the main camera. A sound is panned by its bearing
+// across the view, and both its level and its brightness fall once it is
+// farther than the ground the camera looks at (the focus), so that what
+// is in view plays in full at any zoom and the far side of the field is
+// quieter and duller.
+struct AudioListener {
+  // The pan at the very side of the listener; less than 1 so that both
+  // ears still hear a sound off to one side, as from speakers.
+  static constexpr float kPanWidth = 0.85f;
+  // Level beyond the focus: 1 / (1 + kRolloff (d / focus - 1)), never
+  // below kFloor.
+  static constexpr float kRolloff = 1.2f;
+  static constexpr float kFloor = 0.06f;
+  // Low-pass corner beyond the focus: kBrightHz (focus / d)^1.6, never
+  // below kDullestHz.
+  static constexpr float kBrightHz = 20000.0f;
+  static constexpr float kDullestHz = 700.0f;
+  // The focus when the camera does not look down at the ground.
+  static constexpr float kDefaultFocus = 30.0f;
+
+  // Placement of a point for an ear at `ear` with unit axes `right` and
+  // `forward`, looking at ground `focus` units away.
+  static AudioPlacement Place(const glm::vec3& ear, const glm::vec3& right, const glm::vec3& forward, float focus,
+                              const glm::vec3& point);
+  // Placement of a point for the main camera; as recorded without one.
+  static AudioPlacement PlaceForMainCamera(const glm::vec3& point);
+};
 
 class AudioSource : public ComponentOf<AudioSource> {
  public:
@@ -28,6 +63,8 @@ class AudioSource : public ComponentOf<AudioSource> {
 
   std::shared_ptr<const AudioClip> clip;
   bool playOnAwake = true;
+  // Heard from its object's position (see AudioListener).
+  bool spatial = false;
 
   float volume() const { return volume_; }
   void SetVolume(float volume);
@@ -51,8 +88,11 @@ class AudioSource : public ComponentOf<AudioSource> {
  protected:
   void OnEnable() override;
   void OnDisable() override;
+  void Update() override;
 
  private:
+  // Tells the output where the voice is heard from, when that changed.
+  void Place(bool always);
   AudioOutput* Output() const;
   bool Live() const;
   float EffectiveVolume() const { return mute_ ? 0.0f : volume_; }
@@ -65,6 +105,7 @@ class AudioSource : public ComponentOf<AudioSource> {
   bool paused_ = false;
   bool playingWithoutOutput_ = false;
   int64_t startFrame_ = 0;
+  AudioPlacement placed_;
 };
 
 }  // namespace engine

@@ -37,6 +37,17 @@ class RenderBackend {
   virtual TextMetrics* textMetrics() { return nullptr; }
 };
 
+// Where a voice is heard from, as the listener places it: pan from -1 (hard
+// left) through 0 (centre) to 1 (hard right), a gain for its distance on
+// top of its volume, and the corner in Hz of a low-pass that dulls a far
+// sound (0: none). The default is a sound heard as recorded.
+struct AudioPlacement {
+  float pan = 0;
+  float attenuation = 1;
+  float cutoff = 0;
+  bool operator==(const AudioPlacement&) const = default;
+};
+
 // A mixer-facing sound output. Each playing source is a voice; the output
 // owns the play cursor of its voices (it advances them as it mixes, or, with
 // no device, by elapsed time). Positions are in frames of the clip.
@@ -50,6 +61,11 @@ class AudioOutput {
   virtual void SetVolume(VoiceId voice, float volume) = 0;
   virtual void SetLoop(VoiceId voice, bool loop) = 0;
   virtual void Seek(VoiceId voice, int64_t frame) = 0;
+  // An output that cannot place sounds plays them all as recorded.
+  virtual void SetPlacement(VoiceId voice, const AudioPlacement& placement) {
+    (void)voice;
+    (void)placement;
+  }
   // False once a non-looping voice reached its end or was stopped; a paused
   // voice still counts as existing (true).
   virtual bool Exists(VoiceId voice) const = 0;

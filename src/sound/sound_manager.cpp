@@ -231,7 +231,11 @@ void SoundManager::Finish() {
   if (_truckMoveSoundInfo) _truckMoveSoundInfo->Finish();
 }
 
-void SoundManager::Play(UID uid, TYPE type, engine::AudioSource* audio) {
+void SoundManager::Play(UID uid, TYPE type, engine::AudioSource* audio) { Request(uid, type, audio, nullptr); }
+
+void SoundManager::Play(UID uid, TYPE type, const glm::vec3& at) { Request(uid, type, nullptr, &at); }
+
+void SoundManager::Request(UID uid, TYPE type, engine::AudioSource* audio, const glm::vec3* at) {
   const int32_t value = static_cast<int32_t>(uid);
   if (value < 1 || value > 43) return;
   const TableEntry entry = Lookup(uid, type);
@@ -241,7 +245,7 @@ void SoundManager::Play(UID uid, TYPE type, engine::AudioSource* audio) {
   if (entry.direct) {
     PlayDirect(soundId, audio, *entry.clip, entry.vol);
   } else {
-    PlayPooled(soundId, *entry.clip, entry.vol);
+    PlayPooled(soundId, *entry.clip, entry.vol, at);
   }
 }
 
@@ -294,14 +298,15 @@ bool SoundManager::IsTimedClip(const engine::AudioClip* clip) {
   return clip->name == "ExplosionBig" || clip->name == "ExplosionMedium" || clip->name == "ExplosionSmall";
 }
 
-void SoundManager::PlayPooled(int32_t soundId, const std::shared_ptr<const engine::AudioClip>& clip, float vol) {
+void SoundManager::PlayPooled(int32_t soundId, const std::shared_ptr<const engine::AudioClip>& clip, float vol,
+                              const glm::vec3* at) {
   SoundInfo* info = nullptr;
   if (CheckDuplicate(soundId, info)) return;
   // Objects that went with an earlier scene are no use any more.
   std::erase_if(info->pool, [](const std::unique_ptr<SoundObject>& sound) { return !sound->Alive(); });
   for (auto& sound : info->pool) {
     if (sound->Playable()) {
-      sound->Play();
+      sound->PlayAt(at);
       return;
     }
   }
@@ -312,7 +317,7 @@ void SoundManager::PlayPooled(int32_t soundId, const std::shared_ptr<const engin
     sound = std::make_unique<SoundObject>(clip, vol, false);
   }
   info->pool.push_back(std::move(sound));
-  info->pool.back()->Play();
+  info->pool.back()->PlayAt(at);
 }
 
 void SoundManager::PlayDirect(int32_t soundId, engine::AudioSource* audio,
@@ -322,5 +327,7 @@ void SoundManager::PlayDirect(int32_t soundId, engine::AudioSource* audio,
   if (!audio) return;
   audio->clip = clip;
   audio->SetVolume(vol);
+  // The caller's own source flies with its shell.
+  audio->spatial = true;
   if (SFX_ENABLED) audio->Play();
 }

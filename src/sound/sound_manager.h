@@ -14,6 +14,8 @@
 #include <string_view>
 #include <vector>
 
+#include <glm/glm.hpp>
+
 #include "engine/assets.h"
 #include "engine/audio.h"
 #include "engine/component.h"
@@ -49,6 +51,8 @@ class SoundObject {
 
   // Plays from the start while effects are switched on.
   virtual void Play();
+  // Plays heard from a point of the field (or, without one, as recorded).
+  void PlayAt(const glm::vec3* at);
   void Stop();
   void Pause();
   void UnPause();
@@ -143,11 +147,16 @@ class SoundManager {
   // whistle); it may be null, and such a sound then stays silent.
   static void Play(game::UID uid, TYPE type, engine::AudioSource* audio = nullptr);
   static void Play(game::UID uid, TYPE type, engine::AudioSource& audio) { Play(uid, type, &audio); }
+  // The same, heard from a point of the field: the pooled sound object
+  // moves there. Within one simulation frame the first request of a sound
+  // id is the one heard, wherever the later ones were.
+  static void Play(game::UID uid, TYPE type, const glm::vec3& at);
   // Vehicle engine noise: id is the unit's id.
   static void PlaySingleton(game::UID uid, TYPE type, int32_t id);
   static void StopSingleton(game::UID uid, TYPE type, int32_t id);
 
-  static void PlayPooled(int32_t soundId, const std::shared_ptr<const engine::AudioClip>& clip, float vol);
+  static void PlayPooled(int32_t soundId, const std::shared_ptr<const engine::AudioClip>& clip, float vol,
+                         const glm::vec3* at = nullptr);
   static void PlayDirect(int32_t soundId, engine::AudioSource* audio,
                          const std::shared_ptr<const engine::AudioClip>& clip, float vol);
   // True when soundId already started in this simulation frame; otherwise
@@ -176,6 +185,7 @@ class SoundManager {
 
  private:
   static bool IsTimedClip(const engine::AudioClip* clip);
+  static void Request(game::UID uid, TYPE type, engine::AudioSource* audio, const glm::vec3* at);
   static SingletonSoundInfo* SingletonFor(game::UID uid, TYPE type);
 };
 

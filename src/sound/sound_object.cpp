@@ -2,6 +2,7 @@
 
 #include "engine/random.h"
 #include "engine/time.h"
+#include "engine/transform.h"
 #include "sound/sound_manager.h"
 
 namespace {
@@ -49,6 +50,14 @@ void SoundObject::PlaySource() {
 
 void SoundObject::Play() {
   if (SoundManager::SFX_ENABLED) PlaySource();
+}
+
+void SoundObject::PlayAt(const glm::vec3* at) {
+  if (engine::AudioSource* source = audio.Get()) {
+    source->spatial = at != nullptr;
+    if (at) source->transform().SetPosition(*at);
+  }
+  Play();
 }
 
 void SoundObject::Stop() {

@@ -71,7 +71,7 @@ void BallisticController::OnDie(game::ATTACK_TYPE attackType) {
   if (_type == TYPE::HOWITZER) {
     if (CameraShake* shake = CameraShake::Instance()) shake->ShakeTiny();
   }
-  SoundManager::Play(_unit->Uid(), SoundManager::TYPE::DIE, nullptr);
+  SoundManager::Play(_unit->Uid(), SoundManager::TYPE::DIE, transform().position());
   Hide();
   if (_whiteSmoke != nullptr) _whiteSmoke->Stop();
 }

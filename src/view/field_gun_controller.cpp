@@ -40,7 +40,7 @@ void FieldGunController::OnAttack(int rotation, int turretRotation, int fireAngl
   UnitController::OnAttack(rotation, turretRotation, fireAngle, fireCount);
   view_parts::SpawnAt(_fireParticle, _firePoint);
   if (_rebounder2 != nullptr) _rebounder2->StartRebound();
-  if (_unit->State() == game::STATE::STOP) SoundManager::Play(_unit->Uid(), SoundManager::TYPE::FIRE, nullptr);
+  if (_unit->State() == game::STATE::STOP) SoundManager::Play(_unit->Uid(), SoundManager::TYPE::FIRE, transform().position());
 }
 
 void FieldGunController::OnDie(game::ATTACK_TYPE attackType) {
@@ -49,7 +49,7 @@ void FieldGunController::OnDie(game::ATTACK_TYPE attackType) {
   Hide();
   SetShadows(false);
   for (engine::Animator* anim : _anims) view_parts::Play(anim, GetDeathAnim());
-  SoundManager::Play(_unit->Uid(), SoundManager::TYPE::DIE, nullptr);
+  SoundManager::Play(_unit->Uid(), SoundManager::TYPE::DIE, transform().position());
 }
 
 void FieldGunController::OnSetState(game::STATE state) {

@@ -46,7 +46,7 @@ void GunProjectileController::ExplodeWithCrater(game::BaseUnit* target, const d2
     MyPool::Instantiate(effect, Util::ToVector3(hitPos, target != nullptr ? hitHeight : 1), glm::quat(1, 0, 0, 0));
   }
   BombCraterController::Create(transform().position());
-  SoundManager::Play(_unit->Uid(), SoundManager::TYPE::DIE, nullptr);
+  SoundManager::Play(_unit->Uid(), SoundManager::TYPE::DIE, transform().position());
 }
 
 void CannonProjectileController::Awake() { SetUp(Str::CannonHit, Str::CannonDebris); }

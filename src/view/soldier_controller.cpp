@@ -49,7 +49,7 @@ void SoldierController::OnAttack(int rotation, int turretRotation, int fireAngle
       type == game::ATTACK_TYPE::C) {
     view_parts::SpawnAt(_fireParticle, _firePoint);
   }
-  if (_unit->State() == game::STATE::STOP) SoundManager::Play(_unit->Uid(), SoundManager::TYPE::FIRE, nullptr);
+  if (_unit->State() == game::STATE::STOP) SoundManager::Play(_unit->Uid(), SoundManager::TYPE::FIRE, transform().position());
 }
 
 void SoldierController::OnDie(game::ATTACK_TYPE attackType) {

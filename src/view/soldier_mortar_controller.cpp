@@ -36,7 +36,7 @@ void SoldierMortarController::OnAttack(int rotation, int turretRotation, int fir
   (void)fireCount;
   SetRotation(rotation);
   view_parts::SpawnAt(_fireParticle, _firePoint);
-  if (_unit->State() == game::STATE::STOP) SoundManager::Play(_unit->Uid(), SoundManager::TYPE::FIRE, nullptr);
+  if (_unit->State() == game::STATE::STOP) SoundManager::Play(_unit->Uid(), SoundManager::TYPE::FIRE, transform().position());
   if (_rebounder2 != nullptr) _rebounder2->StartRebound();
 }
 

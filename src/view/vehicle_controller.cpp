@@ -31,7 +31,7 @@ void VehicleViewBase::InitAfterFireParticle() {
 void VehicleViewBase::RecoilAndSound() {
   if (_rebounder != nullptr) _rebounder->StartRebound();
   if (_unit->State() == game::STATE::STOP || _fireSoundEveryTime) {
-    SoundManager::Play(_unit->Uid(), SoundManager::TYPE::FIRE, nullptr);
+    SoundManager::Play(_unit->Uid(), SoundManager::TYPE::FIRE, transform().position());
   }
 }
 
@@ -46,7 +46,7 @@ void VehicleViewBase::OnDie(game::ATTACK_TYPE attackType) {
   if (_deadObj) _deadObj->OnDie(t.position(), _unit->Id());
   if (!_ragdoll.empty()) RagDollController::Spawn(gameObject(), _unit->Id(), _ragdoll);
   BombCraterController::Create(t.position());
-  SoundManager::Play(_unit->Uid(), SoundManager::TYPE::DIE, nullptr);
+  SoundManager::Play(_unit->Uid(), SoundManager::TYPE::DIE, transform().position());
   if (CameraShake* shake = CameraShake::Instance()) shake->ShakeTiny();
   if (_brownSmoke != nullptr) {
     _brownSmoke->Release();

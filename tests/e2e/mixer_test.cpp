@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 namespace platform {
@@ -121,6 +122,87 @@ TEST(Mixer, AdvanceMovesPlayPositionsLikeMixing) {
   }
   EXPECT_FALSE(advanced[0].playing);
   EXPECT_DOUBLE_EQ(advanced[1].position, 3.0);
+}
+
+TEST(Mixer, PanWeighsTheChannelsAtTheSamePower) {
+  const Mixer mixer(1000, 2);
+  struct Row {
+    float pan, left, right;
+  };
+  const Row rows[] = {
+      {0.0f, 1.0f, 1.0f},
+      {-1.0f, std::sqrt(2.0f), 0.0f},
+      {1.0f, 0.0f, std::sqrt(2.0f)},
+      {-0.5f, std::sqrt(1.5f), std::sqrt(0.5f)},
+      {0.5f, std::sqrt(0.5f), std::sqrt(1.5f)},
+      {-7.0f, std::sqrt(2.0f), 0.0f},  // beyond the side: at the side
+  };
+  for (const Row& row : rows) {
+    std::vector<Voice> voices = {RampVoice(0.5f)};
+    voices[0].pan = row.pan;
+    const std::vector<float> out = Mix(mixer, voices, 4);
+    for (int f = 0; f < 4; ++f) {
+      EXPECT_FLOAT_EQ(out[f * 2], kRamp[f] * 0.5f * row.left) << row.pan << " frame " << f;
+      EXPECT_FLOAT_EQ(out[f * 2 + 1], kRamp[f] * 0.5f * row.right) << row.pan << " frame " << f;
+    }
+  }
+  // A mono output has no side to pan to.
+  const Mixer mono(1000, 1);
+  std::vector<Voice> voices = {RampVoice(1)};
+  voices[0].pan = -1;
+  EXPECT_FLOAT_EQ(Mix(mono, voices, 1)[0], kRamp[0]);
+}
+
+TEST(Mixer, AttenuationScalesAndAMovingSourceGlidesInsteadOfStepping) {
+  const Mixer mixer(1000, 2);
+  const std::vector<float> flat(1000, 0.5f);
+  Voice v;
+  v.clip = {flat.data(), static_cast<int>(flat.size()), 1, 1000};
+  v.playing = true;
+  v.attenuation = 0.5f;
+  std::vector<Voice> voices = {v};
+  std::vector<float> out = Mix(mixer, voices, 10);
+  for (float s : out) EXPECT_FLOAT_EQ(s, 0.25f);
+  // The source swings hard right: over the next block the left channel
+  // falls and the right rises frame by frame, ending where they belong.
+  voices[0].pan = 1;
+  voices[0].attenuation = 1;
+  out = Mix(mixer, voices, 10);
+  for (int f = 1; f < 10; ++f) {
+    EXPECT_LT(out[f * 2], out[(f - 1) * 2]) << f;
+    EXPECT_GT(out[f * 2 + 1], out[(f - 1) * 2 + 1]) << f;
+    EXPECT_LT(std::fabs(out[f * 2] - out[(f - 1) * 2]), 0.05f) << f;
+  }
+  EXPECT_NEAR(out[18], 0.0f, 1e-6f);
+  EXPECT_FLOAT_EQ(out[19], 0.5f * std::sqrt(2.0f));
+  out = Mix(mixer, voices, 3);
+  EXPECT_NEAR(out[0], 0.0f, 1e-6f);
+  EXPECT_FLOAT_EQ(out[1], 0.5f * std::sqrt(2.0f));
+}
+
+TEST(Mixer, CutoffDullsHighSoundsMoreThanLowOnes) {
+  const int rate = 48000;
+  const Mixer mixer(rate, 1);
+  auto rms = [&](float hz, float cutoff) {
+    std::vector<float> tone(rate / 4);
+    for (std::size_t i = 0; i < tone.size(); ++i) {
+      tone[i] = 0.5f * std::sin(2 * 3.14159265f * hz * static_cast<float>(i) / rate);
+    }
+    Voice v;
+    v.clip = {tone.data(), static_cast<int>(tone.size()), 1, rate};
+    v.playing = true;
+    v.cutoff = cutoff;
+    std::vector<Voice> voices = {v};
+    const std::vector<float> out = Mix(mixer, voices, rate / 4);
+    double sum = 0;
+    for (std::size_t i = out.size() / 2; i < out.size(); ++i) sum += static_cast<double>(out[i]) * out[i];
+    return std::sqrt(sum / static_cast<double>(out.size() / 2));
+  };
+  const double open = rms(5000, 0);
+  EXPECT_NEAR(open, 0.5 / std::sqrt(2.0), 1e-3);
+  EXPECT_NEAR(rms(5000, 30000), open, 1e-6) << "a corner above the band is no filter";
+  EXPECT_LT(rms(5000, 1000), 0.3 * open);
+  EXPECT_GT(rms(200, 1000), 0.9 * rms(200, 0));
 }
 
 TEST(Mixer, ConvertsToSixteenBitsWithClipping) {

@@ -1,6 +1,7 @@
 // The mix bus under overload: what a busy battle asks of the mixer.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <iterator>
@@ -41,13 +42,102 @@ TEST(MixBus, ManyLoudVoicesAreHeldBelowFullScaleWithoutWrapping) {
   std::vector<std::int16_t> pcm(out.size());
   Mixer::ToS16(out, pcm);
   for (size_t i = 0; i < out.size(); ++i) {
-    ASSERT_LE(std::fabs(out[i]), Mixer::kLimit + 1e-6f) << i;
+    // While the gain comes down the knee holds the sum under full scale;
+    // after that the limit itself holds.
+    ASSERT_LE(std::fabs(out[i]), 1.0f) << i;
+    if (i >= 2 * 50) {
+      ASSERT_LE(std::fabs(out[i]), Mixer::kLimit + 1e-6f) << i;
+    }
     // The square's sign survives: a sum of 9.6 did not wrap to a negative.
     const bool high = (i / 2 / 10) % 2 == 0;
     EXPECT_EQ(pcm[i] > 0, high) << i;
     EXPECT_NE(pcm[i], 0) << i;
   }
   EXPECT_LT(mixer.LimiterGain(), 0.1f);
+}
+
+// Loud inputs at the device's rate: the limiter's gain read after every
+// sample never moves by more than its bound, the output never passes full
+// scale, and once the attack is over it stays within the limit.
+TEST(MixBus, LimiterGainNeverStepsFromOneSampleToTheNext) {
+  constexpr int kRate = 48000;
+  struct Row {
+    const char* name;
+    std::vector<float> clip;
+    int voices;
+    float lowestAtMost;  // the gain must come down at least this far
+  };
+  auto tone = [](float amplitude, float hz, float seconds) {
+    std::vector<float> s(static_cast<size_t>(seconds * kRate));
+    for (size_t i = 0; i < s.size(); ++i) {
+      s[i] = amplitude * std::sin(2 * 3.14159265f * hz * static_cast<float>(i) / kRate);
+    }
+    return s;
+  };
+  auto bursts = [] {
+    // 30 ms at 0.9, 70 ms of silence, over and over: blast after blast.
+    std::vector<float> s(kRate / 2, 0.0f);
+    for (size_t i = 0; i < s.size(); ++i) {
+      if (i % 4800 < 1440) s[i] = (i / 24) % 2 ? 0.9f : -0.9f;
+    }
+    return s;
+  };
+  auto click = [] {
+    std::vector<float> s(kRate / 4, 0.0f);
+    s[100] = 1.0f;
+    s[101] = -1.0f;
+    return s;
+  };
+  const std::vector<Row> rows = {
+      {"a step to a sum of 9.6", std::vector<float>(kRate / 4, 0.8f), 12, 0.1f},
+      {"a loud low tone", tone(0.9f, 60, 0.4f), 4, 0.3f},
+      {"a loud high tone", tone(0.9f, 5000, 0.3f), 6, 0.2f},
+      {"bursts and gaps", bursts(), 5, 0.25f},
+      {"one huge click", click(), 40, 0.99f},
+      {"a sum of 40", std::vector<float>(kRate / 5, 1.0f), 40, 0.03f},
+  };
+  for (const Row& row : rows) {
+    const Mixer mixer(kRate, 2);
+    std::vector<Voice> voices(static_cast<size_t>(row.voices), Loud(row.clip, kRate));
+    for (Voice& v : voices) v.loop = false;
+    float gain = mixer.LimiterGain();
+    float lowest = 1, biggestStep = 0, peak = 0, settledPeak = 0;
+    std::vector<float> frame(2);
+    // Past the end, so that the recovery is read too.
+    const int frames = static_cast<int>(row.clip.size()) + kRate * 5 / 2;
+    for (int f = 0; f < frames; ++f) {
+      mixer.Mix(voices, frame);
+      const float now = mixer.LimiterGain();
+      biggestStep = std::max(biggestStep, std::fabs(now - gain));
+      gain = now;
+      lowest = std::min(lowest, now);
+      for (float s : frame) {
+        peak = std::max(peak, std::fabs(s));
+        if (f > kRate * 3 / 100) settledPeak = std::max(settledPeak, std::fabs(s));
+      }
+    }
+    EXPECT_LE(biggestStep, mixer.MaxGainStep() + 1e-7f) << row.name;
+    EXPECT_LT(mixer.MaxGainStep(), 0.02f) << row.name << ": a step of 2 % at most";
+    EXPECT_LE(lowest, row.lowestAtMost) << row.name << ": the limiter did work";
+    EXPECT_LE(peak, 1.0f) << row.name;
+    if (row.clip.size() > static_cast<size_t>(kRate / 10) && std::string(row.name) != "bursts and gaps") {
+      EXPECT_LE(settledPeak, Mixer::kLimit * 1.001f) << row.name << ": within a hundredth of a dB";
+    }
+    EXPECT_EQ(gain, 1.0f) << row.name << ": back to full once it is over";
+  }
+}
+
+TEST(MixBus, KneeIsTheIdentityUpToTheLimitThenBendsBelowFullScale) {
+  for (float x : {0.0f, 0.3f, -0.5f, Mixer::kLimit, -Mixer::kLimit}) EXPECT_EQ(Mixer::Knee(x), x);
+  float previous = Mixer::kLimit;
+  for (float x : {0.95f, 1.2f, 2.0f, 10.0f, 1e6f, std::numeric_limits<float>::infinity()}) {
+    const float y = Mixer::Knee(x);
+    EXPECT_GE(y, previous) << x;
+    EXPECT_LE(y, 1.0f) << x;
+    EXPECT_EQ(Mixer::Knee(-x), -y) << x;
+    previous = y;
+  }
+  EXPECT_EQ(Mixer::Knee(std::numeric_limits<float>::quiet_NaN()), 0.0f);
 }
 
 TEST(MixBus, QuietMixPassesUntouchedAndGainRecoversAfterOverload) {

@@ -2,10 +2,12 @@
 // of about forty units fight headless; every unit has a view that asks the
 // sound manager for its sounds exactly when the game's views do (a shot
 // from a standing unit, a death, an explosion, a vehicle setting off or
-// halting, a mortar shell's last two seconds), and the engine's sources are
-// mixed by the game's own mixer at the device's rate, as the speakers
-// would get it. Writes the mix as 16-bit stereo and prints its peak level
-// and how hard the mix bus limiter had to work.
+// halting, a mortar shell's last two seconds), each from where the unit
+// stands, heard from the battle scene's opening viewpoint; the engine's
+// sources are mixed by the game's own mixer at the device's rate, as the
+// speakers would get it. Writes the mix as 16-bit stereo and prints its
+// peak level, how hard the mix bus limiter had to work and the stereo
+// image (RMS per channel, correlation of left and right).
 #include <algorithm>
 #include <climits>
 #include <cmath>
@@ -20,9 +22,11 @@
 
 #include "engine/assets.h"
 #include "engine/audio.h"
+#include "engine/camera.h"
 #include "engine/engine.h"
 #include "engine/game_object.h"
 #include "engine/resources.h"
+#include "engine/transform.h"
 #include "game/base_unit.h"
 #include "game/stat.h"
 #include "match/headless_match.h"
@@ -67,6 +71,13 @@ class RecordingOutput final : public engine::AudioOutput {
   void SetLoop(VoiceId id, bool loop) override {
     if (const int i = Find(id); i >= 0) voices_[i].loop = loop;
   }
+  void SetPlacement(VoiceId id, const engine::AudioPlacement& p) override {
+    if (const int i = Find(id); i >= 0) {
+      voices_[i].pan = p.pan;
+      voices_[i].attenuation = p.attenuation;
+      voices_[i].cutoff = p.cutoff;
+    }
+  }
   void Seek(VoiceId id, int64_t frame) override {
     if (const int i = Find(id); i >= 0) voices_[i].position = static_cast<double>(frame);
   }
@@ -88,12 +99,16 @@ class RecordingOutput final : public engine::AudioOutput {
     // The same voices far below the limit, to read what the sum would have
     // been without the limiter.
     std::vector<platform::Voice> copy = voices_;
+    // Ramps start from the gains this mixer reached, not the loud one's.
+    for (platform::Voice& v : copy) v.mixed = false;
     std::vector<float> quiet(static_cast<size_t>(frames) * 2);
     quiet_.Mix(copy, quiet);
     for (float s : quiet) rawPeak_ = std::max(rawPeak_, std::fabs(s) / kQuiet);
     mixer_.Mix(voices_, std::span<float>(mix_.data() + at, static_cast<size_t>(frames) * 2));
     minGain_ = std::min(minGain_, mixer_.LimiterGain());
-    if (mixer_.LimiterGain() < 0.94f) limitedFrames_ += frames;
+    // Read after every engine frame: the share of 40 ms blocks that end
+    // with more than 0.5 dB of gain reduction.
+    if (mixer_.LimiterGain() < 0.944f) limitedFrames_ += frames;
     size_t playing = 0;
     for (size_t i = voices_.size(); i-- > 0;) {
       if (!voices_[i].playing) {
@@ -150,33 +165,42 @@ bool IsProjectile(UID uid) {
   return uid == UID::GunProjectile || uid == UID::CannonProjectile || uid == UID::RocketProjectile;
 }
 
+glm::vec3 World(const d2::Vector& v, int height = 0) {
+  // The views' scale: a hundredth of a world unit per simulation unit.
+  return {static_cast<float>(v._x) / 100, static_cast<float>(height) / 100, static_cast<float>(v._y) / 100};
+}
+
 // Hears what a unit's view would make heard, and nothing else.
 class EarView final : public game::IUnitView {
  public:
-  void OnInit(game::BaseUnit* unit, const d2::Vector&, int, int) override {
+  void OnInit(game::BaseUnit* unit, const d2::Vector& pos, int, int altitude) override {
     _unit = unit;
+    _at = World(pos, altitude);
     if (_unit->Uid() == UID::MortarShell && !_audio) {
       _audio = engine::GameObject::Create("Shell")->AddComponent<engine::AudioSource>();
       _audio->playOnAwake = false;
     }
   }
-  void OnMove(const d2::Vector&, int) override {}
-  void OnStop(const d2::Vector&) override {}
+  void OnMove(const d2::Vector& pos, int altitude) override {
+    _at = World(pos, altitude);
+    if (_audio) _audio->transform().SetPosition(_at);
+  }
+  void OnStop(const d2::Vector& pos) override { _at = World(pos); }
   void OnRotate(int, int) override {}
   void OnAttack(int, int, int, int) override {
     const UID uid = _unit->Uid();
     if (IsShell(uid)) {
       if (_audio) SoundManager::Play(uid, SoundManager::TYPE::MOVE, _audio);
     } else if (_unit->State() == game::STATE::STOP) {
-      SoundManager::Play(uid, SoundManager::TYPE::FIRE);
+      SoundManager::Play(uid, SoundManager::TYPE::FIRE, _at);
     }
   }
   void OnDie(game::ATTACK_TYPE) override {
-    if (!IsProjectile(_unit->Uid())) SoundManager::Play(_unit->Uid(), SoundManager::TYPE::DIE);
+    if (!IsProjectile(_unit->Uid())) SoundManager::Play(_unit->Uid(), SoundManager::TYPE::DIE, _at);
   }
   void OnDestroyUnit() override {}
-  void OnExplode(game::BaseUnit*, const d2::Vector&, int) override {
-    SoundManager::Play(_unit->Uid(), SoundManager::TYPE::DIE);
+  void OnExplode(game::BaseUnit*, const d2::Vector& hit, int height) override {
+    SoundManager::Play(_unit->Uid(), SoundManager::TYPE::DIE, World(hit, height));
   }
   void OnHit(int, int, int, bool) override {}
   void OnSetState(game::STATE state) override {
@@ -191,7 +215,42 @@ class EarView final : public game::IUnitView {
  private:
   game::BaseUnit* _unit = nullptr;
   engine::AudioSource* _audio = nullptr;
+  glm::vec3 _at{0};
 };
+
+// The battle scene's camera rig at its first viewpoint: the pivot on the
+// ground at (14, 0, 0) turned -90 degrees, tilted 20 degrees down, the
+// camera 30 units behind the pivot.
+void PlaceCamera() {
+  engine::GameObject* rig = engine::GameObject::Create("MyCamera");
+  engine::GameObject* tilt = engine::GameObject::Create("Tilt", &rig->transform());
+  engine::GameObject* eye = engine::GameObject::Create("Camera", &tilt->transform());
+  eye->SetTag("MainCamera");
+  eye->AddComponent<engine::Camera>();
+  rig->transform().SetPosition({14, 0, 0});
+  rig->transform().SetEulerAngles({0, -90, 0});
+  tilt->transform().SetLocalEulerAngles({20, 0, 0});
+  eye->transform().SetLocalPosition({0, 0, -30});
+}
+
+struct StereoImage {
+  double left = 0, right = 0, correlation = 0;
+};
+
+StereoImage Measure(const std::vector<float>& mix) {
+  double ll = 0, rr = 0, lr = 0;
+  for (size_t i = 0; i + 1 < mix.size(); i += 2) {
+    ll += static_cast<double>(mix[i]) * mix[i];
+    rr += static_cast<double>(mix[i + 1]) * mix[i + 1];
+    lr += static_cast<double>(mix[i]) * mix[i + 1];
+  }
+  const double n = std::max<double>(1, static_cast<double>(mix.size() / 2));
+  StereoImage s;
+  s.left = std::sqrt(ll / n);
+  s.right = std::sqrt(rr / n);
+  s.correlation = ll > 0 && rr > 0 ? lr / std::sqrt(ll * rr) : 1;
+  return s;
+}
 
 class EarFactory final : public game::IUnitViewFactory {
  public:
@@ -252,7 +311,12 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: battle_mix OUT.wav [SECONDS]\n");
     return 2;
   }
-  const double seconds = argc > 2 ? std::atof(argv[2]) : 40;
+  char* end = nullptr;
+  const double seconds = argc > 2 ? std::strtod(argv[2], &end) : 40;
+  if (argc > 2 && (end == argv[2] || *end != '\0' || !(seconds > 0 && seconds <= 3600))) {
+    std::fprintf(stderr, "battle_mix: SECONDS must be a number of seconds from 0 to 3600, not '%s'\n", argv[2]);
+    return 2;
+  }
   // The output outlives the engine, whose teardown still stops sounds.
   RecordingOutput output;
   engine::Engine engine(engine::EngineConfig{BS_ASSET_DIR, ":memory:"});
@@ -279,6 +343,7 @@ int main(int argc, char** argv) {
                        {UID::G_StugIII, 1}, {UID::G_Wespe, 2}, {UID::G_Sig33, 1}})));
   MatchInfo::Setting(GAME_MODE::CUSTOM, game::SIDE::DOWN, 1);
 
+  PlaceCamera();
   EarFactory factory;
   SoundService sound;
   MatchServices services;
@@ -316,6 +381,9 @@ int main(int argc, char** argv) {
   std::printf("limiter: lowest gain %.3f (%.1f dB), more than 0.5 dB of reduction during %.1f%% of the time, %ld samples at the limit\n",
               output.minGain(), 20 * std::log10(output.minGain()),
               100.0 * static_cast<double>(output.limitedFrames()) / (static_cast<double>(mix.size()) / 2), atLimit);
+  const StereoImage image = Measure(mix);
+  std::printf("stereo: left RMS %.1f dBFS, right RMS %.1f dBFS, L/R correlation %.3f\n",
+              20 * std::log10(image.left + 1e-12), 20 * std::log10(image.right + 1e-12), image.correlation);
   std::printf("without the limiter the sum would have peaked at %.3f (%.1f dBFS)\nstarts:", output.rawPeak(),
               20 * std::log10(output.rawPeak() + 1e-12));
   for (const auto& [name, count] : output.plays()) std::printf(" %s %d", name.c_str(), count);

@@ -60,6 +60,14 @@ void MixerOutput::Seek(VoiceId voice, int64_t frame) {
   if (i >= 0) voices_[i].position = static_cast<double>(std::clamp<int64_t>(frame, 0, voices_[i].clip.frames));
 }
 
+void MixerOutput::SetPlacement(VoiceId voice, const engine::AudioPlacement& placement) {
+  const int i = Find(voice);
+  if (i < 0) return;
+  voices_[i].pan = placement.pan;
+  voices_[i].attenuation = placement.attenuation;
+  voices_[i].cutoff = placement.cutoff;
+}
+
 bool MixerOutput::Exists(VoiceId voice) const {
   const int i = Find(voice);
   return i >= 0 && voices_[i].playing;

@@ -25,6 +25,7 @@ class MixerOutput : public engine::AudioOutput {
   void SetVolume(VoiceId voice, float volume) override;
   void SetLoop(VoiceId voice, bool loop) override;
   void Seek(VoiceId voice, int64_t frame) override;
+  void SetPlacement(VoiceId voice, const engine::AudioPlacement& placement) override;
   bool Exists(VoiceId voice) const override;
   int64_t Position(VoiceId voice) const override;
   void Advance(double seconds) override;
