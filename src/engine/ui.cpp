@@ -180,7 +180,10 @@ const TextFitResult& Text::Layout(const Rect& screenRect, float scale) const {
   }
   TextFitRequest request;
   request.fontSize = fontSize * scale;
-  request.minFontSize = (minFontSize > 0 ? minFontSize : fontSize * kDefaultMinFontShare) * scale;
+  // Never below what a screen shows legibly, unless the label asks for less
+  // from the start.
+  request.minFontSize = std::min(request.fontSize, std::max(kMinReadablePixels,
+                                 (minFontSize > 0 ? minFontSize : fontSize * kDefaultMinFontShare) * scale));
   request.maxLines = maxLines;
   request.wrap = wrap;
   request.bold = bold;

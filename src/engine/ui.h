@@ -103,8 +103,9 @@ class Image : public ComponentOf<Image, Graphic> {
 };
 
 // A label. With fit set it keeps to its rectangle (FitText): drawn at
-// fontSize when the text fits, smaller down to minFontSize when it does not,
-// and cut with an ellipsis below that, in at most maxLines lines (0: as many
+// fontSize when the text fits, smaller down to minFontSize (and never below
+// kMinReadablePixels on screen) when it does not, and cut with an ellipsis
+// below that, in at most maxLines lines (0: as many
 // as the rectangle holds; without wrap only the text's own line breaks
 // count). Without fit the text is drawn at fontSize whatever its length.
 class Text : public ComponentOf<Text, Graphic> {
@@ -120,6 +121,8 @@ class Text : public ComponentOf<Text, Graphic> {
   int maxLines = 0;
 
   static constexpr float kDefaultMinFontShare = 0.6f;
+  // The floor in screen pixels whatever the canvas scale.
+  static constexpr float kMinReadablePixels = 8.0f;
 
   void CollectUi(RenderFrame& frame, const Rect& screenRect, float scale, const Rect& clip) const override;
   // How the text lays out in a rectangle of screen pixels at a canvas scale,

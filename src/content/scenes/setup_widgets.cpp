@@ -34,11 +34,11 @@ engine::Button* BuildUnitCard(engine::GameObject& strip, const std::string& name
   engine::GameObject* card =
       Panel(strip, name, kTopLeft, {kCardWidth, kCardHeight}, offset, UnitButton::UNSELECTED_COLOR);
   engine::Image* picture =
-      MakeImage(*card, "Button", kTop, {kCardWidth - 10, 96}, {0, -5}, engine::Color(0.22f, 0.24f, 0.19f, 1));
+      MakeImage(*card, "Button", kTop, {kCardWidth - 10, 92}, {0, -5}, engine::Color(0.22f, 0.24f, 0.19f, 1));
   engine::Button* button = picture->gameObject().AddComponent<engine::Button>();
   // A long name takes two smaller lines rather than running into the next
-  // card.
-  engine::Text* title = MakeText(*card, "Name", "", kBottom, {kCardWidth - 4, 28}, {0, 27}, 15);
+  // card; the box holds two legible lines on the smallest windows.
+  engine::Text* title = MakeText(*card, "Name", "", kBottom, {kCardWidth - 4, 32}, {0, 27}, 15);
   title->maxLines = 2;
   engine::GameObject* plate =
       Panel(*card, "Image", kBottom, {kCardWidth - 10, 24}, {0, 4}, UnitButton::PLATE_ENABLE);
