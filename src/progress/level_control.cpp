@@ -81,10 +81,15 @@ void LevelElement::Start() {
 void LevelElement::ShowRating() {
   engine::Image* rating = Rating.Get();
   if (!rating) return;
+  // An unlocked level shows its three stars, the ones not yet won dim; a
+  // locked one shows its lock instead.
   const int32_t stars = GameData::GetRating(elementLevel);
-  rating->gameObject().SetActive(stars > 0);
+  const bool unlocked = elementLevel <= GameData::GetLastLevel();
+  rating->gameObject().SetActive(unlocked);
   if (engine::Text* text = rating->gameObject().GetComponentInChildren<engine::Text>()) {
-    text->text = GameData::RatingText(stars);
+    const std::string won = GameData::RatingText(stars);
+    text->text = stars > 0 ? won : "\u2606\u2606\u2606";
+    text->color = stars > 0 ? engine::Color(1, 237.0f / 255, 0, 1) : engine::Color(0.6f, 0.6f, 0.55f, 1);
   }
 }
 

@@ -45,8 +45,8 @@ class LevelElement : public engine::ComponentOf<LevelElement> {
   void Start() override;
 
  private:
-  // Shows Rating, with the level's stars on its text child, once the level
-  // has a rating; hides it otherwise.
+  // Shows Rating on an unlocked level, with its stars out of three on its
+  // text child (the ones not won dim); hides it on a locked one.
   void ShowRating();
 };
 

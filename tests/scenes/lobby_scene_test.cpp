@@ -360,6 +360,62 @@ TEST(LobbyScene, LevelMapChoosesUnlockedLevelsOnly) {
   EXPECT_EQ(l.h.activeScene(), "Home");
 }
 
+TEST(LobbyScene, LevelMapShowsEveryLevelsNumberStarsAndLockClearOfTheCloseButton) {
+  for (const glm::ivec2 size : {glm::ivec2(1280, 720), glm::ivec2(800, 600), glm::ivec2(720, 1280)}) {
+    HarnessOptions options;
+    options.width = size.x;
+    options.height = size.y;
+    Lobby l(options);
+    engine::Settings::SetInt(GameData::LastLevel, 12);
+    engine::Settings::SetInt(GameData::CurrentLevel, 7);
+    GameData::SetRating(3, 2);
+    GameData::SetRating(11, 3);
+    l.Open();
+    l.h.TapWidget("Canvas/TopLeft/Map");
+    l.h.Frame();
+    const std::string at = std::to_string(size.x) + "x" + std::to_string(size.y);
+    const auto rect = [&](const std::string& path) {
+      engine::GameObject* object = l.h.Find(path);
+      EXPECT_NE(object, nullptr) << path;
+      return object ? object->GetComponent<engine::RectTransform>()->GetScreenRect() : engine::Rect{};
+    };
+    const auto overlap = [](const engine::Rect& a, const engine::Rect& b) {
+      return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+    };
+    const engine::Rect panel = rect("Canvas/LevelMap");
+    const engine::Rect close = rect("Canvas/LevelMap/Close");
+    EXPECT_GE(panel.y, -0.5f) << at;
+    EXPECT_LE(panel.y + panel.height, static_cast<float>(size.y) + 0.5f) << at;
+    std::vector<engine::Rect> buttons;
+    for (int n = 1; n <= 40; ++n) {
+      const std::string level = "Canvas/LevelMap/Level" + std::to_string(n);
+      const engine::Rect r = rect(level);
+      EXPECT_FALSE(overlap(r, close)) << at << " level " << n;
+      EXPECT_GE(r.x, panel.x) << at << " level " << n;
+      EXPECT_LE(r.x + r.width, panel.x + panel.width) << at << " level " << n;
+      EXPECT_GE(r.y, panel.y) << at << " level " << n;
+      EXPECT_LE(r.y + r.height, panel.y + panel.height) << at << " level " << n;
+      for (const engine::Rect& other : buttons) EXPECT_FALSE(overlap(r, other)) << at << " level " << n;
+      buttons.push_back(r);
+      EXPECT_EQ(l.h.Text(level + "/Level"), std::to_string(n));
+      EXPECT_EQ(l.h.Find(level + "/Lock") != nullptr, n > 12) << at << " level " << n;
+      EXPECT_EQ(l.h.Find(level + "/Pin") != nullptr, n == 7) << at << " level " << n;
+      if (n <= 12) {
+        const std::string stars = n == 3 ? "\u2605\u2605\u2606" : n == 11 ? "\u2605\u2605\u2605" : "\u2606\u2606\u2606";
+        EXPECT_EQ(l.h.Text(level + "/Rating/Stars"), stars) << at << " level " << n;
+      } else {
+        EXPECT_EQ(l.h.Find(level + "/Rating"), nullptr) << at << " level " << n;
+      }
+    }
+    // The levels read in order, ten to a row: each next one right of or below the last.
+    for (size_t i = 1; i < buttons.size(); ++i) {
+      const bool right = buttons[i].x > buttons[i - 1].x && std::abs(buttons[i].y - buttons[i - 1].y) < 1;
+      const bool below = buttons[i].y < buttons[i - 1].y;
+      EXPECT_TRUE(right || below) << at << " level " << i + 1;
+    }
+  }
+}
+
 TEST(LobbyScene, BattleHandsBothArmiesToTheMatch) {
   Lobby l;
   l.Open();

@@ -225,6 +225,7 @@ void BuildCustomScene(engine::Scene&) {
   engine::Button* view = KeyButton(*canvas, "ViewToggle", DeploymentView::kWholeFieldKey, kTopRight, {210, 84},
                                    {-200, -10}, framing, [framing] { framing->ToggleOverview(); });
   framing->toggleLabel = view->transform().Find("Text")->gameObject().GetComponent<engine::Text>();
+  framing->toggleLabel->fontSize = 20;
   framing->topUnits = kTopBar;
   framing->bottomUnits = kBottomStrip;
   canvas->AddComponent<CustomLayout>()->framing = framing;

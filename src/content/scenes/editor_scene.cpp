@@ -61,7 +61,7 @@ void EditorLayout::Apply() {
     PlaceWidget(root, "UICanvas/TopCanvas/Buttons", kTopLeft, {640, 84}, {0, -94});
     PlaceWidget(root, "RightCanvas", kTopLeft, {560, 48}, {14, -198});
     PlaceWidget(root, "RightCanvas/Text", kCenter, {548, 44}, {0, 0});
-    PlaceWidget(root, "Revert", kTopRight, {220, 84}, {-14, -94});
+    PlaceWidget(root, "Revert", kBottomLeft, {220, 70}, {390, 192});
     PlaceWidget(root, "ViewToggle", kTopRight, {300, 48}, {-14, -198});
     PlaceWidget(root, "TopCanvas", kBottomLeft, {kStrip, kCardHeight + 16}, {40, 10});
     PlaceWidget(root, "Pager", kBottomLeft, {330, 70}, {40, 192});
@@ -210,6 +210,7 @@ void BuildEditorScene(engine::Scene&) {
   engine::Button* view = KeyButton(*canvas, "ViewToggle", DeploymentView::kWholeFieldKey, kTopRight, {230, 56},
                                    {-14, -410}, framing, [framing] { framing->ToggleOverview(); });
   framing->toggleLabel = view->transform().Find("Text")->gameObject().GetComponent<engine::Text>();
+  framing->toggleLabel->fontSize = 20;
   canvas->AddComponent<EditorLayout>()->framing = framing;
 }
 

@@ -5,7 +5,9 @@
 // the tier tabs and the seven card slots, the army tools (undo, save, load,
 // clear) and the battle button. Panels: the lock of a level not yet
 // unlocked, a stage that cannot be loaded, help, the level map, no video.
+#include <algorithm>
 #include <string>
+#include <tuple>
 
 #include "content/scenes/battlefield.h"
 #include "content/scenes/scenes.h"
@@ -20,6 +22,7 @@
 #include "match/side_names.h"
 #include "messaging/no_ad_popup.h"
 #include "messaging/notification_center.h"
+#include "progress/game_data.h"
 #include "progress/level_control.h"
 #include "progress/level_text.h"
 #include "setup/deployment_view.h"
@@ -49,6 +52,7 @@ const Color kGold{1, 237.0f / 255, 0, 1};
 // between them, and no widget reaches into that band.
 constexpr float kTopBar = 160;
 constexpr float kBottomStrip = 222;
+constexpr int kLevelsPerRow = 10;
 
 // Places the screen's groups for the window's shape. Wide windows keep the
 // 1280 by 720 layout; upright ones (a phone held upright) get a 900 units
@@ -66,6 +70,7 @@ class LobbyLayout : public engine::ComponentOf<LobbyLayout> {
 
  private:
   void Apply();
+  void PlaceLevelMap(bool portrait);
   void Place(const std::string& path, const glm::vec2& anchor, const glm::vec2& size, const glm::vec2& offset);
   bool applied_ = false;
   bool portrait_ = false;
@@ -75,6 +80,37 @@ void LobbyLayout::Place(const std::string& path, const glm::vec2& anchor, const 
                         const glm::vec2& offset) {
   if (engine::Transform* part = transform().Find(path)) {
     if (auto* rect = part->gameObject().GetComponent<engine::RectTransform>()) rect->Place(anchor, size, offset);
+  }
+}
+
+void LobbyLayout::PlaceLevelMap(bool portrait) {
+  // Wide: a row of ten per line. Upright: each ten as two lines of five.
+  const int perLine = portrait ? kLevelsPerRow / 2 : kLevelsPerRow;
+  const glm::vec2 panel = portrait ? glm::vec2(860, 1300) : glm::vec2(1160, 640);
+  const glm::vec2 button(98, 86);
+  const float pitch = portrait ? 150 : 110;
+  const float lineHeight = button.y + 12;
+  const float rowHeight = 28 + lineHeight * static_cast<float>(kLevelsPerRow / perLine);
+  const float top = portrait ? 96 : 76;
+  const int lastUnlocked = GameData::GetLastLevel();
+  for (int row = 0; row < VIEW_CONSTANT::LAST_LEVEL / kLevelsPerRow; ++row) {
+    const float rowTop = top + rowHeight * static_cast<float>(row);
+    const std::string n = std::to_string(row + 1);
+    const float left = -pitch * static_cast<float>(perLine - 1) / 2;
+    Place("LevelMap/Row" + n, kCenter, {200, 24}, {left - button.x / 2 + 100, panel.y / 2 - rowTop - 12});
+    for (int i = 0; i < kLevelsPerRow; ++i) {
+      const int level = row * kLevelsPerRow + i + 1;
+      const int line = i / perLine;
+      const int column = i % perLine;
+      const float y = panel.y / 2 - rowTop - 28 - lineHeight * static_cast<float>(line) - button.y / 2;
+      Place("LevelMap/Level" + std::to_string(level), kCenter, button, {left + pitch * static_cast<float>(column), y});
+    }
+    const float pathY = panel.y / 2 - rowTop - 28 - button.y / 2;
+    const float width = pitch * static_cast<float>(perLine - 1);
+    Place("LevelMap/Path" + n, kCenter, {width, 6}, {0, pathY});
+    const int lit = std::clamp(lastUnlocked - row * kLevelsPerRow - 1, 0, perLine - 1);
+    Place("LevelMap/Lit" + n, kCenter, {pitch * static_cast<float>(lit), 6},
+          {left + pitch * static_cast<float>(lit) / 2, pathY});
   }
 }
 
@@ -120,16 +156,7 @@ void LobbyLayout::Apply() {
     Place("ViewToggle", kTopRight, {220, 54}, {-14, -100});
     Place("Enemy", kTopRight, {210, 180}, {-14, -160});
   }
-  const int columns = portrait ? 5 : 8;
-  const glm::vec2 cell = portrait ? glm::vec2(160, 130) : glm::vec2(134, 100);
-  const float firstRow = portrait ? 455 : 170;
-  for (int n = 1; n <= VIEW_CONSTANT::LAST_LEVEL; ++n) {
-    const int row = (n - 1) / columns;
-    const int column = (n - 1) % columns;
-    const glm::vec2 offset(-cell.x * static_cast<float>(columns - 1) / 2 + cell.x * static_cast<float>(column),
-                           firstRow - cell.y * static_cast<float>(row));
-    Place("LevelMap/Level" + std::to_string(n), kCenter, {120, 88}, offset);
-  }
+  PlaceLevelMap(portrait);
   if (DeploymentView* camera = framing.Get()) {
     camera->topUnits = portrait ? kTopBar + 98 : kTopBar;
     camera->bottomUnits = portrait ? kBottomStrip + kCardHeight + 70 : kBottomStrip;
@@ -319,36 +346,53 @@ void BuildPanels(GameObject& canvas, LobbyUI& ui) {
   help->SetActive(false);
   GameObject::Find("Canvas/TopRight/Help")->GetComponent<HelpButton>()->_helpCanvas = help;
 
+  // The campaign as four rows of ten along a path: each level's number, its
+  // stars and its lock, the current one marked; LobbyLayout places them.
   GameObject* map = Panel(canvas, "LevelMap", kCenter, {1160, 640}, {0, 0}, kDark);
   map->AddComponent<LevelsControl>();
-  Label(*map, "Title", "Choose a level", kTop, {800, 56}, {0, -10}, 34)->bold = true;
-  constexpr int kColumns = 8;
-  constexpr float kCell = 134;
+  Label(*map, "Title", "Choose a level", kTopLeft, {600, 56}, {24, -10}, 34, engine::TextAnchor::MiddleLeft)->bold = true;
+  for (int row = 1; row <= VIEW_CONSTANT::LAST_LEVEL / kLevelsPerRow; ++row) {
+    const int first = (row - 1) * kLevelsPerRow + 1;
+    engine::Text* caption = MakeText(*map, "Row" + std::to_string(row),
+                                     std::to_string(first) + " - " + std::to_string(first + kLevelsPerRow - 1), kCenter,
+                                     {200, 24}, {0, 0}, 17, engine::TextAnchor::MiddleLeft);
+    caption->color = Color(0.75f, 0.75f, 0.70f, 1);
+    // The path the row's levels stand on, lit up to the last level unlocked.
+    MakeImage(*map, "Path" + std::to_string(row), kCenter, {10, 6}, {0, 0}, Color(0.35f, 0.35f, 0.32f, 1))
+        ->raycastTarget = false;
+    engine::Image* lit = MakeImage(*map, "Lit" + std::to_string(row), kCenter, {10, 6}, {0, 0}, kGold);
+    lit->raycastTarget = false;
+  }
   for (int n = 1; n <= VIEW_CONSTANT::LAST_LEVEL; ++n) {
-    const int row = (n - 1) / kColumns;
-    const int column = (n - 1) % kColumns;
-    const glm::vec2 offset(-kCell * (kColumns - 1) / 2 + kCell * column, 200 - 100 * row);
-    engine::Button* button = MakeButton(*map, "Level" + std::to_string(n), "", kCenter, {120, 88}, offset - glm::vec2(0, 30), nullptr, {});
+    engine::Button* button = MakeButton(*map, "Level" + std::to_string(n), "", kCenter, {98, 86}, {0, 0}, nullptr, {});
     GameObject& object = button->gameObject();
     LevelElement* element = object.AddComponent<LevelElement>();
     button->onClick.RemoveAllListeners();
     button->onClick.AddListener(element, [element] { element->OnClick(); });
     GameObject::DestroyImmediate(&object.transform().Find("Text")->gameObject());
-    element->Level = MakeText(object, "Level", std::to_string(n), kCenter, {120, 60}, {0, 6}, 36);
+    element->Level = MakeText(object, "Level", std::to_string(n), kTop, {98, 50}, {0, -4}, 32);
     element->Level->bold = true;
-    engine::Image* lockMark = MakeImage(object, "Lock", kCenter, {120, 88}, {0, 0}, Color(0, 0, 0, 0.55f));
-    lockMark->raycastTarget = false;
-    Label(lockMark->gameObject(), "Text", "LOCKED", kBottom, {120, 24}, {0, 4}, 15)->color = Color(1, 0.5f, 0.4f, 1);
-    element->Lock = lockMark;
-    engine::Image* rating = MakeImage(object, "Rating", kBottom, {90, 20}, {0, 2}, Color(1, 1, 1, 0));
+    engine::Image* rating = MakeImage(object, "Rating", kBottom, {98, 26}, {0, 4}, Color(1, 1, 1, 0));
     rating->raycastTarget = false;
-    MakeText(rating->gameObject(), "Stars", "", kCenter, {90, 20}, {0, 0}, 16)->color = kGold;
+    MakeText(rating->gameObject(), "Stars", "", kCenter, {98, 26}, {0, 0}, 20)->color = kGold;
     element->Rating = rating;
-    engine::Image* pin = MakeImage(object, "Pin", kTopRight, {26, 26}, {-4, -4}, kGold);
+    engine::Image* lockMark = MakeImage(object, "Lock", kCenter, {98, 86}, {0, 0}, Color(0, 0, 0, 0.6f));
+    lockMark->raycastTarget = false;
+    Label(lockMark->gameObject(), "Text", "LOCKED", kBottom, {98, 26}, {0, 4}, 15)->color = Color(1, 0.5f, 0.4f, 1);
+    element->Lock = lockMark;
+    // The current level: a gold frame round the button.
+    engine::Image* pin = MakeImage(object, "Pin", kCenter, {98, 86}, {0, 0}, Color(0, 0, 0, 0));
     pin->raycastTarget = false;
+    for (const auto& [name, anchor, size] : {std::tuple{"Top", kTop, glm::vec2(106, 5)}, std::tuple{"Bottom", kBottom, glm::vec2(106, 5)},
+                                              std::tuple{"Left", glm::vec2(0, 0.5f), glm::vec2(5, 94)},
+                                              std::tuple{"Right", glm::vec2(1, 0.5f), glm::vec2(5, 94)}}) {
+      const glm::vec2 out(anchor.x == 0 ? -4.0f : anchor.x == 1 ? 4.0f : 0.0f,
+                          anchor.y == 0 ? -4.0f : anchor.y == 1 ? 4.0f : 0.0f);
+      MakeImage(pin->gameObject(), name, anchor, size, out, kGold)->raycastTarget = false;
+    }
     element->Pin = pin;
   }
-  KeyButton(*map, "Close", "Close", kBottom, {200, 60}, {0, 16}, map, [map] { map->SetActive(false); });
+  KeyButton(*map, "Close", "Close", kTopRight, {160, 54}, {-14, -12}, map, [map] { map->SetActive(false); });
   GameObject::Find("Canvas/TopLeft/Map")->GetComponent<engine::Button>()->onClick.AddListener(map, [map] {
     map->SetActive(true);
   });
@@ -379,14 +423,16 @@ void BuildLobbyScene(engine::Scene&) {
 
   BuildTopBar(*canvas, *ui, *manager);
   BuildBottom(*canvas, *ui);
-  BuildPanels(*canvas, *ui);
-
   DeploymentView* framing = cameraObject->AddComponent<DeploymentView>();
   framing->canvas = canvas->GetComponent<engine::Canvas>();
   framing->fieldMaxZ = LobbyManager::MAX_Z_UP;
   engine::Button* view = KeyButton(*canvas, "ViewToggle", DeploymentView::kWholeFieldKey, kTopRight, {220, 54},
                                    {-14, -100}, framing, [framing] { framing->ToggleOverview(); });
   framing->toggleLabel = view->transform().Find("Text")->gameObject().GetComponent<engine::Text>();
+  framing->toggleLabel->fontSize = 20;
+  // The panels come last, so that they stand over every other widget.
+  BuildPanels(*canvas, *ui);
+
   framing->topUnits = kTopBar;
   framing->bottomUnits = kBottomStrip;
   canvas->AddComponent<LobbyLayout>()->framing = framing;
