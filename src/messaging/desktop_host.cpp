@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "progress/lang.h"
 #include "engine/application.h"
 #include "engine/game_object.h"
 #include "engine/log.h"
@@ -153,7 +154,7 @@ DesktopAdOverlay* DesktopHost::Build() {
   engine::GameObject* close = Widget(*panel, "Close", {0.5f, 0.5f}, {200, 56}, {0, -135});
   close->AddComponent<engine::Image>()->color = engine::Color(0.75f, 0.2f, 0.2f, 1);
   engine::Button* button = close->AddComponent<engine::Button>();
-  Label(*close, "Text", 24, {0, 0}, {200, 56})->text = "Close";
+  Label(*close, "Text", 24, {0, 0}, {200, 56})->text = Lang::Text("Close");
   button->onClick.AddListener(overlay, [overlay] { overlay->Close(); });
   return overlay;
 }
@@ -164,8 +165,8 @@ bool DesktopAdOverlay::Show(const Request& request) {
   kind = request.kind;
   zoneId = request.zoneId;
   remaining = mode == Mode::Info ? 0.0f : request.seconds;
-  if (engine::Text* text = title.Get()) text->text = request.title;
-  if (engine::Text* text = body.Get()) text->text = request.body;
+  if (engine::Text* text = title.Get()) text->text = Lang::Text(request.title);
+  if (engine::Text* text = body.Get()) text->text = Lang::Text(request.body);
   Refresh();
   gameObject().SetActive(true);
   return true;
@@ -206,9 +207,9 @@ std::string DesktopAdOverlay::CountdownText() const {
   const int seconds = static_cast<int>(std::ceil(std::max(remaining, 0.0f)));
   switch (mode) {
     case Mode::RewardedVideo:
-      return "Reward in " + std::to_string(seconds) + " s";
+      return Lang::Format("Reward in {0} s", {std::to_string(seconds)});
     case Mode::Interstitial:
-      return "Closes in " + std::to_string(seconds) + " s";
+      return Lang::Format("Closes in {0} s", {std::to_string(seconds)});
     case Mode::Info:
       break;
   }
