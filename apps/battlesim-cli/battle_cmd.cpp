@@ -36,11 +36,14 @@ using game::SIDE;
 using game::UID;
 
 constexpr const char* USAGE =
-    "usage: battlesim-cli battle --army FILE (--level N | --stage FILE | --up-army FILE) "
+    "usage: battlesim-cli battle (--army FILE | --army-code CODE) "
+    "(--level N | --stage FILE | --up-army FILE | --up-army-code CODE) "
     "[--mode level|custom] [--max-frames N] [--hash-every N] [--trace FILE] [--record FILE] [--json]";
 
 struct BattleOptions {
   std::string army;
+  std::string armyCode;
+  std::string upArmyCode;
   std::optional<int32_t> level;
   std::string stage;
   std::string upArmy;
@@ -72,6 +75,11 @@ BattleOptions ParseOptions(const std::vector<std::string>& args) {
     };
     if (a == "--army") {
       o.army = value();
+    } else if (a == "--army-code") {
+      o.armyCode = value();
+    } else if (a == "--up-army-code") {
+      o.upArmyCode = value();
+      ++sources;
     } else if (a == "--level") {
       o.level = PositiveNumber(a, value());
       ++sources;
@@ -104,9 +112,12 @@ BattleOptions ParseOptions(const std::vector<std::string>& args) {
       throw InputError("battle: unknown argument " + Quoted(a) + "; " + USAGE);
     }
   }
-  if (o.army.empty()) throw InputError(std::string("battle: --army is required; ") + USAGE);
+  if (o.army.empty() == o.armyCode.empty()) {
+    throw InputError(std::string("battle: give exactly one of --army and --army-code; ") + USAGE);
+  }
   if (sources != 1) {
-    throw InputError(std::string("battle: give exactly one of --level, --stage and --up-army; ") + USAGE);
+    throw InputError(std::string("battle: give exactly one of --level, --stage, --up-army and --up-army-code; ") +
+                     USAGE);
   }
   return o;
 }
@@ -275,16 +286,17 @@ int BattleCommand(const Context& ctx, const std::vector<std::string>& args) {
                     {{"--trace", o.trace}, {"--record", o.record}});
   LoadBalanceTable(ctx);
 
-  const std::vector<UnitInfo> down = LoadArmyFile(o.army);
+  const std::vector<UnitInfo> down = o.army.empty() ? LoadArmyCode("--army-code", o.armyCode) : LoadArmyFile(o.army);
+  const std::string downName = o.army.empty() ? std::string("--army-code") : o.army;
   std::vector<UnitInfo> up;
   game::NATION upNation = game::NATION::NONE;
   if (o.level || !o.stage.empty()) {
     const stage::StageData data = LoadStageFile(o.level ? LevelPath(ctx, *o.level) : o.stage);
     up = ToUnitInfos(data);
     upNation = static_cast<game::NATION>(data.nation);
-    if (o.level) WarnAboutArmy(o.army, down, data.salary);
+    if (o.level) WarnAboutArmy(downName, down, data.salary);
   } else {
-    up = LoadArmyFile(o.upArmy);
+    up = o.upArmy.empty() ? LoadArmyCode("--up-army-code", o.upArmyCode) : LoadArmyFile(o.upArmy);
     upNation = game::NationOf(up.front().uid);
   }
 

@@ -57,6 +57,12 @@ std::vector<UnitInfo> LoadArmyFile(const std::string& path);
 // A stage file, binary or a .txt source; a problem or a stage without units
 // is an InputError.
 stage::StageData LoadStageFile(const std::string& path);
+// The army of a challenge code; a code that does not decode, or holds a kind
+// the loaded balance table has no record for, is an InputError of one
+// sentence after option.
+std::vector<UnitInfo> LoadArmyCode(const std::string& option, const std::string& code);
+// An army file's text: a comment line, then one "KIND X Y" line a unit.
+std::string ArmyFileText(const std::vector<UnitInfo>& army, const std::string& note);
 
 // The money an army costs by the loaded balance table.
 int64_t ArmyCost(const std::vector<UnitInfo>& units);

@@ -26,6 +26,7 @@ int BattleCommand(const Context& ctx, const std::vector<std::string>& args);
 int ReplayCommand(const Context& ctx, const std::vector<std::string>& args);
 int BatchCommand(const Context& ctx, const std::vector<std::string>& args);
 int SolveCommand(const Context& ctx, const std::vector<std::string>& args);
+int ArmyCommand(const Context& ctx, const std::vector<std::string>& args);
 
 // Loads ASSETS/Data/balance.bytes into the game's table; a file that is
 // missing or malformed is an InputError naming it.

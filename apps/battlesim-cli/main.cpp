@@ -62,8 +62,16 @@ constexpr CommandHelp kCommands[] = {
      "                                      (default prefix: matrix); --kinds limits\n"
      "                                      the table to the kinds named\n",
      false},
+    {"army",
+     "  army code FILE                      print an army file's challenge code, a line\n"
+     "                                      a player can paste into a message\n"
+     "  army decode CODE FILE               write a challenge code's army as an army\n"
+     "                                      file (- for stdout); a wrong code is one\n"
+     "                                      sentence and exit 2\n",
+     true},
     {"battle",
-     "  battle --army FILE (--level N | --stage FILE | --up-army FILE)\n"
+     "  battle (--army FILE | --army-code CODE)\n"
+     "         (--level N | --stage FILE | --up-army FILE | --up-army-code CODE)\n"
      "         [--mode level|custom] [--max-frames N] [--hash-every N]\n"
      "         [--trace FILE] [--record FILE] [--json]\n"
      "                                      run a battle without presentation and print\n"
@@ -85,7 +93,9 @@ constexpr CommandHelp kCommands[] = {
      "                                      frames; --trace writes every view call as a\n"
      "                                      JSON line (docs/trace.md); --json prints\n"
      "                                      everything as JSON lines; --record saves the\n"
-     "                                      battle as a battle file\n",
+     "                                      battle as a battle file. A challenge code\n"
+     "                                      (army code) stands for an army file and\n"
+     "                                      gives the same battle\n",
      true},
     {"replay",
      "  replay FILE [--json]                fight a saved battle file again and compare\n"
@@ -220,6 +230,7 @@ int Run(int argc, char** argv) {
     if (command == "kinds") return cli::KindsCommand(ctx, rest);
     if (command == "batch") return cli::BatchCommand(ctx, rest);
     if (command == "solve") return cli::SolveCommand(ctx, rest);
+    if (command == "army") return cli::ArmyCommand(ctx, rest);
     throw cli::InputError("unknown command " + cli::Quoted(command) + " (try --help)");
   } catch (const cli::InputError& e) {
     std::fprintf(stderr, "battlesim-cli: %s\n", e.what());

@@ -24,14 +24,22 @@ struct Flag {
 constexpr Flag kFlags[] = {
     {"battle", "--battle", false}, {"demo", "--demo", false},   {"army", "--army", true},
     {"up_army", "--up-army", true}, {"level", "--level", false}, {"speed", "--speed", false},
-    {"scene", "--scene", false}, {"quality", "--quality", false},
+    {"scene", "--scene", false}, {"quality", "--quality", false}, {"up", "--up-army", true},
 };
+
+// A challenge code ("BS1-..."), as a shared address carries it, rather
+// than the name of a shipped army.
+bool IsChallengeCode(std::string_view value) {
+  return value.size() > 3 && value[0] == 'B' && value[1] == 'S' && value[2] >= '0' && value[2] <= '9';
+}
 
 }  // namespace
 
 bool OptionsFromQuery(const std::string& query, const std::string& armiesDir, Options& options,
                       std::string& error) {
   std::vector<std::string> args{"battlesim"};
+  bool battle = false;
+  bool army = false;
   std::string_view rest = query;
   while (!rest.empty()) {
     const std::size_t amp = rest.find('&');
@@ -58,13 +66,24 @@ bool OptionsFromQuery(const std::string& query, const std::string& armiesDir, Op
       error = "unknown page parameter '" + std::string(key) + "'";
       return false;
     }
-    args.emplace_back(flag->option);
+    battle = battle || flag->key == "battle";
+    army = army || flag->key == "army";
     const bool takesValue = flag->key != "battle" && flag->key != "demo";
     if (takesValue != hasValue) {
       error = "page parameter '" + std::string(key) + (takesValue ? "' needs a value" : "' takes no value");
       return false;
     }
-    if (!takesValue) continue;
+    if (!takesValue) {
+      args.emplace_back(flag->option);
+      continue;
+    }
+    if (flag->army && IsChallengeCode(value)) {
+      // Checked as a code when the battle starts, like an army file.
+      args.emplace_back(std::string(flag->option) + "-code");
+      args.emplace_back(value);
+      continue;
+    }
+    args.emplace_back(flag->option);
     if (flag->army) {
       if (!IsArmyName(value)) {
         error = "army '" + std::string(value) + "' is not a name of data/armies (letters, digits, - and _)";
@@ -75,6 +94,8 @@ bool OptionsFromQuery(const std::string& query, const std::string& armiesDir, Op
       args.emplace_back(value);
     }
   }
+  // A shared challenge names its armies without "battle": it is one.
+  if (army && !battle) args.emplace_back("--battle");
   std::vector<const char*> argv;
   for (const std::string& a : args) argv.push_back(a.c_str());
   const bool console = options.frameStatsConsole;

@@ -9,6 +9,8 @@ namespace app {
 // The page's query string as the game's options:
 //   ?battle&army=NAME&level=N   straight into a battle against level N
 //   ?battle&army=NAME&up_army=NAME
+//   ?level=N&army=CODE          a challenge: a code for any army (BS1-...,
+//   ?up=CODE&army=CODE          battlesim-cli army code), "battle" implied
 //   &speed=X                    game-time scale of the battle
 //   ?scene=NAME, ?demo          another first scene
 //   &quality=low|medium|high    the graphics preset

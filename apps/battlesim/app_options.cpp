@@ -80,6 +80,8 @@ const char* HelpText() {
          "  --army FILE         the player's army (the bottom side), an army file as battlesim-cli reads it\n"
          "  --level N           the opponent is level N's stage\n"
          "  --up-army FILE      the opponent's army (the top side); the match is then a custom battle\n"
+         "  --army-code CODE    the player's army as a challenge code (battlesim-cli army code FILE)\n"
+         "  --up-army-code CODE the opponent's army as a challenge code; a custom battle\n"
          "  --speed X           game speed of the battle, 0.25 to 8 (default 1)\n"
          "  --result FILE       with --battle or --replay: write one JSON line with the result when the match ends\n"
          "  --replay FILE       replay a saved battle file, checking it against its state hashes\n"
@@ -201,6 +203,13 @@ bool ParseOptions(int argc, const char* const* argv, Options& options, std::stri
     } else if (arg == "--battle") {
       if (!noValue()) return false;
       options.battle = true;
+    } else if (arg == "--army-code" || arg == "--up-army-code") {
+      if (!takeValue("a challenge code")) return false;
+      if (value.empty()) {
+        error = std::string(arg) + " needs a challenge code";
+        return false;
+      }
+      (arg == "--army-code" ? options.armyCode : options.upArmyCode) = value;
     } else if (arg == "--scene" || arg == "--lineup" || arg == "--army" || arg == "--up-army" ||
                arg == "--result" || arg == "--replay" || arg == "--script" || arg == "--frame-stats") {
       const bool isScene = arg == "--scene";
@@ -261,12 +270,12 @@ bool ParseOptions(int argc, const char* const* argv, Options& options, std::stri
     return false;
   }
   if (options.battle) {
-    if (options.army.empty()) {
-      error = "--battle needs --army FILE";
+    if (options.army.empty() == options.armyCode.empty()) {
+      error = "--battle needs exactly one of --army FILE and --army-code CODE";
       return false;
     }
-    if ((options.level > 0) == !options.upArmy.empty()) {
-      error = "--battle needs exactly one of --level N and --up-army FILE";
+    if ((options.level > 0) + !options.upArmy.empty() + !options.upArmyCode.empty() != 1) {
+      error = "--battle needs exactly one of --level N, --up-army FILE and --up-army-code CODE";
       return false;
     }
     if (!options.scene.empty() || !options.lineup.empty()) {
@@ -277,8 +286,9 @@ bool ParseOptions(int argc, const char* const* argv, Options& options, std::stri
       error = "--battle and --replay cannot go together";
       return false;
     }
-  } else if (!options.army.empty() || !options.upArmy.empty() || options.level > 0) {
-    error = "--army, --up-army and --level go with --battle";
+  } else if (!options.army.empty() || !options.upArmy.empty() || options.level > 0 || !options.armyCode.empty() ||
+             !options.upArmyCode.empty()) {
+    error = "--army, --up-army, --army-code, --up-army-code and --level go with --battle";
     return false;
   } else if (!options.result.empty() && options.replay.empty()) {
     error = "--result goes with --battle or --replay";

@@ -29,6 +29,8 @@ struct Options {
   bool battle = false;      // --battle: straight into a match (needs --army and --level or --up-army)
   std::string army;         // --army FILE: the player's (bottom) army
   std::string upArmy;       // --up-army FILE: the opponent (top) army
+  std::string armyCode;     // --army-code CODE: the player's army as a challenge code
+  std::string upArmyCode;   // --up-army-code CODE: the opponent's army as a challenge code
   int level = 0;            // --level N: the opponent is level N's stage
   float speed = 1.0f;       // --speed X: game-time scale of the battle (0.25 to 8)
   std::string result;       // --result FILE: one JSON line when the match ends

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "army_text.h"
+#include "setup/challenge_code.h"
 #include "fileio/safe_file.h"
 
 #include "content/scenes/game_scene.h"
@@ -51,6 +52,25 @@ bool ReadArmy(const std::string& path, std::vector<UnitInfo>& out, std::string& 
     return false;
   }
   for (const cli::ArmyUnit& u : units) out.emplace_back(u.uid, d2::Vector(u.x, u.y));
+  return true;
+}
+
+// A challenge code's army; a wrong code is its one sentence after option.
+bool ReadArmyCode(const char* option, const std::string& code, std::vector<UnitInfo>& out, std::string& error) {
+  const stage::ChallengeResult decoded = stage::DecodeChallenge(code);
+  if (!decoded.error.empty()) {
+    error = std::string(option) + ": " + decoded.error;
+    return false;
+  }
+  for (const stage::ChallengeUnit& u : decoded.units) {
+    const auto uid = static_cast<game::UID>(u.uid);
+    if (game::Stat::Get(uid) == nullptr) {
+      error = std::string(option) + ": This challenge code is unplayable here: " + game::ToString(uid) +
+              " has no record in the balance table.";
+      return false;
+    }
+    out.emplace_back(uid, d2::Vector(u.x, u.y));
+  }
   return true;
 }
 
@@ -132,11 +152,17 @@ bool BattleSession::Start(std::string& error) {
     std::vector<UnitInfo> down;
     std::vector<UnitInfo> up;
     game::NATION upNation = game::NATION::NONE;
-    if (!ReadArmy(options_.army, down, error)) return false;
+    if (options_.army.empty() ? !ReadArmyCode("--army-code", options_.armyCode, down, error)
+                              : !ReadArmy(options_.army, down, error)) {
+      return false;
+    }
     if (options_.level > 0) {
       if (!ReadLevel(options_.level, up, upNation, error)) return false;
     } else {
-      if (!ReadArmy(options_.upArmy, up, error)) return false;
+      if (options_.upArmy.empty() ? !ReadArmyCode("--up-army-code", options_.upArmyCode, up, error)
+                                  : !ReadArmy(options_.upArmy, up, error)) {
+        return false;
+      }
       upNation = game::NationOf(up.front().uid);
     }
     MatchInfo::Down().Init(PLAYER_MODE::AI, PlayerInfo::AI_DB_ID, "DOWN", PlayerInfo::DUMMY_ELO,

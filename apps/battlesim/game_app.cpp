@@ -30,6 +30,8 @@
 #include "platform/gl/gl_renderer.h"
 #include "platform/sdl/sdl_audio_output.h"
 #include "platform/sdl/sdl_clock.h"
+#include "platform/sdl/sdl_clipboard.h"
+#include "engine/clipboard.h"
 #include "platform/sdl/sdl_window.h"
 #include "setup/user_stages.h"
 
@@ -238,6 +240,13 @@ int RunGame(const Options& given) {
     engine::Engine engine(config);
     engine::Window* gameWindow = scripted ? static_cast<engine::Window*>(&scriptWindow) : &engineWindow;
     engine.SetPlatform({gameWindow, &backend, &mixer, &clock});
+    // A script plays with a clipboard of its own, so it neither reads nor
+    // replaces what the user copied.
+    platform::SdlClipboard clipboard;
+    if (!scripted) engine::Clipboard::SetBackend(&clipboard);
+    struct ClipboardReset {
+      ~ClipboardReset() { engine::Clipboard::SetBackend(nullptr); }
+    } clipboardReset;
     engine::Application::SetSystemLanguage(SessionLanguage());
     // What the settings screen changes, this window applies; the hooks go
     // with the window.

@@ -71,6 +71,18 @@ void CustomManager::Start() {
   }
 }
 
+void CustomManager::StandUpArmy(const std::vector<UnitInfo>& units) {
+  if (!ready_) return;
+  ClearUp();
+  for (const UnitInfo& unit : units) {
+    PlaceFigure(game::SIDE::UP, unit.uid, Util::ToVector3(d2::Vector(-unit.pos._x, -unit.pos._y), 0),
+                _upUnitInfoObj.size());
+  }
+  history_.clear();
+  UpdateMoney();
+  RememberArmies();
+}
+
 void CustomManager::Update() {
   if (!restored_) RestoreArmies();
 }

@@ -60,6 +60,10 @@ class CustomManager : public engine::ComponentOf<CustomManager, SceneSingleton<C
   // The nation a side fields: the one most of its units belong to, the first
   // unit's on a tie; NONE for an empty side.
   static game::NATION NationOf(const std::vector<UnitInfoObj>& list);
+  // Stands units (stored bottom-half positions, as a stage or a challenge
+  // code holds them) as the upper army, mirrored into the top half, in place
+  // of the upper army there was.
+  void StandUpArmy(const std::vector<UnitInfo>& units);
 
   // Takes back the last placement or removal; false when there is none.
   bool Undo();

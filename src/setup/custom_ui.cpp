@@ -46,6 +46,7 @@ void CustomUI::Start() {
   if (engine::Image* mask = _battleMask.Get()) mask->gameObject().SetActive(true);
   if (engine::Text* gem = AmountGem.Get()) gem->text = GameData::GetGemStr();
   if (engine::GameObject* back = Part("BackToEditor")) back->SetActive(EditorDraft::Pending().has_value());
+  if (engine::GameObject* challenge = Part("Challenge")) challenge->SetActive(!EditorDraft::Pending().has_value());
   // An army handed over before the scene opened already stands.
   if (CustomManager* manager = CustomManager::Instance()) manager->UpdateMoney();
 }

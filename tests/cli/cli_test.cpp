@@ -208,8 +208,10 @@ TEST_F(CliTest, BadInputGetsOneLineAndExitTwo) {
        "--max-frames: '0' is not a whole number of at least 1"},
       {"level zero", {"battle", "--army", army, "--level", "0"}, "--level: '0' is not a whole number"},
       {"two opponents", {"battle", "--army", army, "--level", "1", "--up-army", army},
-       "give exactly one of --level, --stage and --up-army"},
-      {"no army", {"battle", "--level", "1"}, "--army is required"},
+       "give exactly one of --level, --stage, --up-army and --up-army-code"},
+      {"no army", {"battle", "--level", "1"}, "give exactly one of --army and --army-code"},
+      {"an army and a code", {"battle", "--army", army, "--army-code", "BS1-AQAB", "--level", "1"},
+       "give exactly one of --army and --army-code"},
       {"value missing", {"battle", "--army", army, "--level"}, "--level needs a value"},
       {"empty trace path", {"battle", "--army", army, "--level", "1", "--trace", ""}, "--trace needs a value"},
       {"empty army path", {"battle", "--army", "", "--level", "1"}, "--army needs a value"},
@@ -822,7 +824,7 @@ TEST_F(CliTest, ProblemListsAreCapped) {
 TEST_F(CliTest, HelpAndVersion) {
   CliRun r = Cli({"--help"});
   EXPECT_EQ(r.status, 0);
-  EXPECT_NE(r.out.find("battle --army FILE"), std::string::npos);
+  EXPECT_NE(r.out.find("battle (--army FILE | --army-code CODE)"), std::string::npos);
   r = Cli({"--version"});
   EXPECT_EQ(r.status, 0);
   EXPECT_TRUE(std::regex_match(r.out, std::regex("battlesim-cli [0-9]+\\.[0-9]+\\.[0-9]+\n")));

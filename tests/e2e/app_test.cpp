@@ -27,6 +27,7 @@
 #include "platform/gl/image_io.h"
 #include "platform/sdl/sdl_window.h"
 #include "platform/sdl/sound_devices.h"
+#include "setup/challenge_code.h"
 #include "setup/stage_file.h"
 
 namespace app {
@@ -518,6 +519,22 @@ TEST_F(GameBinaryTest, AStraightBattleWritesTheCommandLinesResult) {
             0)
       << ReadAll(Path("out.txt"));
   EXPECT_EQ(ReadAll(Path("window.json")), expected);
+
+  // The army as a challenge code: the same battle.
+  std::ifstream in(army);
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  cli::ProblemList problems;
+  std::vector<stage::ChallengeUnit> units;
+  for (const cli::ArmyUnit& u : cli::ParseArmy(army, text, false, problems)) {
+    units.push_back({static_cast<int32_t>(u.uid), u.x, u.y});
+  }
+  ASSERT_TRUE(problems.empty());
+  ASSERT_EQ(RunGame({"--headless", "--battle", "--army-code", stage::EncodeChallenge(units), "--level", "2", "--result",
+                     Path("code.json")},
+                    Offscreen(), {}, Path("out.txt")),
+            0)
+      << ReadAll(Path("out.txt"));
+  EXPECT_EQ(ReadAll(Path("code.json")), expected);
 }
 
 // The battle of armyFile against level's stage as a battle file, fought in
@@ -640,6 +657,10 @@ TEST_F(GameBinaryTest, BadBattleFilesAndArmiesAreOneLineErrors) {
        "battlesim: " + Path("crowd.txt") + ": 2001 units on one side; the limit is 2000 units a side\n"},
       {{"--assets", Path("assets"), "--headless", "--battle", "--army", army, "--level", "1"},
        "battlesim: Data/Stage/1: byte 12: the stage has no units; a level needs an opponent army\n"},
+      {{"--headless", "--battle", "--army-code", "BS1-AQAB", "--level", "1"},
+       "battlesim: --army-code: This challenge code is cut short.\n"},
+      {{"--headless", "--battle", "--army", army, "--up-army-code", "BS9-AQAB"},
+       "battlesim: --up-army-code: This challenge code is of version 9; this game reads version 1.\n"},
       {{"--headless", "--replay", Path("nobody.txt")},
        "battlesim: " + Path("nobody.txt") + ": side UP has no units ('unit SIDE KIND X Y')\n"},
   };

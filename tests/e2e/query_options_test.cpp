@@ -33,6 +33,31 @@ TEST(QueryOptionsTest, TheQualityAndTheFrameStatisticsOnTheConsole) {
   EXPECT_TRUE(plain.quality.empty());
 }
 
+TEST(QueryOptionsTest, AChallengeAddressNamesItsArmiesByCode) {
+  app::Options level;
+  std::string error;
+  ASSERT_TRUE(app::OptionsFromQuery("level=5&army=BS1-AQABAqKAZE0EPk0", "/a", level, error)) << error;
+  EXPECT_TRUE(level.battle);
+  EXPECT_EQ(level.armyCode, "BS1-AQABAqKAZE0EPk0");
+  EXPECT_EQ(level.army, "");
+  EXPECT_EQ(level.level, 5);
+
+  app::Options custom;
+  ASSERT_TRUE(app::OptionsFromQuery("up=BS1-AAAA&army=BS1-BBBB", "/a", custom, error)) << error;
+  EXPECT_TRUE(custom.battle);
+  EXPECT_EQ(custom.upArmyCode, "BS1-AAAA");
+  EXPECT_EQ(custom.armyCode, "BS1-BBBB");
+
+  // A code and a shipped army may meet; a name is still only a name.
+  app::Options mixed;
+  ASSERT_TRUE(app::OptionsFromQuery("battle&army=usa_mixed&up=BS1-AAAA", "/a", mixed, error)) << error;
+  EXPECT_EQ(mixed.army, "/a/usa_mixed.txt");
+  EXPECT_EQ(mixed.upArmyCode, "BS1-AAAA");
+  app::Options bad;
+  EXPECT_FALSE(app::OptionsFromQuery("level=5&army=BS1-../x", "/a", bad, error) && !bad.army.empty());
+  EXPECT_TRUE(bad.army.empty()) << "a code never names a file";
+}
+
 TEST(QueryOptionsTest, AnEmptyQueryIsTheHomeScreen) {
   app::Options options;
   std::string error;
@@ -57,6 +82,8 @@ TEST(QueryOptionsTest, BadAddressesAreOneLineErrors) {
       {"battle&army=usa_mixed&level=5&speed=100", ""},
       {"quality=ultra", "--quality needs low, medium or high, not 'ultra'"},
       {"frame_stats=1", "'frame_stats' takes no value"},
+      {"level=5&army=BS1-AAAA&up=BS1-BBBB", "exactly one of"},
+      {"up=BS1-AAAA", "--army"},
   };
   for (const auto& c : cases) {
     app::Options options;

@@ -14,6 +14,7 @@
 #include "engine/ui.h"
 #include "match/side_names.h"
 #include "setup/custom_manager.h"
+#include "setup/challenge_actions.h"
 #include "setup/custom_ui.h"
 #include "setup/deployment_view.h"
 #include "setup/flag_control.h"
@@ -189,6 +190,15 @@ void BuildBottom(GameObject& canvas, CustomUI& ui) {
   SmallKey(KeyButton(*tools, "Clear", "Clear", kTopRight, tool, {0, 0}, &ui, [&ui] { ui.ClearAll(); }), 19);
   SmallKey(KeyButton(*tools, "ClearLeft", "Clear lower", kBottomLeft, tool, {0, 0}, &ui, [&ui] { ui.ClearLeft(); }), 17);
   SmallKey(KeyButton(*tools, "ClearRight", "Clear upper", kBottomRight, tool, {0, 0}, &ui, [&ui] { ui.ClearRight(); }), 17);
+  // The lower army as a code to send; a friend's code as the upper army.
+  // Hidden while a play-test's Back to editor stands in their place.
+  GameObject* challenge = MakeRect(canvas, "Challenge", kTopLeft, {260, 84}, {146, -10});
+  SmallKey(KeyButton(*challenge, "CopyChallenge", "Copy challenge", kTop, {260, 40}, {0, 0}, &ui,
+                     [&ui] { ui.ShowPopupMessage(setup::CopyCustomChallenge()); }),
+           17);
+  SmallKey(KeyButton(*challenge, "EnterChallenge", "Enter challenge", kBottom, {260, 40}, {0, 0}, &ui,
+                     [&ui] { ui.ShowPopupMessage(setup::EnterCustomChallenge()); }),
+           17);
 
   GameObject* line = Panel(canvas, "PopupMessage", kCenter, {560, 70}, {0, 0}, kDark);
   line->GetComponent<engine::Image>()->raycastTarget = false;

@@ -28,6 +28,7 @@
 #include "setup/deployment_view.h"
 #include "setup/flag_control.h"
 #include "setup/lobby_manager.h"
+#include "setup/challenge_actions.h"
 #include "setup/lobby_ui.h"
 #include "setup/popup_message.h"
 #include "setup/ui_text.h"
@@ -297,6 +298,14 @@ void BuildBottom(GameObject& canvas, LobbyUI& ui) {
   for (const char* name : {"Undo", "Clear", "Save", "Load"}) {
     tools->transform().Find(std::string(name) + "/Text")->gameObject().GetComponent<engine::Text>()->fontSize = 19;
   }
+  // The army and the level as a code to send to a friend.
+  KeyButton(canvas, "CopyChallenge", "Copy challenge", kTopRight, {180, 84}, {-302, -10}, &ui,
+            [&ui] { ui.ShowPopupMessage(setup::CopyLobbyChallenge()); })
+      ->transform()
+      .Find("Text")
+      ->gameObject()
+      .GetComponent<engine::Text>()
+      ->fontSize = 19;
 }
 
 void BuildPanels(GameObject& canvas, LobbyUI& ui) {
