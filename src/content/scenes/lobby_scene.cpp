@@ -140,6 +140,7 @@ void LobbyLayout::Apply() {
     Place("LevelStory/Text", kCenter, {544, 50}, {0, 0});
     Place("ViewToggle", kTopRight, {300, 54}, {-14, -198});
     Place("Enemy", kTopRight, {210, 180}, {-14, -258});
+    Place("CopyChallenge", kTopLeft, {220, 54}, {14, -258});
   } else {
     Place("TopCenter", kTop, {220, 84}, {30, -10});
     Place("Bonus", kTop, {200, 84}, {250, -10});
@@ -152,8 +153,9 @@ void LobbyLayout::Apply() {
     Place("BottomRight", kBottomRight, {190, 210}, {-10, 10});
     Place("HelpCanvas", kCenter, {900, 520}, {0, 0});
     Place("LevelMap", kCenter, {1160, 640}, {0, 0});
-    Place("LevelStory", kTopLeft, {1020, 54}, {14, -100});
-    Place("LevelStory/Text", kCenter, {1004, 50}, {0, 0});
+    Place("LevelStory", kTopLeft, {826, 54}, {14, -100});
+    Place("LevelStory/Text", kCenter, {810, 50}, {0, 0});
+    Place("CopyChallenge", kTopLeft, {184, 54}, {850, -100});
     Place("ViewToggle", kTopRight, {220, 54}, {-14, -100});
     Place("Enemy", kTopRight, {210, 180}, {-14, -160});
   }
@@ -299,7 +301,7 @@ void BuildBottom(GameObject& canvas, LobbyUI& ui) {
     tools->transform().Find(std::string(name) + "/Text")->gameObject().GetComponent<engine::Text>()->fontSize = 19;
   }
   // The army and the level as a code to send to a friend.
-  KeyButton(canvas, "CopyChallenge", "Copy challenge", kTopRight, {180, 84}, {-302, -10}, &ui,
+  KeyButton(canvas, "CopyChallenge", "Copy challenge", kTopLeft, {184, 54}, {850, -100}, &ui,
             [&ui] { ui.ShowPopupMessage(setup::CopyLobbyChallenge()); })
       ->transform()
       .Find("Text")
