@@ -23,9 +23,9 @@ Material Material::ForShader(std::string shader, const Color& color) {
 }
 
 void MeshRenderer::Collect(RenderFrame& frame) const {
-  if (!mesh || mesh->indices.empty()) return;
+  if (!mesh || mesh->indices.empty() || lodHidden) return;
   MeshDraw d;
-  d.mesh = mesh.get();
+  d.mesh = lodMesh ? lodMesh : mesh.get();
   d.model = transform().localToWorldMatrix();
   d.color = material.color;
   d.blend = material.blend;

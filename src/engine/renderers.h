@@ -46,6 +46,10 @@ class Renderer : public Component {
 class MeshRenderer : public ComponentOf<MeshRenderer, Renderer> {
  public:
   std::shared_ptr<const Mesh> mesh;
+  // Set by the model's LodGroup while it is far: hidden (its merged mesh
+  // stands in for this part), or drawn with a simpler mesh of its own.
+  bool lodHidden = false;
+  const Mesh* lodMesh = nullptr;
   void Collect(RenderFrame& frame) const override;
 };
 

@@ -10,7 +10,12 @@
 
 #include "content/models/model_families.h"
 #include "engine/animator.h"
+#include "engine/camera.h"
+#include "engine/engine.h"
 #include "engine/game_object.h"
+#include "engine/lod_group.h"
+#include "engine/mesh.h"
+#include "engine/render_frame.h"
 #include "engine/particle_system.h"
 #include "engine/physics.h"
 #include "engine/renderers.h"
@@ -272,6 +277,78 @@ TEST_F(UnitModelsTest, AnimationsMoveTheLimbs) {
     animator->Play("guard_run", 0, 0.0f);
     EXPECT_TRUE(animator->GetCurrentAnimatorStateInfo(0).loop);
   }
+}
+
+// Every soldier kind has a far mesh: its parts in one mesh at about a third
+// of their triangles, as tall and as wide as the figure.
+TEST_F(UnitModelsTest, SoldiersFarAwayAreOneMeshOfAboutAThirdOfTheTriangles) {
+  for (int v = 1; v <= 14; ++v) {
+    const UID uid = static_cast<UID>(v);
+    SCOPED_TRACE(game::ToString(uid));
+    GameObject* root = Template(game::ToString(uid));
+    content::BuildUnitModel(*root, uid);
+    const auto* lod = root->GetComponent<engine::LodGroup>();
+    ASSERT_NE(lod, nullptr);
+    ASSERT_NE(lod->farMesh, nullptr);
+    const std::shared_ptr<engine::Mesh> merged = engine::MergeParts(*root);
+    const double ratio = static_cast<double>(lod->farMesh->triangleCount()) / merged->triangleCount();
+    EXPECT_GT(lod->partCount(), 10u);
+    EXPECT_LT(ratio, 0.45) << lod->farMesh->triangleCount() << " of " << merged->triangleCount();
+    EXPECT_GT(ratio, 0.15) << lod->farMesh->triangleCount() << " of " << merged->triangleCount();
+    const engine::Bounds& far = lod->farMesh->bounds();
+    const engine::Bounds& near = merged->bounds();
+    EXPECT_NEAR(far.size().y, near.size().y, 0.15f);
+    EXPECT_NEAR(far.size().x, near.size().x, 0.15f);
+  }
+}
+
+// Walked away from the camera the soldier turns into its far mesh past the
+// far distance and back only well inside it; falling (a death) it is drawn
+// with its parts whatever the distance.
+TEST_F(UnitModelsTest, FarMeshSwitchesWithHysteresisAndNotWhileFalling) {
+  engine::SceneManager::AddScene("LodTest", [](engine::Scene&) {
+    GameObject* cam = GameObject::Create("Main Camera");
+    cam->SetTag("MainCamera");
+    cam->AddComponent<engine::Camera>();
+  });
+  harness.Load("LodTest");
+  GameObject* tmpl = Template("U_Rifle");
+  content::BuildUnitModel(*tmpl, UID::U_Rifle);
+  GameObject* soldier = GameObject::Instantiate(*tmpl);
+  auto* lod = soldier->GetComponent<engine::LodGroup>();
+  ASSERT_NE(lod, nullptr);
+  auto* animator = soldier->GetComponent<engine::Animator>();
+  ASSERT_NE(animator, nullptr);
+  animator->Play("combat_idle", 0, 0.0f);
+  const auto meshesDrawn = [] {
+    const engine::RenderFrame& frame = engine::Engine::Current().BuildRenderFrame();
+    return frame.meshes.size();
+  };
+  const float d = lod->farDistance;
+  struct Step {
+    float z;
+    bool far;
+  };
+  const Step walk[] = {{d * 0.5f, false}, {d * 1.05f, true}, {d * 0.95f, true}, {d * 0.9f, true},
+                       {d * 0.8f, false}, {d * 0.95f, false}, {d * 1.2f, true}};
+  size_t nearMeshes = 0;
+  for (const Step& step : walk) {
+    soldier->transform().SetPosition({0, 0, step.z});
+    harness.Frames(1);
+    EXPECT_EQ(lod->showingFar(), step.far) << "at " << step.z;
+    const size_t n = meshesDrawn();
+    if (step.far) {
+      EXPECT_EQ(n, 1u) << "one draw item at " << step.z;
+    } else {
+      nearMeshes = n;
+      EXPECT_GT(n, 10u) << "the parts at " << step.z;
+    }
+  }
+  EXPECT_GT(nearMeshes, 10u);
+  animator->Play("death1", 0, 0.0f);
+  harness.Frames(1);
+  EXPECT_FALSE(lod->showingFar());
+  EXPECT_GT(meshesDrawn(), 10u);
 }
 
 TEST_F(UnitModelsTest, MachineGunTeamAnimatesBothMen) {

@@ -5,11 +5,19 @@
 #include "content/models/soldier_figure.h"
 #include "engine/animator.h"
 #include "engine/game_object.h"
+#include "engine/lod_group.h"
 #include "game/stat.h"
 
 namespace content::models {
 
 namespace {
+
+// Beyond this distance from the camera (the far half of the field seen from
+// the battle camera, where a soldier is a few pixels tall) a soldier is
+// drawn as one mesh whose vertices are clustered on a grid of this cell:
+// about a third of the figure's triangles, its outline and colours kept.
+constexpr float kSoldierFarDistance = 45.0f;
+constexpr float kSoldierFarCell = 0.16f;
 
 using game::NATION;
 using game::UID;
@@ -230,6 +238,13 @@ ModelParts BuildSoldierModel(engine::GameObject& root, UID uid) {
 
   auto* animator = root.AddComponent<engine::Animator>();
   animator->controller = SoldierAnimations(kind.stance, prefixes);
+  // Far away the figure (or the team) is one merged mesh of its standing
+  // pose, for the looping states in which it stands, aims or runs.
+  auto* lod = root.AddComponent<engine::LodGroup>();
+  lod->farDistance = kSoldierFarDistance;
+  lod->farStates = {"combat_idle", "combat_shoot", "guard_run"};
+  lod->castShadows = false;
+  lod->BuildFromParts(kSoldierFarCell);
   parts.shadow = kind.team ? AddShadow(root, 0.7f, 1.05f, {0, 0, -0.2f}) : AddShadow(root, 0.6f, 0.6f);
   parts.ragdoll = std::string(kind.look.nation == game::NATION::GER ? "G_" : "U_") +
                   ((static_cast<int>(uid) % 2 == 0) ? "RagdollB" : "RagdollA");

@@ -9,6 +9,7 @@
 #include "content/models/soldier_figure.h"
 #include "engine/assets.h"
 #include "engine/game_object.h"
+#include "engine/lod_group.h"
 #include "engine/physics.h"
 #include "engine/renderers.h"
 
@@ -38,6 +39,25 @@ float KindWidth(UID uid) {
 
 }  // namespace models
 
+namespace {
+
+// Vehicles and guns keep their parts far away (turrets turn, crews sit in
+// them, barrels recoil); each part is drawn with a simpler mesh of its own
+// beyond this distance (all of the field from the battle camera; zoomed in,
+// the full meshes), its vertices clustered on this grid.
+constexpr float kPartFarDistance = 35.0f;
+constexpr float kPartFarCell = 0.12f;
+
+ModelParts WithPartLod(engine::GameObject& root, ModelParts parts) {
+  auto* lod = root.AddComponent<engine::LodGroup>();
+  lod->farDistance = kPartFarDistance;
+  lod->castShadows = false;
+  lod->BuildPerPart(kPartFarCell);
+  return parts;
+}
+
+}  // namespace
+
 ModelParts BuildUnitModel(engine::GameObject& root, UID uid) {
   switch (uid) {
     case UID::U_Rifle:
@@ -61,7 +81,7 @@ ModelParts BuildUnitModel(engine::GameObject& root, UID uid) {
     case UID::G_Sdkfz222:
     case UID::G_Hanomag:
     case UID::G_Puma:
-      return BuildWheeledModel(root, uid);
+      return WithPartLod(root, BuildWheeledModel(root, uid));
     case UID::U_Wolverine:
     case UID::U_Sherman:
     case UID::U_FireFly:
@@ -70,18 +90,18 @@ ModelParts BuildUnitModel(engine::GameObject& root, UID uid) {
     case UID::G_PanzerIV:
     case UID::G_Panther:
     case UID::G_Tiger:
-      return BuildTankModel(root, uid);
+      return WithPartLod(root, BuildTankModel(root, uid));
     case UID::U_Priest:
     case UID::G_StugIII:
     case UID::G_StrumTiger:
     case UID::G_Wespe:
     case UID::U_GMC:
-      return BuildArtilleryModel(root, uid);
+      return WithPartLod(root, BuildArtilleryModel(root, uid));
     case UID::G_Pak40:
     case UID::G_Sig33:
-      return BuildFieldGunModel(root, uid);
+      return WithPartLod(root, BuildFieldGunModel(root, uid));
     case UID::U_Mortar:
-      return BuildMortarModel(root, uid);
+      return WithPartLod(root, BuildMortarModel(root, uid));
     case UID::GunProjectile:
     case UID::CannonProjectile:
     case UID::CannonBallistic:
