@@ -79,9 +79,9 @@ glm::vec2 DeploymentView::BandRows() const {
   return {low, high};
 }
 
-void DeploymentView::Place(const glm::vec3& target, float distance) const {
+void DeploymentView::Place(const glm::vec3& target, float distance) {
   const float p = glm::radians(pitch);
-  engine::Transform& t = const_cast<DeploymentView*>(this)->transform();
+  engine::Transform& t = transform();
   t.SetPosition(target + glm::vec3(0, std::sin(p), -std::cos(p)) * distance);
   t.LookAt(target);
   // The narrow lens puts the camera far back: the clip planes follow it so
@@ -92,7 +92,7 @@ void DeploymentView::Place(const glm::vec3& target, float distance) const {
   }
 }
 
-void DeploymentView::Fit(float minZ, float maxZ, glm::vec3& target, float& distance) const {
+void DeploymentView::Fit(float minZ, float maxZ, glm::vec3& target, float& distance) {
   engine::Camera* cam = camera();
   const glm::vec2 size(static_cast<float>(cam->pixelWidth()), static_cast<float>(cam->pixelHeight()));
   const glm::vec2 band = BandRows() / size.y;
@@ -223,8 +223,11 @@ void DeploymentView::Update() {
   if (glm::ivec2(cam->pixelWidth(), cam->pixelHeight()) != framedSize_) Frame();
   HandlePointer();
   HandleKeys();
-  if (engine::Text* label = toggleLabel.Get()) {
+  engine::Text* label = toggleLabel.Get();
+  if (label != nullptr && (!labelled_ || labelOverview_ != overview_)) {
     label->text = setup::Tr(overview_ ? kBackKey : kWholeFieldKey);
+    labelled_ = true;
+    labelOverview_ = overview_;
   }
 }
 
@@ -297,7 +300,8 @@ void DeploymentView::FitGrid() {
   engine::Camera* cam = camera();
   engine::GameObject* grid = engine::GameObject::Find("Grid");
   if (cam == nullptr || grid == nullptr || cam->pixelHeight() <= 0) return;
-  std::vector<engine::LineRenderer*> lines;
+  std::vector<engine::LineRenderer*>& lines = gridScratch_;
+  lines.clear();
   grid->GetComponentsInChildren(lines, true);
   const glm::mat4 view = cam->worldToCameraMatrix();
   if (lines.size() == gridCount_ && view == gridView_) return;

@@ -97,11 +97,11 @@ class DeploymentView : public engine::ComponentOf<DeploymentView> {
     glm::vec3 a, b;
   };
   engine::Camera* camera() const;
-  void Place(const glm::vec3& target, float distance) const;
+  void Place(const glm::vec3& target, float distance);
   void Apply();
   void Clamp();
   // The distance and look point that fit z in [minZ, maxZ] into the band.
-  void Fit(float minZ, float maxZ, glm::vec3& target, float& distance) const;
+  void Fit(float minZ, float maxZ, glm::vec3& target, float& distance);
   void HandlePointer();
   void HandleKeys();
   void FitGrid();
@@ -125,6 +125,9 @@ class DeploymentView : public engine::ComponentOf<DeploymentView> {
   glm::vec2 pinchCentre_{0};
 
   std::vector<GridLine> grid_;
+  std::vector<engine::LineRenderer*> gridScratch_;
+  bool labelled_ = false;
+  bool labelOverview_ = false;
   size_t gridCount_ = 0;
   glm::mat4 gridView_{0};
 };

@@ -5,12 +5,15 @@
 #include <filesystem>
 #include <stdexcept>
 
+#include "engine/camera.h"
 #include "engine/game_object.h"
 #include "engine/log.h"
 #include "engine/resources.h"
+#include "game/base_unit.h"
 #include "game/stat.h"
 #include "game/unit_limits.h"
 #include "progress/initializer.h"
+#include "setup/deployment_view.h"
 #include "setup/still_figure.h"
 #include "setup/test_lobby_ui.h"
 #include "setup/ui_text.h"
@@ -50,6 +53,28 @@ void TestLobbyManager::Awake() {
 }
 
 void TestLobbyManager::Start() { Util::DrawDownGrid(1, 1); }
+
+void TestLobbyManager::Update() {
+  const engine::Camera* camera = engine::Camera::main();
+  const DeploymentView* view = camera != nullptr ? camera->gameObject().GetComponent<DeploymentView>() : nullptr;
+  ShowAsItWillStand(view != nullptr && view->overview());
+}
+
+void TestLobbyManager::ShowAsItWillStand(bool show) {
+  const std::vector<UnitInfo> army = show ? GetUnitInfos() : std::vector<UnitInfo>{};
+  const bool same = army.size() == mirroredArmy_.size() &&
+                    std::equal(army.begin(), army.end(), mirroredArmy_.begin(), [](const UnitInfo& a, const UnitInfo& b) {
+                      return a.uid == b.uid && a.pos._x == b.pos._x && a.pos._y == b.pos._y;
+                    });
+  if (same) return;
+  for (engine::WeakRef<engine::GameObject>& figure : mirrored_) engine::GameObject::Destroy(figure.Get());
+  mirrored_.clear();
+  mirroredArmy_ = army;
+  const glm::quat facing = Util::ToQuaternion(game::BaseUnit::GetRotationBySide(game::SIDE::UP));
+  for (const UnitInfo& unit : army) {
+    mirrored_.push_back(setup::MakeStillFigure(unit.uid, Util::ToVector3(d2::Vector(-unit.pos._x, -unit.pos._y), 0), facing));
+  }
+}
 
 bool TestLobbyManager::Place(game::UID uid, const glm::vec3& pos, size_t index) {
   if (game::Stat::Get(uid) == nullptr || !UIDExtensions::Check(uid)) return false;

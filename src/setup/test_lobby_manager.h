@@ -15,7 +15,8 @@
 // A tap snaps to the centre of its one-unit square; a tap inside a placed
 // unit's square removes that unit. No money cap applies while editing; the
 // army's cost is only shown. Placements and removals can be undone, last
-// first; clearing forgets them.
+// first; clearing forgets them. In the whole-field view the army also
+// stands mirrored in the upper half, where the battle will put it.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -84,6 +85,7 @@ class TestLobbyManager : public engine::ComponentOf<TestLobbyManager, SceneSingl
  protected:
   void Awake() override;
   void Start() override;
+  void Update() override;
 
  private:
   struct Step {
@@ -97,4 +99,9 @@ class TestLobbyManager : public engine::ComponentOf<TestLobbyManager, SceneSingl
 
   bool ready_ = false;
   std::vector<Step> history_;
+  // The army as it will stand in a battle, mirrored into the upper half,
+  // while the whole-field view is on: figures that nothing can pick.
+  void ShowAsItWillStand(bool show);
+  std::vector<engine::WeakRef<engine::GameObject>> mirrored_;
+  std::vector<UnitInfo> mirroredArmy_;
 };

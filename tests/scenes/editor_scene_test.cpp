@@ -560,6 +560,35 @@ TEST(EditorScene, AnOwnStageThatCannotBeReadIsReportedInTheLobby) {
       << LobbyManager::Instance()->loadError();
 }
 
+TEST(EditorScene, TheWholeFieldShowsTheArmyAsItWillStand) {
+  EditorAssets assets;
+  Editor e(On(assets));
+  e.Choose(0);
+  e.TapField({-3.2f, 0, -9.6f});
+  e.TapField({6.4f, 0, -30.2f});
+  const auto figuresAt = [](const glm::vec3& at) {
+    int n = 0;
+    engine::GameObject::ForEachObject(false, [&](engine::GameObject& object) {
+      if (object.name().find("(Clone)") != std::string::npos && glm::distance(object.transform().position(), at) < 1e-3f) ++n;
+      return true;
+    });
+    return n;
+  };
+  EXPECT_EQ(figuresAt({3.5f, 0, 9.5f}), 0);
+  e.Keys({engine::Key::Tab});
+  // Mirrored through the centre, as the battle will stand them.
+  EXPECT_EQ(figuresAt({3.5f, 0, 9.5f}), 1);
+  EXPECT_EQ(figuresAt({-6.5f, 0, 30.5f}), 1);
+  // A change shows at once; leaving the view takes them away.
+  e.TapField({-3.5f, 0, -9.5f});
+  e.h.Frame();
+  EXPECT_EQ(figuresAt({3.5f, 0, 9.5f}), 0);
+  EXPECT_EQ(figuresAt({-6.5f, 0, 30.5f}), 1);
+  e.Keys({engine::Key::Tab});
+  EXPECT_EQ(figuresAt({-6.5f, 0, 30.5f}), 0);
+  EXPECT_EQ(e.manager()._unitInfoObjs.size(), 1u);
+}
+
 TEST(EditorScene, PlayTestStartsTheArmyInACustomMatch) {
   EditorAssets assets;
   Editor e(On(assets));
