@@ -338,9 +338,35 @@ void DeploymentView::FitGrid() {
   const glm::vec3 eye = transform().position();
   const glm::vec3 forward = transform().forward();
   const float perPixel = 2 * std::tan(glm::radians(cam->fieldOfView) / 2) / static_cast<float>(cam->pixelHeight());
+  // Lines closer on the screen than kGridGap beat against the pixel rows
+  // (moire): only every second, fourth, ... line is drawn then, measured
+  // where the lines stand closest, at the far edge of the band. The edges
+  // of the field are always drawn.
+  glm::vec3 far(target_);
+  GroundPoint({w / 2, rows.y - 1}, far);
+  const auto pixelsPerUnit = [&](const glm::vec3& along) {
+    return glm::length(glm::vec2(cam->WorldToScreenPoint(far + along * 0.5f)) -
+                       glm::vec2(cam->WorldToScreenPoint(far - along * 0.5f)));
+  };
+  const auto stepFor = [](float pixels) {
+    int step = 1;
+    while (step < 64 && pixels * static_cast<float>(step) < kGridGap) step *= 2;
+    return step;
+  };
+  const int stepX = stepFor(pixelsPerUnit({1, 0, 0}));
+  const int stepZ = stepFor(pixelsPerUnit({0, 0, 1}));
   for (GridLine& g : grid_) {
     engine::LineRenderer* line = g.line.Get();
     if (line == nullptr) continue;
+    const bool across = g.a.z == g.b.z;  // a line of constant z
+    const float at = across ? g.a.z : g.a.x;
+    const int step = across ? stepZ : stepX;
+    const bool edge = across ? (std::abs(at) >= 40.0f || at == 0.0f) : std::abs(at) >= halfWidth;
+    const long index = std::lround(at);
+    if (!edge && (std::abs(at - static_cast<float>(index)) > 1e-3f || index % step != 0)) {
+      line->SetPositionCount(0);
+      continue;
+    }
     glm::vec2 a(g.a.x, g.a.z), b(g.b.x, g.b.z);
     if (!ClipToPolygon(seen, a, b)) {
       line->SetPositionCount(0);

@@ -21,8 +21,9 @@
 // The grid lines under the object "Grid" are fitted every time the view
 // changes: each line is clipped to the part of the ground seen in the band
 // (so no line runs under the strips) and keeps a width of about 1.5 pixels
-// along its length; at a fixed world width the far lines would fall below
-// a pixel and break up into moire.
+// along its length (at a fixed world width the far lines would fall below a
+// pixel and break up into moire); lines that would stand closer than
+// kGridGap pixels are thinned to every second, fourth, ... one.
 #include <optional>
 #include <vector>
 
@@ -44,6 +45,8 @@ class DeploymentView : public engine::ComponentOf<DeploymentView> {
   static constexpr float kMinZoom = 0.35f;
   // Width of a grid line on the screen, pixels.
   static constexpr float kGridPixels = 1.5f;
+  // The closest two parallel grid lines are drawn on the screen, pixels.
+  static constexpr float kGridGap = 7.0f;
   // The language keys of the toggle's two labels.
   static constexpr const char* kWholeFieldKey = "Whole field (Tab)";
   static constexpr const char* kBackKey = "Back to the half (Tab)";

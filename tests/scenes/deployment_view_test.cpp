@@ -189,6 +189,33 @@ TEST_P(DeploymentViewTest, GridLinesStayInTheBandAndOnTheField) {
       }
     }
     EXPECT_GT(drawn, 10) << when;
+    // No two parallel lines inside the field stand closer than the gap.
+    std::vector<float> xs, zs;
+    for (const engine::LineRenderer* line : lines) {
+      if (line->positionCount() < 2) continue;
+      const glm::vec3& p = line->positions[0];
+      const glm::vec3& q = line->positions[1];
+      if (p.z == q.z) {
+        if (std::abs(p.z) < 39.9f && p.z != 0) zs.push_back(p.z);
+      } else if (std::abs(p.x) < 25.9f) {
+        xs.push_back(p.x);
+      }
+    }
+    // The custom battle's halves each draw their own lines along the field.
+    for (std::vector<float>* list : {&xs, &zs}) {
+      std::sort(list->begin(), list->end());
+      list->erase(std::unique(list->begin(), list->end()), list->end());
+    }
+    glm::vec3 far;
+    ASSERT_TRUE(v.view().GroundPoint({static_cast<float>(engine::Screen::width()) / 2, rows.y - 1}, far));
+    for (size_t i = 1; i < xs.size(); ++i) {
+      const float gap = std::abs(v.ScreenOf({xs[i], 0.1f, far.z}).x - v.ScreenOf({xs[i - 1], 0.1f, far.z}).x);
+      EXPECT_GE(gap, DeploymentView::kGridGap - 0.5f) << when << " x " << xs[i];
+    }
+    for (size_t i = 1; i < zs.size(); ++i) {
+      const float gap = std::abs(v.ScreenOf({far.x, 0.1f, zs[i]}).y - v.ScreenOf({far.x, 0.1f, zs[i - 1]}).y);
+      EXPECT_GE(gap, DeploymentView::kGridGap - 0.5f) << when << " z " << zs[i];
+    }
   };
   check("at the framing");
   v.Wheel(6, v.ScreenOf({0, 0, -2}));
