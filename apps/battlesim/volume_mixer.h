@@ -32,6 +32,9 @@ class VolumeMixer : public engine::AudioOutput {
   void SetVolume(VoiceId voice, float volume) override;
   void SetLoop(VoiceId voice, bool loop) override { output_.SetLoop(voice, loop); }
   void Seek(VoiceId voice, int64_t frame) override { output_.Seek(voice, frame); }
+  void SetPlacement(VoiceId voice, const engine::AudioPlacement& placement) override {
+    output_.SetPlacement(voice, placement);
+  }
   bool Exists(VoiceId voice) const override { return output_.Exists(voice); }
   int64_t Position(VoiceId voice) const override { return output_.Position(voice); }
   void Advance(double seconds) override { output_.Advance(seconds); }

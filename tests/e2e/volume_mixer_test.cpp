@@ -52,6 +52,10 @@ TEST(VolumeMixer, PassesTheRestThroughAndForgetsFinishedVoices) {
   mixer.SetPaused(shot, true);
   EXPECT_TRUE(out.Find(shot)->paused);
   mixer.SetPaused(shot, false);
+  // Where the sound is heard from reaches the output as the game set it.
+  const engine::AudioPlacement left{-0.6f, 0.5f, 3000.0f};
+  mixer.SetPlacement(shot, left);
+  EXPECT_EQ(out.Find(shot)->placement, left);
   mixer.Advance(1.0);
   EXPECT_FALSE(mixer.Exists(shot)) << "a short shot is over after a second";
   // Many short sounds do not pile up.

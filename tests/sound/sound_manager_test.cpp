@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/camera.h"
 #include "engine/game_object.h"
 #include "engine/log.h"
 #include "engine/settings.h"
@@ -455,6 +456,70 @@ TEST_F(SoundClipLoadTest, ClipsFollowTheEngineTheyCameFrom) {
   SoundManager::LoadClips();
   ASSERT_NE(SoundManager::_rifle, nullptr);
   EXPECT_EQ(SoundManager::_rifle->name, "Rifle");
+}
+
+}  // namespace
+}  // namespace sound_test
+
+namespace sound_test {
+namespace {
+
+// A camera at the origin looking along +z, +x to its right.
+class PlacedSoundTest : public SoundTest {
+ protected:
+  void SetUp() override {
+    SoundTest::SetUp();
+    WriteClips();
+    StartEngine();
+    engine::GameObject::Create("Camera")->AddComponent<engine::Camera>();
+    SoundManager::Init();
+  }
+  const platform::HeadlessAudio::Voice* Voice(const std::string& clip) {
+    for (engine::AudioOutput::VoiceId id = 1; id < 10000; ++id) {
+      const auto* v = headless.audio().Find(id);
+      if (v && v->clip && v->clip->name == clip) return v;
+    }
+    return nullptr;
+  }
+};
+
+TEST_F(PlacedSoundTest, APooledSoundIsHeardFromWhereItWasAskedFor) {
+  SetFrame(1);
+  SoundManager::Play(UID::U_Rifle, TYPE::FIRE, glm::vec3(-20, 0, 20));
+  SoundManager::Play(UID::G_Sniper, TYPE::FIRE, glm::vec3(5, 0, 200));
+  const auto* rifle = Voice("Rifle");
+  const auto* sniper = Voice("Sniper");
+  ASSERT_NE(rifle, nullptr);
+  ASSERT_NE(sniper, nullptr);
+  EXPECT_LT(rifle->placement.pan, -0.5f);
+  EXPECT_EQ(rifle->placement.attenuation, 1.0f);
+  EXPECT_GT(sniper->placement.pan, 0.0f);
+  EXPECT_LT(sniper->placement.attenuation, 0.3f) << "far down the field";
+  EXPECT_GT(sniper->placement.cutoff, 0.0f);
+  // The ambience and the engine noise are not on the field.
+  EXPECT_EQ(Voice("WarAmbience")->placement, engine::AudioPlacement{});
+
+  // The same object played again from elsewhere moves there; a request
+  // without a point plays as recorded.
+  headless.audio().Advance(1.0);
+  SetFrame(2);
+  SoundManager::Play(UID::U_Rifle, TYPE::FIRE, glm::vec3(20, 0, 20));
+  ASSERT_NE(Voice("Rifle"), nullptr);
+  EXPECT_GT(Voice("Rifle")->placement.pan, 0.5f);
+  headless.audio().Advance(1.0);
+  SetFrame(3);
+  SoundManager::Play(UID::U_Rifle, TYPE::FIRE);
+  ASSERT_NE(Voice("Rifle"), nullptr);
+  EXPECT_EQ(Voice("Rifle")->placement, engine::AudioPlacement{});
+  EXPECT_EQ(Started("Rifle"), 3);
+}
+
+TEST_F(PlacedSoundTest, TheFirstRequestOfAFrameIsTheOneHeard) {
+  SetFrame(1);
+  SoundManager::Play(UID::U_Rifle, TYPE::FIRE, glm::vec3(-20, 0, 20));
+  SoundManager::Play(UID::U_Rifle, TYPE::FIRE, glm::vec3(20, 0, 20));
+  EXPECT_EQ(Started("Rifle"), 1);
+  EXPECT_LT(Voice("Rifle")->placement.pan, 0.0f);
 }
 
 }  // namespace

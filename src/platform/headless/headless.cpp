@@ -96,6 +96,10 @@ void HeadlessAudio::Seek(VoiceId voice, int64_t frame) {
   if (auto it = voices_.find(voice); it != voices_.end()) it->second.position = static_cast<double>(std::max<int64_t>(frame, 0));
 }
 
+void HeadlessAudio::SetPlacement(VoiceId voice, const engine::AudioPlacement& placement) {
+  if (auto it = voices_.find(voice); it != voices_.end()) it->second.placement = placement;
+}
+
 bool HeadlessAudio::Exists(VoiceId voice) const { return voices_.count(voice) > 0; }
 
 int64_t HeadlessAudio::Position(VoiceId voice) const {

@@ -105,6 +105,7 @@ class HeadlessAudio : public engine::AudioOutput {
     float volume = 1;
     bool loop = false;
     bool paused = false;
+    engine::AudioPlacement placement;  // where the listener put it
   };
 
   VoiceId Play(std::shared_ptr<const engine::AudioClip> clip, int64_t startFrame, float volume, bool loop) override;
@@ -113,6 +114,7 @@ class HeadlessAudio : public engine::AudioOutput {
   void SetVolume(VoiceId voice, float volume) override;
   void SetLoop(VoiceId voice, bool loop) override;
   void Seek(VoiceId voice, int64_t frame) override;
+  void SetPlacement(VoiceId voice, const engine::AudioPlacement& placement) override;
   bool Exists(VoiceId voice) const override;
   int64_t Position(VoiceId voice) const override;
   void Advance(double seconds) override;
