@@ -788,6 +788,39 @@ TEST_F(GameBinaryTest, ScriptsPlayTwoCampaignBattlesInARowInEnglishAndKorean) {
   EXPECT_EQ(drawn, headless);
 }
 
+// The army on the field outlives the game: deployed in one run, it stands
+// again in the next run on the same user's data, and a stage saved in the
+// editor lands in that user's folder, where the next run's lobby plays it.
+TEST_F(GameBinaryTest, TheLastArmyAndTheEditorsStageStandAgainAfterARestart) {
+  const fs::path home = dir_ / "restart";
+  fs::create_directories(home);
+  std::vector<std::pair<std::string, std::string>> env = Offscreen();
+  env.push_back({"XDG_DATA_HOME", home.string()});
+  env.push_back({"XDG_STATE_HOME", home.string()});
+  env.push_back({"LANG", "en_US.UTF-8"});
+  const auto run = [&](const std::string& name, const std::string& steps, const std::string& scene) {
+    const std::string script = Path(name.c_str());
+    std::ofstream(script) << steps;
+    std::vector<std::string> args = {"--script", script, "--size", "640x360", "--headless"};
+    if (!scene.empty()) {
+      args.push_back("--scene");
+      args.push_back(scene);
+    }
+    const int code = RunGame(args, env, {"LC_ALL", "LC_MESSAGES"}, Path("out.txt"));
+    EXPECT_EQ(code, 0) << name << "\n" << ReadAll(Path("out.txt"));
+  };
+  run("deploy.script", "press Campaign\nuntil BATTLE 5\npress Rifleman\ntap 320 200\ntap 240 200\nexpect 360\n", "");
+  run("again.script", "press Campaign\nuntil BATTLE 5\nexpect 360\npress Clear\nexpect 400\n", "");
+  run("empty.script", "press Campaign\nuntil BATTLE 5\nexpect 400\n", "");
+  // The editor's stage 1: one rifleman, a cap of 150.
+  run("edit.script",
+      "press Rifleman\ntap 320 200\npress Stage\ntype 1\npress Salary\ntype 150\npress Save\n"
+      "wait 0.3\n",
+      "Editor");
+  EXPECT_TRUE(fs::exists(home / "battlesim" / "stages" / "1.bytes"));
+  run("play.script", "press Campaign\nuntil BATTLE 5\nexpect 150\n", "");
+}
+
 TEST_F(GameBinaryTest, AScriptsFailedCheckNamesItsLineAndWhatIsOnScreen) {
   const std::string script = Path("fail.script");
   std::ofstream(script) << "# home first\nexpect Campaign\n\nuntil Victory 0.5\n";
