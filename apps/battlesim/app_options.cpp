@@ -69,7 +69,7 @@ const char* HelpText() {
          "  --verbose           also show the log's plain lines on the terminal (without it: warnings and\n"
          "                      errors only; the log file keeps every line)\n"
          "  --scene NAME        start in scene NAME: Home, Lobby, Custom, Stat, Game, Editor (the stage editor)\n"
-         "                      or Settings (language, volumes, window, graphics quality)\n"
+         "                      , Settings (language, volumes, window, graphics quality) or Replays (saved battles)\n"
          "                      the stage editor is also the \"Stage editor\" button on the home screen; it saves\n"
          "                      N.bytes in your stage folder; Effects fires every battlefield effect side by\n"
          "                      side, again and again\n"

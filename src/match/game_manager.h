@@ -65,7 +65,8 @@ class GameManager : public engine::ComponentOf<GameManager>,
   int32_t recordLevel = 0;
   // Set for a replay (mode REPLAY): the record it is checked against.
   std::shared_ptr<const BattleRecord> replay;
-  // Where saved battle files go; empty: "battles" next to the settings.
+  // Where saved battle files go; empty: the replays folder next to the
+  // settings (DefaultReplayFolder).
   std::string battleFolder;
   // Set: no match runs and the overlay shows this reason instead.
   std::string refusal;

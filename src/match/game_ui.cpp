@@ -13,6 +13,7 @@
 #include "engine/time.h"
 #include "engine/ui.h"
 #include "match/game_manager.h"
+#include "match/replay_library.h"
 #include "match/gem_table.h"
 #include "match/match_info.h"
 #include "match/side_names.h"
@@ -35,13 +36,6 @@ T* FindChild(const engine::Component& owner, const char* path) {
 
 void SetText(const engine::WeakRef<engine::Text>& text, const std::string& value) {
   if (engine::Text* t = text.Get()) t->text = value;
-}
-
-// The battle folder: "battles" next to the stored settings.
-std::string BattleFolder() {
-  const std::string settings = engine::SettingsStore::DefaultPath();
-  if (settings.empty()) return "battles";
-  return (std::filesystem::path(settings).parent_path() / "battles").string();
 }
 
 }  // namespace
@@ -316,15 +310,21 @@ void GameUI::SaveBattle() {
     report("Only a finished battle can be saved");
     return;
   }
-  const std::string folder = manager->battleFolder.empty() ? BattleFolder() : manager->battleFolder;
+  const std::string folder = manager->battleFolder.empty() ? DefaultReplayFolder() : manager->battleFolder;
   std::error_code ec;
   std::filesystem::create_directories(folder, ec);
   const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
-  char stamp[32];
-  std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", std::localtime(&now));
-  const std::string path = (std::filesystem::path(folder) / (std::string("battle-") + stamp + ".txt")).string();
+  const BattleRecord& record = manager->recorder().record();
+  const std::string name = ReplayFileName(record, now);
+  const std::string stem = name.substr(0, name.size() - 4);
+  std::filesystem::path target = std::filesystem::path(folder) / name;
+  // Two saves in one second (Save pressed twice) keep both files.
+  for (int n = 2; std::filesystem::exists(target, ec) && n < 100; ++n) {
+    target = std::filesystem::path(folder) / (stem + "-" + std::to_string(n) + ".txt");
+  }
+  const std::string path = target.string();
   std::string error;
-  if (WriteFileAtomically(path, FormatBattle(manager->recorder().record()), error)) {
+  if (WriteFileAtomically(path, FormatBattle(record), error)) {
     manager->savedBattle = path;
     report("Saved {0}", path);
   } else {

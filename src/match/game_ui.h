@@ -104,8 +104,9 @@ class GameUI : public engine::ComponentOf<GameUI, SceneSingleton<GameUI>>, publi
   void SetWinPopup(engine::GameObject* popup, IResultView* view = nullptr);
   void EndAdMovie();
 
-  // Writes the finished battle as a battle file into the user's data folder
-  // ("battles/"); the line under the result says where, or why not.
+  // Writes the finished battle as a battle file into the user's replays
+  // folder, named after level, date and result (ReplayFileName); the line
+  // under the result says where, or why not.
   void SaveBattle();
   // The replay's state under the score ("in sync", "out of sync at frame N").
   void ShowReplayStatus(const std::string& text) override;

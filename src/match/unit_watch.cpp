@@ -248,3 +248,17 @@ const char* WatchStateKey(game::STATE state) {
   }
   return "WATCH_READY";
 }
+
+std::vector<int32_t> LeadChangeFrames(const std::vector<ValueSample>& series) {
+  std::vector<int32_t> changes;
+  int leader = 0;  // 0 nobody yet, 1 DOWN, -1 UP
+  for (const ValueSample& sample : series) {
+    const int32_t down = sample.value[static_cast<size_t>(SIDE::DOWN)];
+    const int32_t up = sample.value[static_cast<size_t>(SIDE::UP)];
+    const int now = down > up ? 1 : (up > down ? -1 : 0);
+    if (now == 0) continue;
+    if (leader != 0 && now != leader) changes.push_back(sample.frame);
+    leader = now;
+  }
+  return changes;
+}

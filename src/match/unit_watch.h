@@ -107,6 +107,11 @@ class UnitWatch final : public game::IUnitViewFactory {
   int32_t _frame = 0;
 };
 
+// The frames at which the lead changed hands: a sample whose leading side
+// (the larger standing value) differs from the last side that led. Samples
+// of equal value lead nobody and change nothing.
+std::vector<int32_t> LeadChangeFrames(const std::vector<ValueSample>& series);
+
 // The language table's key of a state as the unit panel names it:
 // "WATCH_MOVING", "WATCH_HOLDING", "WATCH_FIRING", "WATCH_RELOADING",
 // "WATCH_DEAD", "WATCH_READY".

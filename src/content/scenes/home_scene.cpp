@@ -80,6 +80,10 @@ void BuildHomeScene(engine::Scene&) {
                       [] { engine::SceneManager::LoadScene("Settings"); })->gameObject(),
            "Settings");
 
+  Localize(MakeButton(*canvas, "Replays", "Replays", kTopLeft, {200, 50}, {230, -20}, canvas,
+                      [] { engine::SceneManager::LoadScene("Replays"); })->gameObject(),
+           "Replays");
+
   // The designers' way into the stage editor, small and out of the players' path.
   Localize(MakeButton(*canvas, "Editor", "Stage editor", kTopLeft, {200, 50}, {20, -20}, canvas,
                       [] { engine::SceneManager::LoadScene("Editor"); })->gameObject(),

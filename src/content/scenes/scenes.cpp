@@ -15,6 +15,7 @@ void RegisterScenes() {
   engine::SceneManager::AddScene("Game", BuildGameScene);
   engine::SceneManager::AddScene("Editor", BuildEditorScene);
   engine::SceneManager::AddScene("Settings", BuildSettingsScene);
+  engine::SceneManager::AddScene("Replays", BuildReplaysScene);
   engine::SceneManager::AddScene(effects::kEffectsScene, effects::BuildEffectsScene);
 }
 

@@ -1,0 +1,235 @@
+// The Replays screen and the battles it lists: saved battles named after
+// level, date and result, listed newest first with level, armies, result and
+// length; a damaged file or one of another version listed as unreadable and
+// never played; Play fights the battle again in the battle scene; Delete
+// asks once, then removes the file; Chart draws the army values and says
+// whether the battle still keeps to its record.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "content/scenes/game_scene.h"
+#include "engine/game_object.h"
+#include "engine/time.h"
+#include "game/stat.h"
+#include "match/battle_file.h"
+#include "match/game_manager.h"
+#include "match/headless_match.h"
+#include "match/replay_library.h"
+#include "match/replays_screen.h"
+#include "match/value_chart.h"
+#include "progress/initializer.h"
+#include "scene_harness.h"
+#include "temp_dir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using game::SIDE;
+using game::UID;
+
+std::vector<UnitInfo> Units(UID uid, int count, int y) {
+  std::vector<UnitInfo> out;
+  for (int i = 0; i < count; ++i) out.emplace_back(uid, d2::Vector(-1000 + 400 * i, y));
+  return out;
+}
+
+BattleRecord Record(GAME_MODE mode, int level, const std::vector<UnitInfo>& down, const std::vector<UnitInfo>& up) {
+  PlayerInfo d;
+  PlayerInfo u;
+  d.Init(PLAYER_MODE::AI, PlayerInfo::AI_DB_ID, "DOWN", PlayerInfo::DUMMY_ELO, game::NATION::USA, down);
+  u.Init(PLAYER_MODE::AI, PlayerInfo::AI_DB_ID, "UP", PlayerInfo::DUMMY_ELO, game::NATION::GER, up);
+  BattleRecorder recorder;
+  recorder.Begin(GameManager::BuildVersion(), mode, level, d, u);
+  HeadlessOptions options;
+  options.afterFrame = [&](int32_t frame) { recorder.AfterFrame(frame); };
+  bool ok = false;
+  const HeadlessResult r = RunHeadlessMatch(mode, d, u, nullptr, MatchServices{}, options, ok);
+  EXPECT_TRUE(ok);
+  recorder.End(r.frame, r.winSide);
+  BattleRecord record = recorder.record();
+  record.finished = r.finished;
+  return record;
+}
+
+void Write(const fs::path& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+
+struct Replays {
+  SceneHarness h;
+  TempDir dir;
+  fs::path folder;
+  Replays() {
+    EXPECT_TRUE(Initializer::TryInit());
+    folder = fs::path(dir.path()) / "replays";
+    fs::create_directories(folder);
+    ReplaysScreen::FolderOverride() = folder.string();
+    content::NextGameLaunch() = {};
+  }
+  ~Replays() {
+    ReplaysScreen::FolderOverride().clear();
+    content::NextGameLaunch() = {};
+    engine::Time::SetTimeScale(1);
+  }
+  ReplaysScreen& Screen() { return *h.Find("Canvas")->GetComponent<ReplaysScreen>(); }
+  std::string Row(int i) { return h.Text("Canvas/Rows/Row" + std::to_string(i) + "/Text"); }
+};
+
+TEST(ReplayLibrary, NamesSayLevelDateAndResult) {
+  std::tm when{};
+  when.tm_year = 127;
+  when.tm_mon = 0;
+  when.tm_mday = 3;
+  when.tm_hour = 7;
+  when.tm_min = 15;
+  when.tm_sec = 2;
+  const std::time_t t = std::mktime(&when);
+  BattleRecord r;
+  r.mode = GAME_MODE::LEVEL;
+  r.level = 5;
+  r.finished = true;
+  const struct {
+    GAME_MODE mode;
+    int level;
+    bool finished;
+    SIDE winner;
+    const char* name;
+  } cases[] = {
+      {GAME_MODE::LEVEL, 5, true, SIDE::DOWN, "level05-20270103-071502-victory.txt"},
+      {GAME_MODE::LEVEL, 40, true, SIDE::UP, "level40-20270103-071502-defeat.txt"},
+      {GAME_MODE::LEVEL, 1, true, SIDE::NONE, "level01-20270103-071502-draw.txt"},
+      {GAME_MODE::LEVEL, 2, false, SIDE::NONE, "level02-20270103-071502-stopped.txt"},
+      {GAME_MODE::CUSTOM, 0, true, SIDE::DOWN, "custom-20270103-071502-lower-wins.txt"},
+      {GAME_MODE::CUSTOM, 0, true, SIDE::UP, "custom-20270103-071502-upper-wins.txt"},
+  };
+  for (const auto& c : cases) {
+    r.mode = c.mode;
+    r.level = c.level;
+    r.finished = c.finished;
+    r.winner = c.winner;
+    EXPECT_EQ(ReplayFileName(r, t), c.name);
+  }
+  EXPECT_EQ(BattleLength(0), "0:00");
+  EXPECT_EQ(BattleLength(25 * 62), "1:02");
+}
+
+TEST(ReplaysScene, ListsReadableBattlesAndRefusesDamagedOnes) {
+  Replays r;
+  const BattleRecord level = Record(GAME_MODE::LEVEL, 3, Units(UID::U_Rifle, 4, -2500), Units(UID::G_Rifle, 2, -2500));
+  Write(r.folder / "level03-20270101-100000-victory.txt", FormatBattle(level));
+  BattleRecord old = level;
+  old.version = "0.0.1-old";
+  Write(r.folder / "old.txt", FormatBattle(old));
+  std::string cut = FormatBattle(level);
+  cut.resize(cut.size() / 2);
+  Write(r.folder / "cut.txt", cut);
+  Write(r.folder / "notes.md", "not listed");
+  r.h.Load("Replays");
+  r.h.Frame();
+  const std::vector<ReplayEntry>& entries = r.Screen().entries();
+  ASSERT_EQ(entries.size(), 3u);
+  int readable = 0;
+  for (int i = 0; i < 3; ++i) {
+    const ReplayEntry& e = entries[static_cast<size_t>(i)];
+    const std::string shown = r.Row(i);
+    const std::string base = "Canvas/Rows/Row" + std::to_string(i);
+    if (e.record) {
+      ++readable;
+      EXPECT_EQ(shown, "Level 3 - USA 4 vs GER 2 - " + std::string(level.winner == SIDE::DOWN ? "victory" : "defeat") +
+                           " - " + BattleLength(level.endFrame));
+      EXPECT_NE(r.h.Find(base + "/Play"), nullptr);
+    } else {
+      EXPECT_EQ(shown.rfind("unreadable: " + e.name + ":", 0), 0u) << shown;
+      EXPECT_EQ(r.h.Find(base + "/Play"), nullptr) << "never opened as a battle: " << e.name;
+      EXPECT_EQ(r.h.Find(base + "/Chart"), nullptr);
+      EXPECT_NE(r.h.Find(base + "/Delete"), nullptr);
+    }
+    if (e.name == "old.txt") {
+      EXPECT_NE(shown.find("game version '0.0.1-old'"), std::string::npos) << shown;
+    }
+  }
+  EXPECT_EQ(readable, 1);
+}
+
+TEST(ReplaysScene, DeleteAsksOnceThenRemovesTheFile) {
+  Replays r;
+  const BattleRecord level = Record(GAME_MODE::LEVEL, 1, Units(UID::U_Rifle, 2, -2500), Units(UID::G_Rifle, 2, -2500));
+  Write(r.folder / "a.txt", FormatBattle(level));
+  r.h.Load("Replays");
+  r.h.Frame();
+  r.h.TapWidget("Canvas/Rows/Row0/Delete");
+  EXPECT_EQ(r.h.Text("Canvas/Rows/Row0/Delete"), "Sure?");
+  EXPECT_TRUE(fs::exists(r.folder / "a.txt"));
+  r.h.TapWidget("Canvas/Rows/Row0/Delete");
+  EXPECT_FALSE(fs::exists(r.folder / "a.txt"));
+  EXPECT_EQ(r.h.Text("Canvas/Status"), "Deleted a.txt");
+  EXPECT_EQ(r.h.Find("Canvas/Rows/Row0"), nullptr);
+  EXPECT_NE(r.h.Find("Canvas/Empty"), nullptr);
+}
+
+TEST(ReplaysScene, ChartAndPlayFightTheSavedBattleAgain) {
+  Replays r;
+  const BattleRecord custom =
+      Record(GAME_MODE::CUSTOM, 0, Units(UID::U_Rifle, 5, -2500), Units(UID::G_MG, 3, -2500));
+  Write(r.folder / "custom.txt", FormatBattle(custom));
+  BattleRecord tampered = custom;
+  ASSERT_FALSE(tampered.hashes.empty());
+  tampered.hashes[0] ^= 1;
+  Write(r.folder / "tampered.txt", FormatBattle(tampered));
+  r.h.Load("Replays");
+  r.h.Frame();
+  const std::vector<ReplayEntry>& entries = r.Screen().entries();
+  ASSERT_EQ(entries.size(), 2u);
+  for (int i = 0; i < 2; ++i) {
+    r.h.TapWidget("Canvas/Rows/Row" + std::to_string(i) + "/Chart");
+    const std::string status = r.h.Text("Canvas/Status");
+    const bool isTampered = entries[static_cast<size_t>(i)].name == "tampered.txt";
+    EXPECT_EQ(status, isTampered ? "Out of sync at frame 100: this version fights it differently"
+                                 : "Still the same battle: this version fights it as it was saved");
+    ASSERT_NE(r.h.Find("Canvas/Chart"), nullptr);
+    EXPECT_FALSE(r.h.Find("Canvas/Chart")->GetComponent<ValueChart>()->caption().empty());
+  }
+
+  const int row = entries[0].name == "custom.txt" ? 0 : 1;
+  r.h.TapWidget("Canvas/Rows/Row" + std::to_string(row) + "/Play");
+  r.h.Frame();
+  ASSERT_EQ(r.h.activeScene(), "Game");
+  GameManager* manager = GameManager::Instance();
+  ASSERT_NE(manager, nullptr);
+  ASSERT_NE(manager->replay, nullptr);
+  engine::Time::SetTimeScale(8);
+  ASSERT_TRUE(r.h.platform().RunUntil([&] { return manager->outcome().has_value(); }, 8000));
+  EXPECT_EQ(manager->outcome()->frame, custom.endFrame);
+  EXPECT_EQ(manager->outcome()->hash, custom.endHash);
+  EXPECT_TRUE(manager->replayCheck().inSync);
+  EXPECT_EQ(r.h.Text("Canvas/Overlay/Replay"), "Replay: in sync");
+}
+
+TEST(ReplaysScene, SaveBattleWritesIntoTheReplaysFolderUnderItsName) {
+  Replays r;
+  MatchInfo::Down().Init(PLAYER_MODE::AI, PlayerInfo::AI_DB_ID, "DOWN", PlayerInfo::DUMMY_ELO, game::NATION::USA,
+                         Units(UID::U_Rifle, 3, -2500));
+  MatchInfo::Up().Init(PLAYER_MODE::AI, PlayerInfo::AI_DB_ID, "UP", PlayerInfo::DUMMY_ELO, game::NATION::GER,
+                       Units(UID::G_Rifle, 1, -2500));
+  MatchInfo::Setting(GAME_MODE::CUSTOM, SIDE::DOWN);
+  content::NextGameLaunch().battleFolder = r.folder.string();
+  r.h.Load("Game");
+  GameManager* manager = GameManager::Instance();
+  engine::Time::SetTimeScale(8);
+  ASSERT_TRUE(r.h.platform().RunUntil([&] { return manager->outcome().has_value(); }, 8000));
+  r.h.RunFor(3);
+  r.h.TapWidget("Canvas/WinPopup(Clone)/Buttons/Save");
+  r.h.TapWidget("Canvas/WinPopup(Clone)/Buttons/Save");
+  const std::vector<ReplayEntry> listed = ListReplays(r.folder.string(), GameManager::BuildVersion());
+  ASSERT_EQ(listed.size(), 2u) << "a second save in the same second keeps both";
+  for (const ReplayEntry& e : listed) {
+    EXPECT_EQ(e.name.rfind("custom-", 0), 0u) << e.name;
+    EXPECT_NE(e.name.find(manager->WinSide() == SIDE::DOWN ? "-lower-wins" : "-upper-wins"), std::string::npos)
+        << e.name;
+    ASSERT_NE(e.record, nullptr) << e.reason;
+    EXPECT_EQ(e.record->endHash, manager->outcome()->hash);
+  }
+}
+
+}  // namespace
