@@ -742,7 +742,8 @@ namespace {
 // The game played from its script files as a player would: two campaign
 // battles in a row, in English and in Korean, in the offscreen window and
 // headless; a unit selected, followed and let go; a deployment zoomed, seen
-// on the whole field and fought.
+// on the whole field and fought; a battle saved, listed, charted, replayed
+// and deleted.
 TEST_F(GameBinaryTest, ScriptsPlayTwoCampaignBattlesInARowInEnglishAndKorean) {
   struct Row {
     const char* script;
@@ -758,6 +759,8 @@ TEST_F(GameBinaryTest, ScriptsPlayTwoCampaignBattlesInARowInEnglishAndKorean) {
       {"retry_loop.script", "en_US.UTF-8", true},
       {"deploy_view.script", "en_US.UTF-8", false},
       {"deploy_view.script", "en_US.UTF-8", true},
+      {"replays.script", "en_US.UTF-8", false},
+      {"replays.script", "en_US.UTF-8", true},
   };
   // What each run reports: its steps, frames and game time.
   std::map<std::pair<std::string, bool>, std::string> summaries;
