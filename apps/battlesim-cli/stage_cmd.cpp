@@ -7,6 +7,7 @@
 #include "army_text.h"
 #include "cli_io.h"
 #include "commands.h"
+#include "fileio/safe_file.h"
 #include "game/stat.h"
 
 namespace cli {
@@ -121,7 +122,11 @@ std::string LevelPath(const Context& ctx, int level) {
   std::error_code ec;
   if (!ctx.userStages.empty()) {
     const std::string own = stage::UserStagePath(ctx.userStages, level);
-    if (std::filesystem::is_regular_file(own, ec)) return own;
+    if (std::filesystem::is_regular_file(own, ec)) {
+      // Said, so that a designer's own stage never stands in silently.
+      std::fprintf(stderr, "battlesim-cli: level %d: your stage %s\n", level, fileio::ShownPath(own).c_str());
+      return own;
+    }
   }
   const std::string path = StagePath(ctx, level);
   if (std::filesystem::exists(path, ec)) return path;

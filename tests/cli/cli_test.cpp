@@ -897,6 +897,9 @@ TEST_F(CliTest, UserStagesStandInFrontOfTheShippedLevels) {
   ASSERT_EQ(third.status, 0) << third.err;
   ASSERT_EQ(ownThird.status, 0) << ownThird.err;
   EXPECT_EQ(Field(ownThird.out, "hash"), Field(first.out, "hash"));
+  const std::string note = "battlesim-cli: level 3: your stage " + (own / "3.bytes").string() + "\n";
+  EXPECT_EQ(ownThird.err.rfind(note, 0), 0u) << ownThird.err;
+  EXPECT_EQ(third.err.find("your stage"), std::string::npos) << third.err;
   EXPECT_NE(Field(third.out, "hash"), Field(first.out, "hash"));
   // A level the folder has no stage for is the shipped one.
   const CliRun fifth = Cli({"battle", "--army", army, "--level", "5", "--json"});
