@@ -11,7 +11,7 @@
 namespace engine {
 
 AudioPlacement AudioListener::Place(const glm::vec3& ear, const glm::vec3& right, const glm::vec3& forward,
-                                    float focus, const glm::vec3& point) {
+                                    float focus, float edge, const glm::vec3& point) {
   AudioPlacement p;
   const glm::vec3 d = point - ear;
   if (!std::isfinite(d.x) || !std::isfinite(d.y) || !std::isfinite(d.z)) return p;
@@ -19,7 +19,8 @@ AudioPlacement AudioListener::Place(const glm::vec3& ear, const glm::vec3& right
   const float ahead = glm::dot(d, forward);
   const float bearing = std::sqrt(across * across + ahead * ahead);
   // Straight ahead or right on the ear: centred.
-  if (bearing > 1e-4f) p.pan = std::clamp(across / bearing, -1.0f, 1.0f) * kPanWidth;
+  const float side = std::isfinite(edge) ? std::clamp(edge, 0.1f, 1.0f) : 1.0f;
+  if (bearing > 1e-4f) p.pan = std::clamp(across / bearing / side, -1.0f, 1.0f) * kPanWidth;
   const float reference = std::isfinite(focus) && focus > 1 ? focus : kDefaultFocus;
   const float ratio = glm::length(d) / reference;
   if (ratio > 1) {
@@ -38,7 +39,15 @@ AudioPlacement AudioListener::PlaceForMainCamera(const glm::vec3& point) {
   float focus = kDefaultFocus;
   // Where the view meets the ground plane.
   if (forward.y < -0.05f && ear.y > 0) focus = ear.y / -forward.y;
-  return Place(ear, t.right(), forward, focus, point);
+  // The picture's side: half the horizontal field of view (orthographic
+  // views have none; their sounds pan by bearing alone).
+  float edge = 1;
+  if (!camera->orthographic) {
+    const float halfHeight = std::tan(glm::radians(std::clamp(camera->fieldOfView, 1.0f, 179.0f)) / 2);
+    const float halfWidth = halfHeight * camera->aspect();
+    edge = halfWidth / std::sqrt(1 + halfWidth * halfWidth);
+  }
+  return Place(ear, t.right(), forward, focus, edge, point);
 }
 
 AudioSource::AudioSource(const AudioSource& other)

@@ -27,13 +27,14 @@
 namespace engine {
 
 // The ear of the scene: the main camera. A sound is panned by its bearing
-// across the view, and both its level and its brightness fall once it is
+// across the view, so that one at the side of the picture comes from that
+// side's speaker, and both its level and its brightness fall once it is
 // farther than the ground the camera looks at (the focus), so that what
 // is in view plays in full at any zoom and the far side of the field is
 // quieter and duller.
 struct AudioListener {
-  // The pan at the very side of the listener; less than 1 so that both
-  // ears still hear a sound off to one side, as from speakers.
+  // The pan at the side of the picture and beyond; less than 1 so that
+  // both ears still hear a sound off to one side, as from speakers.
   static constexpr float kPanWidth = 0.85f;
   // Level beyond the focus: 1 / (1 + kRolloff (d / focus - 1)), never
   // below kFloor.
@@ -47,9 +48,11 @@ struct AudioListener {
   static constexpr float kDefaultFocus = 30.0f;
 
   // Placement of a point for an ear at `ear` with unit axes `right` and
-  // `forward`, looking at ground `focus` units away.
+  // `forward`, looking at ground `focus` units away; `edge` is the sine of
+  // the bearing of the picture's side (1: a sound straight to the side
+  // pans fully).
   static AudioPlacement Place(const glm::vec3& ear, const glm::vec3& right, const glm::vec3& forward, float focus,
-                              const glm::vec3& point);
+                              float edge, const glm::vec3& point);
   // Placement of a point for the main camera; as recorded without one.
   static AudioPlacement PlaceForMainCamera(const glm::vec3& point);
 };

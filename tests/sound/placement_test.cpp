@@ -38,21 +38,41 @@ TEST(AudioListener, PansByBearingAcrossTheView) {
       {{0, 0, 0}, 0.0f},
   };
   for (const Row& row : rows) {
-    const AudioPlacement p = AudioListener::Place(kEar, kRight, kForward, 30, row.point);
+    const AudioPlacement p = AudioListener::Place(kEar, kRight, kForward, 30, 1, row.point);
     EXPECT_NEAR(p.pan, row.pan, 1e-5f) << row.point.x << " " << row.point.z;
+  }
+}
+
+TEST(AudioListener, TheSideOfThePictureIsTheSideSpeaker) {
+  const float edge = std::sin(glm::radians(40.0f));
+  struct Row {
+    float degrees;  // bearing, left negative
+    float pan;
+  };
+  const Row rows[] = {
+      {0, 0},
+      {-20, -AudioListener::kPanWidth * std::sin(glm::radians(20.0f)) / edge},
+      {40, AudioListener::kPanWidth},
+      {-40, -AudioListener::kPanWidth},
+      {70, AudioListener::kPanWidth},  // out of the picture: at the side
+  };
+  for (const Row& row : rows) {
+    const float a = glm::radians(row.degrees);
+    const glm::vec3 point{30 * std::sin(a), 0, 30 * std::cos(a)};
+    EXPECT_NEAR(AudioListener::Place(kEar, kRight, kForward, 30, edge, point).pan, row.pan, 1e-4f) << row.degrees;
   }
 }
 
 TEST(AudioListener, FartherThanTheFocusIsQuieterAndDuller) {
   // Within the focus: as recorded.
   for (float d : {0.0f, 10.0f, 30.0f}) {
-    const AudioPlacement p = AudioListener::Place(kEar, kRight, kForward, 30, {0, 0, d});
+    const AudioPlacement p = AudioListener::Place(kEar, kRight, kForward, 30, 1, {0, 0, d});
     EXPECT_EQ(p.attenuation, 1.0f) << d;
     EXPECT_EQ(p.cutoff, 0.0f) << d;
   }
   float level = 1, cutoff = 1e9f;
   for (float d : {45.0f, 60.0f, 90.0f, 150.0f, 300.0f}) {
-    const AudioPlacement p = AudioListener::Place(kEar, kRight, kForward, 30, {0, 0, d});
+    const AudioPlacement p = AudioListener::Place(kEar, kRight, kForward, 30, 1, {0, 0, d});
     EXPECT_LT(p.attenuation, level) << d;
     EXPECT_GE(p.attenuation, AudioListener::kFloor) << d;
     EXPECT_GT(p.cutoff, 0.0f) << d;
@@ -63,14 +83,14 @@ TEST(AudioListener, FartherThanTheFocusIsQuieterAndDuller) {
   EXPECT_LT(level, 0.2f);
   EXPECT_EQ(cutoff, AudioListener::kDullestHz);
   // The law is by the focus, so a zoomed-out view plays its field in full.
-  EXPECT_EQ(AudioListener::Place(kEar, kRight, kForward, 100, {0, 0, 90}).attenuation, 1.0f);
+  EXPECT_EQ(AudioListener::Place(kEar, kRight, kForward, 100, 1, {0, 0, 90}).attenuation, 1.0f);
 }
 
 TEST(AudioListener, BrokenPointsAndFocusStaySafe) {
   const float nan = std::nanf("");
-  const AudioPlacement p = AudioListener::Place(kEar, kRight, kForward, 30, {nan, 0, 1});
+  const AudioPlacement p = AudioListener::Place(kEar, kRight, kForward, 30, 1, {nan, 0, 1});
   EXPECT_EQ(p, AudioPlacement{});
-  const AudioPlacement q = AudioListener::Place(kEar, kRight, kForward, nan, {0, 0, 60});
+  const AudioPlacement q = AudioListener::Place(kEar, kRight, kForward, nan, nan, {0, 0, 60});
   EXPECT_TRUE(std::isfinite(q.attenuation));
   EXPECT_LT(q.attenuation, 1.0f);  // the default focus
 }

@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/application.h"
 #include "engine/assets.h"
 #include "engine/audio.h"
 #include "engine/camera.h"
@@ -43,7 +44,7 @@ using game::UID;
 class RecordingOutput final : public engine::AudioOutput {
  public:
   static constexpr int kRate = 48000;
-  RecordingOutput() : mixer_(kRate, 2), quiet_(kRate, 2) { quiet_.SetMasterVolume(kQuiet); }
+  RecordingOutput() : mixer_(kRate, 2), quiet_(kRate, 2), placedMixer_(kRate, 2) { quiet_.SetMasterVolume(kQuiet); }
 
   VoiceId Play(std::shared_ptr<const engine::AudioClip> clip, int64_t startFrame, float volume, bool loop) override {
     if (!clip || clip->frames() <= 0 || clip->frames() > INT_MAX) return 0;
@@ -54,6 +55,7 @@ class RecordingOutput final : public engine::AudioOutput {
     v.loop = loop;
     v.playing = true;
     ids_.push_back(++next_);
+    placed_.push_back(false);
     ++plays_[clip->name];
     clips_.push_back(std::move(clip));
     voices_.push_back(v);
@@ -73,6 +75,7 @@ class RecordingOutput final : public engine::AudioOutput {
   }
   void SetPlacement(VoiceId id, const engine::AudioPlacement& p) override {
     if (const int i = Find(id); i >= 0) {
+      placed_[static_cast<size_t>(i)] = true;
       voices_[i].pan = p.pan;
       voices_[i].attenuation = p.attenuation;
       voices_[i].cutoff = p.cutoff;
@@ -104,6 +107,16 @@ class RecordingOutput final : public engine::AudioOutput {
     std::vector<float> quiet(static_cast<size_t>(frames) * 2);
     quiet_.Mix(copy, quiet);
     for (float s : quiet) rawPeak_ = std::max(rawPeak_, std::fabs(s) / kQuiet);
+    // The sounds on the field alone (no ambience, no engine noise), to read
+    // what the placement does to the stereo image.
+    std::vector<platform::Voice> field;
+    for (size_t i = 0; i < voices_.size(); ++i) {
+      if (placed_[i]) field.push_back(voices_[i]);
+    }
+    for (platform::Voice& v : field) v.mixed = false;
+    const size_t fieldAt = placedMix_.size();
+    placedMix_.resize(fieldAt + static_cast<size_t>(frames) * 2);
+    placedMixer_.Mix(field, std::span<float>(placedMix_.data() + fieldAt, static_cast<size_t>(frames) * 2));
     mixer_.Mix(voices_, std::span<float>(mix_.data() + at, static_cast<size_t>(frames) * 2));
     minGain_ = std::min(minGain_, mixer_.LimiterGain());
     // Read after every engine frame: the share of 40 ms blocks that end
@@ -121,6 +134,7 @@ class RecordingOutput final : public engine::AudioOutput {
   }
 
   const std::vector<float>& mix() const { return mix_; }
+  const std::vector<float>& placedMix() const { return placedMix_; }
   float rawPeak() const { return rawPeak_; }
   const std::map<std::string, int>& plays() const { return plays_; }
   float minGain() const { return minGain_; }
@@ -136,6 +150,7 @@ class RecordingOutput final : public engine::AudioOutput {
   }
   void Erase(size_t i) {
     ids_.erase(ids_.begin() + static_cast<long>(i));
+    placed_.erase(placed_.begin() + static_cast<long>(i));
     clips_.erase(clips_.begin() + static_cast<long>(i));
     voices_.erase(voices_.begin() + static_cast<long>(i));
   }
@@ -143,6 +158,9 @@ class RecordingOutput final : public engine::AudioOutput {
   static constexpr float kQuiet = 1.0f / 64;
   platform::Mixer mixer_;
   platform::Mixer quiet_;
+  platform::Mixer placedMixer_;
+  std::vector<bool> placed_;
+  std::vector<float> placedMix_;
   float rawPeak_ = 0;
   std::map<std::string, int> plays_;
   std::vector<VoiceId> ids_;
@@ -226,30 +244,61 @@ void PlaceCamera() {
   engine::GameObject* tilt = engine::GameObject::Create("Tilt", &rig->transform());
   engine::GameObject* eye = engine::GameObject::Create("Camera", &tilt->transform());
   eye->SetTag("MainCamera");
-  eye->AddComponent<engine::Camera>();
+  eye->AddComponent<engine::Camera>()->fieldOfView = 50;
+  // The game's default window: the picture's sides set how far sounds pan.
+  engine::Screen::SetSize(1280, 720);
   rig->transform().SetPosition({14, 0, 0});
   rig->transform().SetEulerAngles({0, -90, 0});
   tilt->transform().SetLocalEulerAngles({20, 0, 0});
   eye->transform().SetLocalPosition({0, 0, -30});
 }
 
+// A panned mono sound is the same signal in both channels at two levels,
+// so left and right correlate fully whatever its pan; the correlation
+// falls only where sounds on different sides overlap. The side-to-mid
+// ratio and the share of 100 ms blocks whose channels differ by more than
+// 3 dB say more about where the sounds sit.
 struct StereoImage {
   double left = 0, right = 0, correlation = 0;
+  double sideToMid = 0;  // dB
+  double offCentre = 0;  // share of blocks
 };
 
 StereoImage Measure(const std::vector<float>& mix) {
-  double ll = 0, rr = 0, lr = 0;
+  double ll = 0, rr = 0, lr = 0, blockL = 0, blockR = 0;
+  long blocks = 0, sided = 0;
+  const size_t block = RecordingOutput::kRate / 10;
   for (size_t i = 0; i + 1 < mix.size(); i += 2) {
-    ll += static_cast<double>(mix[i]) * mix[i];
-    rr += static_cast<double>(mix[i + 1]) * mix[i + 1];
-    lr += static_cast<double>(mix[i]) * mix[i + 1];
+    const double l = mix[i], r = mix[i + 1];
+    ll += l * l;
+    rr += r * r;
+    lr += l * r;
+    blockL += l * l;
+    blockR += r * r;
+    if ((i / 2 + 1) % block == 0) {
+      if (blockL + blockR > 1e-6 * static_cast<double>(block)) {
+        ++blocks;
+        if (std::fabs(10 * std::log10((blockL + 1e-20) / (blockR + 1e-20))) > 3) ++sided;
+      }
+      blockL = blockR = 0;
+    }
   }
   const double n = std::max<double>(1, static_cast<double>(mix.size() / 2));
   StereoImage s;
   s.left = std::sqrt(ll / n);
   s.right = std::sqrt(rr / n);
   s.correlation = ll > 0 && rr > 0 ? lr / std::sqrt(ll * rr) : 1;
+  const double mid = ll + rr + 2 * lr, side = ll + rr - 2 * lr;
+  s.sideToMid = 10 * std::log10((side + 1e-20) / (mid + 1e-20));
+  s.offCentre = blocks ? static_cast<double>(sided) / static_cast<double>(blocks) : 0;
   return s;
+}
+
+void Print(const char* what, const StereoImage& s) {
+  std::printf("%s: left RMS %.1f dBFS, right RMS %.1f dBFS, L/R correlation %.3f, side/mid %.1f dB, "
+              "%.0f%% of 100 ms blocks more than 3 dB to one side\n",
+              what, 20 * std::log10(s.left + 1e-12), 20 * std::log10(s.right + 1e-12), s.correlation, s.sideToMid,
+              100 * s.offCentre);
 }
 
 class EarFactory final : public game::IUnitViewFactory {
@@ -381,9 +430,8 @@ int main(int argc, char** argv) {
   std::printf("limiter: lowest gain %.3f (%.1f dB), more than 0.5 dB of reduction during %.1f%% of the time, %ld samples at the limit\n",
               output.minGain(), 20 * std::log10(output.minGain()),
               100.0 * static_cast<double>(output.limitedFrames()) / (static_cast<double>(mix.size()) / 2), atLimit);
-  const StereoImage image = Measure(mix);
-  std::printf("stereo: left RMS %.1f dBFS, right RMS %.1f dBFS, L/R correlation %.3f\n",
-              20 * std::log10(image.left + 1e-12), 20 * std::log10(image.right + 1e-12), image.correlation);
+  Print("stereo", Measure(mix));
+  Print("the sounds on the field alone", Measure(output.placedMix()));
   std::printf("without the limiter the sum would have peaked at %.3f (%.1f dBFS)\nstarts:", output.rawPeak(),
               20 * std::log10(output.rawPeak() + 1e-12));
   for (const auto& [name, count] : output.plays()) std::printf(" %s %d", name.c_str(), count);
