@@ -131,6 +131,24 @@ void LodGroup::BuildFromParts(float cellSize) {
   for (std::string& p : paths) parts_.emplace_back(std::move(p));
 }
 
+// One thinned mesh per source mesh and cell, so that parts sharing a mesh
+// (every crewman's thigh) still share its far mesh and draw instanced.
+std::shared_ptr<const Mesh> ThinnedOnce(const std::shared_ptr<const Mesh>& source, float cellSize) {
+  struct Entry {
+    std::weak_ptr<const Mesh> source;
+    float cell;
+    std::shared_ptr<const Mesh> thinned;
+  };
+  static std::vector<Entry> cache;
+  std::erase_if(cache, [](const Entry& e) { return e.source.expired(); });
+  for (const Entry& e : cache) {
+    if (e.cell == cellSize && e.source.lock() == source) return e.thinned;
+  }
+  std::shared_ptr<const Mesh> thinned = SimplifyByClustering(*source, cellSize);
+  cache.push_back({source, cellSize, thinned});
+  return thinned;
+}
+
 void LodGroup::BuildPerPart(float cellSize) {
   std::vector<std::string> paths;
   MergeParts(gameObject(), &paths);
@@ -141,7 +159,7 @@ void LodGroup::BuildPerPart(float cellSize) {
     const Transform* t = p.empty() ? &transform() : transform().Find(p);
     const MeshRenderer* r = t ? t->gameObject().GetComponent<MeshRenderer>() : nullptr;
     if (!r || !r->mesh) continue;
-    partMeshes_.push_back(SimplifyByClustering(*r->mesh, cellSize));
+    partMeshes_.push_back(ThinnedOnce(r->mesh, cellSize));
     parts_.emplace_back(std::move(p));
   }
 }

@@ -76,6 +76,7 @@ struct SpriteDraw {
   Color color = Color::White();
   bool flipX = false;
   bool flipY = false;
+  bool blobShadow = false;  // a stand-in shadow (SpriteRenderer::blobShadow)
   int layer = 0;
 };
 

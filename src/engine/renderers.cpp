@@ -111,6 +111,7 @@ void SpriteRenderer::Collect(RenderFrame& frame) const {
   d.color = material.color;
   d.flipX = flipX;
   d.flipY = flipY;
+  d.blobShadow = blobShadow;
   d.layer = gameObject().layer();
   frame.sprites.push_back(d);
 }

@@ -106,6 +106,9 @@ class SpriteRenderer : public ComponentOf<SpriteRenderer, Renderer> {
   SpriteRenderer() { material.blend = BlendMode::Alpha; }
   std::shared_ptr<const Sprite> sprite;
   bool flipX = false, flipY = false;
+  // A soft dark disc standing in for the model's shadow; a backend that
+  // draws real shadows leaves it out.
+  bool blobShadow = false;
   void Collect(RenderFrame& frame) const override;
 };
 

@@ -48,15 +48,18 @@ TEST(RenderQuality, APresetTheContextCannotDrawFallsBackWithOneLine) {
   struct Row {
     Quality wanted;
     int maxSamples;
+    bool depthTextures;
     Quality expected;
   };
   const Row rows[] = {
-      {Quality::High, 8, Quality::High},  {Quality::High, 4, Quality::High}, {Quality::High, 2, Quality::Low},
-      {Quality::Medium, 4, Quality::Medium}, {Quality::Medium, 0, Quality::Low}, {Quality::Low, 0, Quality::Low},
+      {Quality::High, 8, true, Quality::High},       {Quality::High, 4, true, Quality::High},
+      {Quality::High, 4, false, Quality::Medium},    {Quality::High, 2, true, Quality::Low},
+      {Quality::High, 0, false, Quality::Low},       {Quality::Medium, 4, false, Quality::Medium},
+      {Quality::Medium, 0, true, Quality::Low},      {Quality::Low, 0, false, Quality::Low},
   };
   for (const Row& r : rows) {
     std::string note = "stale";
-    EXPECT_EQ(FitQuality(r.wanted, ContextFeatures{r.maxSamples}, note), r.expected);
+    EXPECT_EQ(FitQuality(r.wanted, ContextFeatures{r.maxSamples, r.depthTextures}, note), r.expected);
     if (r.expected == r.wanted) {
       EXPECT_TRUE(note.empty()) << note;
     } else {

@@ -84,6 +84,7 @@ engine::GameObject* AddShadow(engine::GameObject& parent, float width, float dep
   auto* r = shadow->AddComponent<engine::SpriteRenderer>();
   r->sprite = sprite;
   r->castShadows = false;
+  r->blobShadow = true;
   return shadow;
 }
 

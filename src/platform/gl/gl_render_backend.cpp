@@ -209,8 +209,10 @@ void GlRenderBackend::DrawCamera(const engine::RenderFrame& frame, const engine:
     if (d.blend == engine::BlendMode::Opaque) tint.a = 1;
     renderer_.DrawMesh(id, d.model, tint);
   }
+  // At high the sun casts the shadows of the window's cameras.
+  const bool sunShadows = !cam.target && quality() == Quality::High;
   for (const engine::SpriteDraw& d : frame.sprites) {
-    if (!InMask(cam.cullingMask, d.layer) || !d.sprite) continue;
+    if (!InMask(cam.cullingMask, d.layer) || !d.sprite || (sunShadows && d.blobShadow)) continue;
     // Sampling the target being drawn into is undefined in OpenGL.
     if (cam.target && d.sprite->renderTexture.get() == cam.target) continue;
     const glm::vec2 size = d.sprite->worldSize();

@@ -77,7 +77,11 @@ GlRenderer::~GlRenderer() {
   glDeleteBuffers(6, buffers);
   const GLuint vaos[] = {s.shadowVao, s.spriteVao, s.particleVao, s.basicVao};
   glDeleteVertexArrays(4, vaos);
-  for (const Program* p : {&s.mesh, &s.shadow, &s.sprite, &s.particle, &s.basic, &s.sky}) glDeleteProgram(p->id);
+  for (const Program* p : {&s.mesh, &s.shadow, &s.sprite, &s.particle, &s.basic, &s.sky, &s.depth}) {
+    glDeleteProgram(p->id);
+  }
+  if (s.shadowFbo) glDeleteFramebuffers(1, &s.shadowFbo);
+  if (s.shadowTex) glDeleteTextures(1, &s.shadowTex);
   glDeleteVertexArrays(1, &s.skyVao);
   if (s.sceneFbo) {
     glDeleteFramebuffers(1, &s.sceneFbo);
@@ -105,9 +109,17 @@ bool GlRenderer::Init(std::string& error) {
       !MakeProgram(s, s.sprite, "sprite", kSpriteVs, kTexturedFs, error) ||
       !MakeProgram(s, s.particle, "particle", kParticleVs, kParticleFs, error) ||
       !MakeProgram(s, s.basic, "basic", kBasicVs, kTexturedFs, error) ||
-      !MakeProgram(s, s.sky, "sky", kSkyVs, kSkyFs, error)) {
+      !MakeProgram(s, s.sky, "sky", kSkyVs, kSkyFs, error) ||
+      !MakeProgram(s, s.depth, "depth", kDepthVs, kDepthFs, error)) {
     return false;
   }
+  s.meshShadowOn = glGetUniformLocation(s.mesh.id, "uShadowOn");
+  s.meshLightViewProj = glGetUniformLocation(s.mesh.id, "uLightViewProj");
+  s.meshShadowMap = glGetUniformLocation(s.mesh.id, "uShadowMap");
+  s.meshShadowTexel = glGetUniformLocation(s.mesh.id, "uShadowTexel");
+  glUseProgram(s.mesh.id);
+  glUniform1i(s.meshShadowMap, 1);
+  InitSunShadows();
   s.meshEye = glGetUniformLocation(s.mesh.id, "uEye");
   s.meshHaze = glGetUniformLocation(s.mesh.id, "uHaze");
   s.meshHazeRange = glGetUniformLocation(s.mesh.id, "uHazeRange");
@@ -459,7 +471,11 @@ void GlRenderer::BeginPass(RenderTargetId target, int width, int height, const g
   }
   s.width = std::max(width, 1);
   s.height = std::max(height, 1);
-  glBindFramebuffer(GL_FRAMEBUFFER, target != kNone ? s.targets[target].fbo : s.sceneBound ? s.sceneFbo : 0);
+  s.passFbo = target != kNone ? s.targets[target].fbo : s.sceneBound ? s.sceneFbo : 0;
+  glBindFramebuffer(GL_FRAMEBUFFER, s.passFbo);
+  s.shadowWanted = target == kNone && quality_ == Quality::High && s.depthTextures;
+  s.shadowReady = false;
+  s.casters.clear();
   s.skyOn = false;
   s.skyDrawn = false;
   s.uiClip = Rect{0, 0, -1, -1};
@@ -472,10 +488,19 @@ void GlRenderer::BeginPass(RenderTargetId target, int width, int height, const g
     glScissor(x, y, w, h);
     s.viewportHeight = static_cast<float>(std::max(h, 1));
     glEnable(GL_SCISSOR_TEST);
+    s.passViewport[0] = x;
+    s.passViewport[1] = y;
+    s.passViewport[2] = w;
+    s.passViewport[3] = h;
+    s.passScissor = true;
   } else {
     glViewport(0, 0, s.width, s.height);
     glDisable(GL_SCISSOR_TEST);
     s.viewportHeight = static_cast<float>(s.height);
+    s.passViewport[0] = s.passViewport[1] = 0;
+    s.passViewport[2] = s.width;
+    s.passViewport[3] = s.height;
+    s.passScissor = false;
   }
   GLbitfield mask = 0;
   if (clearColor) {

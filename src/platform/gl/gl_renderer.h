@@ -217,6 +217,8 @@ class GlRenderer {
   // the file of its part (see gl_renderer_internal.h).
   void FlushScene();
   void FlushOpaque();
+  void InitSunShadows();
+  void RenderSunShadows();
   void DrawMeshRuns(bool translucent);
   void FlushGround();
   void FlushTranslucent();

@@ -37,6 +37,12 @@ extern const char* const kParticleVs;
 extern const char* const kParticleFs;
 extern const char* const kBasicVs;
 extern const char* const kTexturedFs;
+extern const char* const kDepthVs;
+extern const char* const kDepthFs;
+
+// Instances larger than this (the ground, the field's border) receive the
+// sun's shadow but are left out when its map is fitted around the casters.
+inline constexpr float kMaxCasterRadius = 20.0f;
 
 struct MeshInstance {
   glm::vec4 model[4];
@@ -204,6 +210,19 @@ struct GlRenderer::State {
   int sceneWidth = 0, sceneHeight = 0, sceneSamples = 0;
   bool sceneBound = false;  // this frame's screen passes draw into it
   GLint maxSamples = 0;
+  // The sun's shadow map (high): wanted for this pass (a window pass at
+  // high), drawn and ready for the meshes once FlushOpaque made it.
+  Program depth;
+  GLint meshShadowOn = -1, meshLightViewProj = -1, meshShadowMap = -1, meshShadowTexel = -1;
+  GLuint shadowFbo = 0, shadowTex = 0;
+  int shadowSize = 0;
+  bool depthTextures = false;
+  bool shadowWanted = false, shadowReady = false;
+  glm::mat4 lightViewProj{1};
+  std::vector<glm::vec4> casters;  // centre, radius
+  GLuint passFbo = 0;
+  GLint passViewport[4] = {0, 0, 1, 1};
+  bool passScissor = false;
   // The pass's sky and haze (SetSky), off until set.
   bool skyOn = false;
   bool skyDrawn = false;

@@ -47,6 +47,10 @@ uniform vec3 uPointColor[4];
 uniform vec3 uEye;
 uniform vec4 uHaze;      // rgb: the haze at the horizon; a: 0 none, 1 on
 uniform vec2 uHazeRange; // where it starts and where it is whole, from the eye
+uniform float uShadowOn;
+uniform mat4 uLightViewProj;
+uniform highp sampler2DShadow uShadowMap;
+uniform vec2 uShadowTexel;
 in vec3 vNormal;
 in vec3 vWorld;
 in vec4 vColor;
@@ -54,7 +58,22 @@ layout(location = 0) out vec4 oColor;
 void main() {
   float len = length(vNormal);
   vec3 n = len > 0.0 ? vNormal / len : vec3(0.0, 1.0, 0.0);
-  vec3 light = uAmbient + uLightColor * max(dot(n, -uLightDir), 0.0);
+  float sun = 1.0;
+  if (uShadowOn > 0.5) {
+    // Nine taps of the hardware's filtered comparison: soft edges.
+    vec4 ls = uLightViewProj * vec4(vWorld, 1.0);
+    vec3 c = ls.xyz / ls.w * 0.5 + 0.5;
+    if (c.x > 0.0 && c.x < 1.0 && c.y > 0.0 && c.y < 1.0 && c.z < 1.0) {
+      float sum = 0.0;
+      for (int y = -1; y <= 1; ++y) {
+        for (int x = -1; x <= 1; ++x) {
+          sum += texture(uShadowMap, vec3(c.xy + vec2(float(x), float(y)) * uShadowTexel, c.z - 0.0015));
+        }
+      }
+      sun = mix(0.35, 1.0, sum / 9.0);
+    }
+  }
+  vec3 light = uAmbient + uLightColor * (max(dot(n, -uLightDir), 0.0) * sun);
   for (int i = 0; i < uPointCount; ++i) {
     vec3 toLight = uPointPosRange[i].xyz - vWorld;
     float d = length(toLight);
@@ -118,6 +137,11 @@ void GlRenderer::DrawMesh(MeshId mesh, const glm::mat4& model, const glm::vec4& 
   MeshInstance inst;
   for (int i = 0; i < 4; ++i) inst.model[i] = model[i];
   inst.tint = tint;
+  // Casters of the sun's shadow, for fitting its map: opaque models, not the
+  // ground they stand on (which only receives).
+  if (s.shadowWanted && tint.a >= 1.0f && m.radius * scale < kMaxCasterRadius) {
+    s.casters.emplace_back(centre, m.radius * scale);
+  }
   if (glm::determinant(glm::mat3(model)) < 0) {
     (tint.a < 1.0f ? m.mirroredTranslucent : m.mirrored).push_back(inst);
   } else {
@@ -182,6 +206,7 @@ void GlRenderer::FlushOpaque() {
     Stream(s.instanceVbo, s.instanceCap, s.instanceData.data(),
            static_cast<GLsizeiptr>(s.instanceData.size() * sizeof(MeshInstance)));
   }
+  RenderSunShadows();
   DrawMeshRuns(false);
 }
 
@@ -194,6 +219,14 @@ void GlRenderer::DrawMeshRuns(bool translucent) {
   glUniform3fv(s.meshEye, 1, glm::value_ptr(s.eye));
   glUniform4f(s.meshHaze, s.horizon.r, s.horizon.g, s.horizon.b, s.skyOn ? 1.0f : 0.0f);
   glUniform2f(s.meshHazeRange, s.hazeStart, s.hazeEnd);
+  glUniform1f(s.meshShadowOn, s.shadowReady ? 1.0f : 0.0f);
+  if (s.shadowReady) {
+    glUniformMatrix4fv(s.meshLightViewProj, 1, GL_FALSE, glm::value_ptr(s.lightViewProj));
+    glUniform2f(s.meshShadowTexel, 1.0f / static_cast<float>(s.shadowSize), 1.0f / static_cast<float>(s.shadowSize));
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, s.shadowTex);
+    glActiveTexture(GL_TEXTURE0);
+  }
   glUniform3fv(s.lightDir, 1, glm::value_ptr(s.light.direction));
   glUniform3fv(s.lightColor, 1, glm::value_ptr(s.light.color));
   glUniform3fv(s.ambient, 1, glm::value_ptr(s.light.ambient));

@@ -7,7 +7,7 @@
 namespace platform {
 
 Quality GlRenderer::SetQuality(Quality wanted, std::string& note) {
-  quality_ = FitQuality(wanted, ContextFeatures{s_->maxSamples}, note);
+  quality_ = FitQuality(wanted, ContextFeatures{s_->maxSamples, s_->depthTextures}, note);
   return quality_;
 }
 

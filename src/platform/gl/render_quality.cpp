@@ -30,14 +30,19 @@ int QualitySamples(Quality quality) { return quality == Quality::Low ? 0 : 4; }
 Quality FitQuality(Quality wanted, const ContextFeatures& context, std::string& note) {
   note.clear();
   Quality q = wanted;
-  while (q != Quality::Low && context.maxSamples < QualitySamples(q)) {
-    q = q == Quality::High ? Quality::Medium : Quality::Low;
+  std::string why;
+  if (q == Quality::High && !context.depthTextures) {
+    why = "shadow maps (depth textures) and the context has none";
+    q = Quality::Medium;
   }
-  if (q != wanted) {
-    note = std::string("graphics quality ") + QualityName(wanted) + " needs multisampling (" +
-           std::to_string(QualitySamples(wanted)) + " samples a pixel) and the context offers " +
-           std::to_string(context.maxSamples) + ": using " + QualityName(q);
+  if (q != Quality::Low && context.maxSamples < QualitySamples(q)) {
+    if (why.empty()) {
+      why = "multisampling (" + std::to_string(QualitySamples(q)) + " samples a pixel) and the context offers " +
+            std::to_string(context.maxSamples);
+    }
+    q = Quality::Low;
   }
+  if (q != wanted) note = std::string("graphics quality ") + QualityName(wanted) + " needs " + why + ": using " + QualityName(q);
   return q;
 }
 

@@ -5,7 +5,9 @@
 //           anti-aliasing, a flat sky; the cheapest to draw.
 //   medium  low plus multisampled edges and a sky that grades to a haze at
 //           the horizon, the field fading into it with distance.
-//   high    medium with more samples per pixel.
+//   high    medium with shadows from the sun: a shadow map fitted to the
+//           field, sampled with filtered edges, units casting on the ground
+//           and on each other, in place of the blob shadows.
 //
 // The default comes from the GL context: software rasterisers and small
 // screens start low, others high. The player's choice (the settings key
@@ -32,7 +34,8 @@ int QualitySamples(Quality quality);
 
 // What a GL context offers that the presets need.
 struct ContextFeatures {
-  int maxSamples = 0;  // GL_MAX_SAMPLES
+  int maxSamples = 0;          // GL_MAX_SAMPLES
+  bool depthTextures = false;  // a depth texture can be drawn into and compared against
 };
 
 // The preset in force for wanted on a context: wanted itself, or the first
