@@ -214,11 +214,14 @@ int32_t UnitWatch::Credit(SIDE side, int32_t x, int32_t y) {
 
 void UnitWatch::AfterFrame(int32_t frame) {
   _frame = frame;
+  // The scene runs on after the deciding frame; the series ends there.
+  if (_finished) return;
   if (frame % SAMPLE_EVERY == 0 || _series.empty()) _series.push_back({frame, _standing});
 }
 
 void UnitWatch::Finish(int32_t frame) {
   _frame = frame;
+  _finished = true;
   if (!_series.empty() && _series.back().frame == frame) {
     _series.back().value = _standing;
   } else {
@@ -233,6 +236,7 @@ void UnitWatch::Clear() {
   _lastBurst = {-1, -1};
   _series.clear();
   _frame = 0;
+  _finished = false;
 }
 
 const char* WatchStateKey(game::STATE state) {

@@ -79,7 +79,8 @@ class UnitWatch final : public game::IUnitViewFactory {
 
   // Called after every simulation frame: samples every SAMPLE_EVERY frames.
   void AfterFrame(int32_t frame);
-  // The last sample, taken once the battle is decided.
+  // The last sample, taken once the battle is decided; later frames add
+  // none.
   void Finish(int32_t frame);
   const std::vector<ValueSample>& Series() const { return _series; }
   std::array<int32_t, 2> Standing() const { return _standing; }
@@ -105,6 +106,7 @@ class UnitWatch final : public game::IUnitViewFactory {
   std::array<int32_t, 2> _lastBurst{-1, -1};
   std::vector<ValueSample> _series;
   int32_t _frame = 0;
+  bool _finished = false;
 };
 
 // The frames at which the lead changed hands: a sample whose leading side

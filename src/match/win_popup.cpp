@@ -1,5 +1,7 @@
 #include "match/win_popup.h"
 
+#include "match/value_chart.h"
+
 #include <algorithm>
 #include <array>
 
@@ -160,6 +162,17 @@ void WinPopup::Start() {
   if (title && end && !end->text.empty()) title->text = end->text;
   if (engine::Text* subtitle = ChildText(*this, "Subtitle")) subtitle->text = ResultLine();
   FillStats();
+  FillChart();
+}
+
+void WinPopup::FillChart() {
+  engine::GameObject* object = Child(*this, "Chart");
+  ValueChart* chart = object ? object->GetComponent<ValueChart>() : nullptr;
+  GameManager* manager = GameManager::Instance();
+  if (!chart || !manager) return;
+  const bool level = MatchInfo::_gameMode == GAME_MODE::LEVEL;
+  chart->Show(manager->watch().Series(), Localized(level ? "Your army" : "The lower army"),
+              Localized(level ? "The opponent" : "The upper army"));
 }
 
 std::vector<std::string> WinPopup::ButtonsFor(GAME_MODE mode) {

@@ -18,7 +18,9 @@
 //
 // Beyond the reward it shows the battle's statistics under "Stats": one row
 // per side and kind with units deployed, lost, kills and damage dealt, and
-// the save line of the battle file under "SaveStatus".
+// the save line of the battle file under "SaveStatus", and under "Chart"
+// both sides' standing army value over the battle's time with the moments
+// the lead changed.
 
 #include <string>
 #include <vector>
@@ -42,5 +44,7 @@ class WinPopup : public engine::ComponentOf<WinPopup>, public IResultView {
 
  private:
   void FillStats();
+  // Both sides' standing army value over the battle's time under "Chart".
+  void FillChart();
   void ShowButtons();
 };

@@ -155,3 +155,32 @@ TEST(UnitWatch, NearestFindsOnlyLivingUnitsWithinReach) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(UnitWatch, LeadChangesAreTheSamplesWhereAnotherSideTakesTheLead) {
+  auto s = [](int32_t frame, int32_t down, int32_t up) {
+    ValueSample v;
+    v.frame = frame;
+    v.value[static_cast<size_t>(game::SIDE::DOWN)] = down;
+    v.value[static_cast<size_t>(game::SIDE::UP)] = up;
+    return v;
+  };
+  const struct {
+    const char* what;
+    std::vector<ValueSample> series;
+    std::vector<int32_t> changes;
+  } cases[] = {
+      {"nothing", {}, {}},
+      {"one side ahead throughout", {s(0, 10, 5), s(25, 8, 5), s(50, 8, 0)}, {}},
+      {"even throughout", {s(0, 5, 5), s(25, 3, 3)}, {}},
+      {"overtaken once", {s(0, 10, 5), s(25, 4, 5), s(50, 0, 5)}, {25}},
+      {"a tie is no change", {s(0, 10, 5), s(25, 5, 5), s(50, 6, 5)}, {}},
+      {"a tie, then the other side", {s(0, 10, 5), s(25, 5, 5), s(50, 4, 5)}, {50}},
+      {"back and forth", {s(0, 5, 6), s(25, 7, 6), s(50, 5, 6), s(75, 9, 6)}, {25, 50, 75}},
+      {"even start, then a leader", {s(0, 5, 5), s(25, 4, 5)}, {}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(LeadChangeFrames(c.series), c.changes) << c.what;
+}
+
+}  // namespace

@@ -22,6 +22,7 @@
 #include "match/match_info.h"
 #include "match/unit_panel.h"
 #include "match/unit_watch.h"
+#include "match/value_chart.h"
 #include "progress/initializer.h"
 #include "progress/lang.h"
 #include "scene_harness.h"
@@ -228,6 +229,17 @@ TEST(WatchScene, WatchingLeavesTheBattleAsItIs) {
   EXPECT_EQ(manager.outcome()->frame, reference.frame);
   EXPECT_EQ(manager.outcome()->winSide, reference.winSide);
   EXPECT_EQ(manager.outcome()->hash, hash);
+
+  // The result popup's chart: the battle's army values and their lead changes.
+  w.h.RunFor(3);
+  engine::GameObject* chart = w.h.Find("Canvas/WinPopup(Clone)/Chart");
+  ASSERT_NE(chart, nullptr);
+  const ValueChart* drawn = chart->GetComponent<ValueChart>();
+  const std::vector<ValueSample>& series = manager.watch().Series();
+  ASSERT_FALSE(series.empty());
+  EXPECT_EQ(series.back().frame, manager.outcome()->frame);
+  EXPECT_EQ(drawn->marks(), static_cast<int>(LeadChangeFrames(series).size()));
+  EXPECT_FALSE(drawn->caption().empty());
 }
 
 }  // namespace

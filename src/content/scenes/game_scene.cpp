@@ -21,6 +21,7 @@
 #include "match/game_ui.h"
 #include "match/result_popup_opener.h"
 #include "match/unit_panel.h"
+#include "match/value_chart.h"
 #include "match/win_popup.h"
 #include "messaging/no_ad_popup.h"
 #include "messaging/notification_center.h"
@@ -305,7 +306,8 @@ void BuildWinPopup(GameObject& root) {
       MakeText(root, "StarGems", "", kTopRight, {340, 50}, {-40, -88}, 22, engine::TextAnchor::MiddleCenter);
   starGems->color = Color(0.55f, 0.95f, 1.0f, 1);
 
-  MakeRect(root, "Stats", kTopLeft, {580, 400}, {130, -150});
+  MakeRect(root, "Stats", kTopLeft, {580, 218}, {130, -150});
+  MakeRect(root, "Chart", kBottom, {760, 150}, {0, 128})->AddComponent<ValueChart>();
   MakeText(root, "SaveStatus", "", kBottom, {800, 28}, {0, 96}, 16);
 
   GameObject* buttons = MakeRect(root, "Buttons", kBottom, {800, 60}, {0, 44});
