@@ -30,6 +30,9 @@ while kill -0 "$pid" 2>/dev/null; do
     now=$(stamp "$shot")
     if [ -n "$now" ] && [ "$now" != "${seen[$shot]}" ]; then
       seen[$shot]=$now
+      # The writer syncs the folder after its rename: let that descriptor
+      # close before counting.
+      sleep 0.1
       kb=$(awk '/^VmRSS:/ {print $2}' "/proc/$pid/status" 2>/dev/null || echo 0)
       n=$(ls "/proc/$pid/fd" 2>/dev/null | wc -l)
       rss+=("$kb")
