@@ -161,7 +161,8 @@ void LobbyLayout::Apply() {
   }
   PlaceLevelMap(portrait);
   if (DeploymentView* camera = framing.Get()) {
-    camera->topUnits = portrait ? kTopBar + 98 : kTopBar;
+    // Upright: the story and the toggle on a third row, Copy challenge on a fourth.
+    camera->topUnits = portrait ? kTopBar + 158 : kTopBar;
     camera->bottomUnits = portrait ? kBottomStrip + kCardHeight + 70 : kBottomStrip;
     camera->Frame();
   }
@@ -350,7 +351,9 @@ void BuildPanels(GameObject& canvas, LobbyUI& ui) {
   HelpCanvas* helpCanvas = help->AddComponent<HelpCanvas>();
   Label(*help, "Title", "How to play", kTop, {860, 60}, {0, -16}, 36)->bold = true;
   for (int line = 1; line <= 5; ++line) {
-    Label(*help, "Line" + std::to_string(line), "LOBBY_HELP_" + std::to_string(line), kTop, {840, 64},
+    // Lines 2 and 4 tell of the view and of the opponent as the screens now have them.
+    const std::string key = "LOBBY_HELP_" + std::to_string(line) + (line == 2 || line == 4 ? "_VIEW" : "");
+    Label(*help, "Line" + std::to_string(line), key, kTop, {840, 64},
           {0, -90.0f - 66.0f * static_cast<float>(line - 1)}, 23, engine::TextAnchor::MiddleLeft);
   }
   KeyButton(*help, "Close", "Close", kBottom, {200, 60}, {0, 18}, helpCanvas, [helpCanvas] { helpCanvas->Exit(); });
