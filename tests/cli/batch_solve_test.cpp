@@ -148,10 +148,10 @@ TEST_F(BatchTest, BadOptionsAreRefused) {
 
 class SolverTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { cli::LoadBalanceTable(cli::Context{BS_ASSET_DIR, ""}); }
+  static void SetUpTestSuite() { cli::LoadBalanceTable(cli::Context{BS_FROZEN_ASSET_DIR, ""}); }
 
   static cli::SolveProblem Level(int level) {
-    const stage::StageData data = cli::LoadStageFile(cli::StagePath(cli::Context{BS_ASSET_DIR, ""}, level));
+    const stage::StageData data = cli::LoadStageFile(cli::StagePath(cli::Context{BS_FROZEN_ASSET_DIR, ""}, level));
     cli::SolveProblem p;
     p.enemy = cli::ToUnitInfos(data);
     p.enemyNation = static_cast<game::NATION>(data.nation);
@@ -238,7 +238,7 @@ namespace {
 TEST_F(BatchTest, DesignersAreWarnedButNotRefused) {
   // An army over the level's salary and of two nations still fights.
   const std::string army = Write("mixed.txt", "U_Sherman 0 -1200\nG_Tiger 400 -1200\nU_Rifle 0 -900\n");
-  CliResult r = Cli({"battle", "--army", army, "--level", "1"});
+  CliResult r = Cli({"--assets", BS_FROZEN_ASSET_DIR, "battle", "--army", army, "--level", "1"});
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_NE(r.out.find("winner: "), std::string::npos);
   EXPECT_NE(r.err.find("warning: " + army + " costs 900, more than the level's salary 400"), std::string::npos) << r.err;
@@ -255,7 +255,7 @@ TEST_F(BatchTest, DesignersAreWarnedButNotRefused) {
   EXPECT_EQ(r.status, 2);
   EXPECT_NE(r.err.find("level 41 is not shipped; the levels are 1 to 40"), std::string::npos) << r.err;
 
-  r = Cli({"kinds"});
+  r = Cli({"--assets", BS_FROZEN_ASSET_DIR, "kinds"});
   EXPECT_EQ(r.status, 0);
   EXPECT_NE(r.out.find("G_Tiger        GER    E       30   600   3000"), std::string::npos) << r.out;
   EXPECT_EQ(r.out.find("U_Grenade"), std::string::npos);

@@ -343,6 +343,13 @@ TEST_F(CliTest, ShippedBinariesMatchTheirSources) {
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(cli::ReadBytes(packed), cli::ReadBytes(std::string(BS_ASSET_DIR) + "/Data/balance.bytes"))
       << "data/balance.tsv changed: pack it into assets/Resources/Data/balance.bytes";
+  // The frozen table the pinned tests read is a valid table and its two
+  // forms agree.
+  const std::string frozen = (dir / "frozen.bytes").string();
+  r = Cli({"balance", "pack", Sample("tests/data/balance_frozen.tsv"), frozen});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(cli::ReadBytes(frozen), cli::ReadBytes(Sample("tests/data/balance_frozen.bytes")));
+  EXPECT_EQ(cli::ReadBytes(frozen), cli::ReadBytes(std::string(BS_FROZEN_ASSET_DIR) + "/Data/balance.bytes"));
 
   for (const auto& entry : fs::directory_iterator(Sample("data/stages"))) {
     if (entry.path().extension() != ".txt") continue;

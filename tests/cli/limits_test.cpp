@@ -363,8 +363,8 @@ TEST_F(LimitsTest, MatrixRefusesACostBelowEveryPriceAndAFolderOrDevicePrefix) {
     std::string error;
   };
   const std::vector<Case> cases = {
-      {{"matrix", "--cost", "19"}, "--cost: 19 is below the price of the cheapest kind compared (U_Rifle, 20)"},
-      {{"matrix", "--cost", "279", "--kinds", "U_Sherman,G_Tiger"},
+      {{"--assets", BS_FROZEN_ASSET_DIR, "matrix", "--cost", "19"}, "--cost: 19 is below the price of the cheapest kind compared (U_Rifle, 20)"},
+      {{"--assets", BS_FROZEN_ASSET_DIR, "matrix", "--cost", "279", "--kinds", "U_Sherman,G_Tiger"},
        "--cost: 279 is below the price of the cheapest kind compared (U_Sherman, 280)"},
       {{"matrix", "--out", "/dev/full"}, "--out: '/dev/full' is not a regular file"},
       {{"matrix", "--out", (dir / "folder").string()}, "' is a directory; give a file name prefix"},
@@ -383,7 +383,7 @@ TEST_F(LimitsTest, MatrixRefusesACostBelowEveryPriceAndAFolderOrDevicePrefix) {
   // Above the cheapest price the table is made, and the dearer kinds that
   // fight as one unit are named.
   const CliRun r = cli::testing::RunCli(
-      {"matrix", "--cost", "100", "--kinds", "U_Rifle,G_Tiger,U_Sherman", "--max-frames", "10", "--out", "m"}, dir,
+      {"--assets", BS_FROZEN_ASSET_DIR, "matrix", "--cost", "100", "--kinds", "U_Rifle,G_Tiger,U_Sherman", "--max-frames", "10", "--out", "m"}, dir,
       (dir / "folder").string());
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.err,

@@ -93,7 +93,7 @@ Battle Prepare(const std::string& line) {
       stage::StageData data;
       if (key == "--level") {
         b.level = std::stoi(value);
-        data = stage::LoadStage(cli::ReadBytes(cli::StagePath(cli::Context{BS_ASSET_DIR, ""}, b.level)));
+        data = stage::LoadStage(cli::ReadBytes(cli::StagePath(cli::Context{BS_FROZEN_ASSET_DIR, ""}, b.level)));
       } else {
         const std::string path = root + "/" + value;
         data = cli::ParseStageText(path, cli::ReadText(path), true, problems);
@@ -144,7 +144,7 @@ Trace RunBattle(const Battle& b) {
 }
 
 TEST(ThreadedBattlesTest, SampleBattlesOnSeveralThreadsMatchOneThread) {
-  cli::LoadBalanceTable(cli::Context{BS_ASSET_DIR, ""});
+  cli::LoadBalanceTable(cli::Context{BS_FROZEN_ASSET_DIR, ""});
   const std::vector<Battle> battles = SampleBattles();
   ASSERT_GE(battles.size(), 4u);
 

@@ -22,8 +22,8 @@ using game::UID;
 
 constexpr const char* kVersion = "9.9.9";
 
-void LoadShippedTable() {
-  std::ifstream in(BS_ASSET_DIR "/Data/balance.bytes", std::ios::binary);
+void LoadFrozenTable() {
+  std::ifstream in(BS_FROZEN_ASSET_DIR "/Data/balance.bytes", std::ios::binary);
   const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   ASSERT_TRUE(game::Stat::LoadData(bytes));
 }
@@ -61,7 +61,7 @@ BattleRecord Record(const Armies& a) {
 
 class BattleFileTest : public ::testing::Test {
  protected:
-  void SetUp() override { LoadShippedTable(); }
+  void SetUp() override { LoadFrozenTable(); }
 };
 
 TEST_F(BattleFileTest, RecordWritesAndReadsBack) {

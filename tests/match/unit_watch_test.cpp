@@ -20,8 +20,8 @@ namespace {
 using game::SIDE;
 using game::UID;
 
-void LoadShippedTable() {
-  std::ifstream in(BS_ASSET_DIR "/Data/balance.bytes", std::ios::binary);
+void LoadFrozenTable() {
+  std::ifstream in(BS_FROZEN_ASSET_DIR "/Data/balance.bytes", std::ios::binary);
   const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   ASSERT_TRUE(game::Stat::LoadData(bytes));
 }
@@ -79,7 +79,7 @@ int32_t ArmyValue(const std::vector<UnitInfo>& army) {
 }
 
 TEST(UnitWatch, WatchingChangesNothingOfTheBattle) {
-  LoadShippedTable();
+  LoadFrozenTable();
   for (const Matchup& m : Matchups()) {
     const Fought plain = Fight(m, nullptr, nullptr);
     UnitWatch watch(nullptr);
@@ -91,7 +91,7 @@ TEST(UnitWatch, WatchingChangesNothingOfTheBattle) {
 }
 
 TEST(UnitWatch, RecordsAgreeWithTheBattleAndItsStatistics) {
-  LoadShippedTable();
+  LoadFrozenTable();
   for (const Matchup& m : Matchups()) {
     UnitWatch watch(nullptr);
     BattleStats stats(&watch);
@@ -137,7 +137,7 @@ TEST(UnitWatch, RecordsAgreeWithTheBattleAndItsStatistics) {
 }
 
 TEST(UnitWatch, NearestFindsOnlyLivingUnitsWithinReach) {
-  LoadShippedTable();
+  LoadFrozenTable();
   const Matchup m = Matchups().front();
   UnitWatch watch(nullptr);
   Fight(m, &watch, &watch);

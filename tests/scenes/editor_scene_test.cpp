@@ -40,12 +40,12 @@ std::string ReadAll(const fs::path& file) {
   return bytes.str();
 }
 
-// An asset root with the shipped balance and language tables only.
+// An asset root with the frozen balance table and the language table only.
 class EditorAssets {
  public:
   EditorAssets() {
-    dir.Write("Data/balance.bytes", ReadAll(fs::path(BS_ASSET_DIR) / "Data/balance.bytes"));
-    dir.Write("Data/lang.txt", ReadAll(fs::path(BS_ASSET_DIR) / "Data/lang.txt"));
+    dir.Write("Data/balance.bytes", ReadAll(fs::path(BS_FROZEN_ASSET_DIR) / "Data/balance.bytes"));
+    dir.Write("Data/lang.txt", ReadAll(fs::path(BS_FROZEN_ASSET_DIR) / "Data/lang.txt"));
   }
   fs::path Stage(int no) const { return dir.path() / "Data/Stage" / (std::to_string(no) + ".bytes"); }
   size_t StageFiles() const {

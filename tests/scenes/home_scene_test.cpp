@@ -196,7 +196,7 @@ TEST(SetupScenes, LoadTheTablesInTheDeviceLanguage) {
 TEST(SetupScenes, TableWithoutTheLanguageColumnFailsStartUp) {
   TempDir assets;
   {
-    std::ifstream balance(std::string(BS_ASSET_DIR) + "/Data/balance.bytes", std::ios::binary);
+    std::ifstream balance(std::string(BS_FROZEN_ASSET_DIR) + "/Data/balance.bytes", std::ios::binary);
     std::stringstream bytes;
     bytes << balance.rdbuf();
     assets.Write("Data/balance.bytes", bytes.str());

@@ -611,8 +611,8 @@ TEST(LobbyScene, NoVideoPopupOnARequestThatIsNotReady) {
   EXPECT_EQ(l.h.Find("Canvas/NoAdPopup"), nullptr);
 }
 
-std::string ShippedFile(const std::string& path) {
-  std::ifstream in(std::string(BS_ASSET_DIR) + "/" + path, std::ios::binary);
+std::string FrozenAssetFile(const std::string& path) {
+  std::ifstream in(std::string(BS_FROZEN_ASSET_DIR) + "/" + path, std::ios::binary);
   std::stringstream bytes;
   bytes << in.rdbuf();
   return bytes.str();
@@ -620,8 +620,8 @@ std::string ShippedFile(const std::string& path) {
 
 TEST(LobbyScene, LargeCapsShowGroupedAndTheBonusAtThirtyPercent) {
   TempDir assets;
-  assets.Write("Data/balance.bytes", ShippedFile("Data/balance.bytes"));
-  assets.Write("Data/lang.txt", ShippedFile("Data/lang.txt"));
+  assets.Write("Data/balance.bytes", FrozenAssetFile("Data/balance.bytes"));
+  assets.Write("Data/lang.txt", FrozenAssetFile("Data/lang.txt"));
   // One rifleman far back: a stage needs an opponent.
   assets.Write("Data/Stage/1.bytes", std::string("\x01\0\0\0\x02\0\0\0\xdc\x05\0\0\x01\0\0\0"
                                                  "\x08\0\0\0\0\0\0\0\x60\xf0\xff\xff", 28));
@@ -677,8 +677,8 @@ std::string StageBytes(int32_t salary, const std::vector<std::tuple<game::UID, i
 TEST(LobbyScene, EnemyPanelListsTheArmyByKind) {
   using game::UID;
   TempDir assets;
-  assets.Write("Data/balance.bytes", ShippedFile("Data/balance.bytes"));
-  assets.Write("Data/lang.txt", ShippedFile("Data/lang.txt"));
+  assets.Write("Data/balance.bytes", FrozenAssetFile("Data/balance.bytes"));
+  assets.Write("Data/lang.txt", FrozenAssetFile("Data/lang.txt"));
   assets.Write("Data/Stage/1.bytes",
                StageBytes(500, {{UID::G_Rifle, 0, -1000}, {UID::G_MG, 100, -1000}, {UID::G_MG, 200, -1000},
                                 {UID::G_Tiger, 300, -1500}, {UID::G_SMG, 0, -500}, {UID::G_AT, 0, -600},
@@ -713,8 +713,8 @@ TEST(LobbyScene, StageThatFailsItsCheckSaysSoAndOffersTheWayHome) {
   };
   for (const auto& [what, bytes] : stages) {
     TempDir assets;
-    assets.Write("Data/balance.bytes", ShippedFile("Data/balance.bytes"));
-    assets.Write("Data/lang.txt", ShippedFile("Data/lang.txt"));
+    assets.Write("Data/balance.bytes", FrozenAssetFile("Data/balance.bytes"));
+    assets.Write("Data/lang.txt", FrozenAssetFile("Data/lang.txt"));
     if (!bytes.empty()) assets.Write("Data/Stage/1.bytes", bytes);
     HarnessOptions options;
     options.assetRoot = assets.str();
