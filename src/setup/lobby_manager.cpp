@@ -250,8 +250,7 @@ void LobbyManager::DropStoredArmy(const std::string& reason) {
 
 void LobbyManager::RestoreArmy() {
   restored_ = true;
-  // A locked level keeps its army for when it is unlocked.
-  if (!CanPlace() || !engine::Settings::HasKey(LastArmyKey())) return;
+  if (!engine::Settings::HasKey(LastArmyKey())) return;
   const std::string text = engine::Settings::GetString(LastArmyKey());
   const size_t bar = text.find('|');
   int32_t nation = -1;
@@ -284,7 +283,8 @@ void LobbyManager::RestoreArmy() {
 }
 
 void LobbyManager::Update() {
-  if (!restored_) RestoreArmy();
+  // A locked level keeps its army until it is unlocked, then it stands.
+  if (!restored_ && CanPlace()) RestoreArmy();
 }
 
 void LobbyManager::ClearAll() {

@@ -793,6 +793,21 @@ TEST(LobbyScene, TheLastArmyOfALevelStandsAgainAfterLeavingAndRetrying) {
   EXPECT_FALSE(engine::Settings::HasKey("LobbyLastArmy1"));
 }
 
+TEST(LobbyScene, ALockedLevelKeepsItsRememberedArmyUntilItIsUnlocked) {
+  Lobby l;
+  engine::Settings::SetInt(GameData::CurrentLevel, 2);
+  engine::Settings::SetString("LobbyLastArmy2", "0|1,100,-500;1,300,-500");
+  l.Open();
+  EXPECT_EQ(l.manager().GetMyUnitCount(), 0);
+  l.h.TapWidget("Canvas/BottomRight/Tools/Clear");
+  l.h.Frames(2);
+  EXPECT_TRUE(engine::Settings::HasKey("LobbyLastArmy2"));
+  GameData::SetLastLevel(2);
+  l.ui().SetLockUI();
+  l.h.Frames(2);
+  EXPECT_EQ(l.manager().GetMyUnitCount(), 2);
+}
+
 TEST(LobbyScene, ARememberedArmyThatNoLongerLoadsIsDroppedWithALogLine) {
   const struct {
     const char* value;
