@@ -77,7 +77,8 @@ GlRenderer::~GlRenderer() {
   glDeleteBuffers(6, buffers);
   const GLuint vaos[] = {s.shadowVao, s.spriteVao, s.particleVao, s.basicVao};
   glDeleteVertexArrays(4, vaos);
-  for (const Program* p : {&s.mesh, &s.shadow, &s.sprite, &s.particle, &s.basic, &s.sky, &s.depth}) {
+  for (const MeshProgram& mp : s.meshVariants) glDeleteProgram(mp.program.id);
+  for (const Program* p : {&s.shadow, &s.sprite, &s.particle, &s.basic, &s.sky, &s.depth}) {
     glDeleteProgram(p->id);
   }
   if (s.shadowFbo) glDeleteFramebuffers(1, &s.shadowFbo);
@@ -104,8 +105,30 @@ bool GlRenderer::Init(std::string& error) {
     return false;
   }
   State& s = *s_;
-  if (!MakeProgram(s, s.mesh, "mesh", kMeshVs, kMeshFs, error) ||
-      !MakeProgram(s, s.shadow, "shadow", kShadowVs, kShadowFs, error) ||
+  const std::string meshSources[] = {kMeshFs, std::string("#define HAZE 1\n") + kMeshFs,
+                                     std::string("#define HAZE 1\n#define SHADOWS 1\n") + kMeshFs};
+  for (int v = 0; v < static_cast<int>(MeshVariant::Count); ++v) {
+    MeshProgram& mp = s.meshVariants[v];
+    if (!MakeProgram(s, mp.program, "mesh", kMeshVs, meshSources[v].c_str(), error)) return false;
+    const GLuint id = mp.program.id;
+    mp.lightDir = glGetUniformLocation(id, "uLightDir");
+    mp.lightColor = glGetUniformLocation(id, "uLightColor");
+    mp.ambient = glGetUniformLocation(id, "uAmbient");
+    mp.pointCount = glGetUniformLocation(id, "uPointCount");
+    mp.pointPosRange = glGetUniformLocation(id, "uPointPosRange");
+    mp.pointColor = glGetUniformLocation(id, "uPointColor");
+    mp.eye = glGetUniformLocation(id, "uEye");
+    mp.haze = glGetUniformLocation(id, "uHaze");
+    mp.hazeRange = glGetUniformLocation(id, "uHazeRange");
+    mp.lightViewProj = glGetUniformLocation(id, "uLightViewProj");
+    mp.shadowMap = glGetUniformLocation(id, "uShadowMap");
+    mp.shadowTexel = glGetUniformLocation(id, "uShadowTexel");
+    if (mp.shadowMap >= 0) {
+      glUseProgram(id);
+      glUniform1i(mp.shadowMap, 1);
+    }
+  }
+  if (!MakeProgram(s, s.shadow, "shadow", kShadowVs, kShadowFs, error) ||
       !MakeProgram(s, s.sprite, "sprite", kSpriteVs, kTexturedFs, error) ||
       !MakeProgram(s, s.particle, "particle", kParticleVs, kParticleFs, error) ||
       !MakeProgram(s, s.basic, "basic", kBasicVs, kTexturedFs, error) ||
@@ -113,16 +136,7 @@ bool GlRenderer::Init(std::string& error) {
       !MakeProgram(s, s.depth, "depth", kDepthVs, kDepthFs, error)) {
     return false;
   }
-  s.meshShadowOn = glGetUniformLocation(s.mesh.id, "uShadowOn");
-  s.meshLightViewProj = glGetUniformLocation(s.mesh.id, "uLightViewProj");
-  s.meshShadowMap = glGetUniformLocation(s.mesh.id, "uShadowMap");
-  s.meshShadowTexel = glGetUniformLocation(s.mesh.id, "uShadowTexel");
-  glUseProgram(s.mesh.id);
-  glUniform1i(s.meshShadowMap, 1);
   InitSunShadows();
-  s.meshEye = glGetUniformLocation(s.mesh.id, "uEye");
-  s.meshHaze = glGetUniformLocation(s.mesh.id, "uHaze");
-  s.meshHazeRange = glGetUniformLocation(s.mesh.id, "uHazeRange");
   s.skyInvViewProj = glGetUniformLocation(s.sky.id, "uInvViewProj");
   s.skyEye = glGetUniformLocation(s.sky.id, "uEye");
   s.skyZenith = glGetUniformLocation(s.sky.id, "uZenith");
@@ -130,12 +144,6 @@ bool GlRenderer::Init(std::string& error) {
   glGetIntegerv(GL_MAX_SAMPLES, &s.maxSamples);
   const GLubyte* contextName = glGetString(GL_RENDERER);
   contextRenderer_ = contextName ? reinterpret_cast<const char*>(contextName) : "";
-  s.lightDir = glGetUniformLocation(s.mesh.id, "uLightDir");
-  s.lightColor = glGetUniformLocation(s.mesh.id, "uLightColor");
-  s.ambient = glGetUniformLocation(s.mesh.id, "uAmbient");
-  s.pointCountLoc = glGetUniformLocation(s.mesh.id, "uPointCount");
-  s.pointPosRangeLoc = glGetUniformLocation(s.mesh.id, "uPointPosRange");
-  s.pointColorLoc = glGetUniformLocation(s.mesh.id, "uPointColor");
   s.camRight = glGetUniformLocation(s.particle.id, "uCamRight");
   s.camUp = glGetUniformLocation(s.particle.id, "uCamUp");
   s.particleEye = glGetUniformLocation(s.particle.id, "uEye");

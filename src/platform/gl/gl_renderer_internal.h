@@ -195,13 +195,23 @@ inline const std::vector<std::uint8_t>& WhiteWithAlpha(const std::uint8_t* atlas
   return rows;
 }
 
+// The mesh program and its uniforms, in each of its builds.
+enum class MeshVariant { Plain, Haze, HazeShadows, Count };
+struct MeshProgram {
+  Program program;
+  GLint lightDir = -1, lightColor = -1, ambient = -1;
+  GLint pointCount = -1, pointPosRange = -1, pointColor = -1;
+  GLint eye = -1, haze = -1, hazeRange = -1;
+  GLint lightViewProj = -1, shadowMap = -1, shadowTexel = -1;
+};
+
 }  // namespace glr
 
 using namespace glr;  // NOLINT: the pass files are one renderer
 
 struct GlRenderer::State {
-  Program mesh, shadow, sprite, particle, basic, sky;
-  GLint meshEye = -1, meshHaze = -1, meshHazeRange = -1;
+  Program shadow, sprite, particle, basic, sky;
+  MeshProgram meshVariants[static_cast<int>(MeshVariant::Count)];
   GLint skyInvViewProj = -1, skyEye = -1, skyZenith = -1, skyHorizon = -1;
   GLuint skyVao = 0;
   // The screen's scene is drawn into this multisampled buffer when the
@@ -213,7 +223,6 @@ struct GlRenderer::State {
   // The sun's shadow map (high): wanted for this pass (a window pass at
   // high), drawn and ready for the meshes once FlushOpaque made it.
   Program depth;
-  GLint meshShadowOn = -1, meshLightViewProj = -1, meshShadowMap = -1, meshShadowTexel = -1;
   GLuint shadowFbo = 0, shadowTex = 0;
   int shadowSize = 0;
   bool depthTextures = false;
@@ -228,9 +237,8 @@ struct GlRenderer::State {
   bool skyDrawn = false;
   glm::vec3 zenith{0}, horizon{0};
   float hazeStart = 0, hazeEnd = 1;
-  GLint lightDir = -1, lightColor = -1, ambient = -1, camRight = -1, camUp = -1, particleEye = -1;
+  GLint camRight = -1, camUp = -1, particleEye = -1;
   GLint particleGround = -1, particlePremultiplied = -1;
-  GLint pointCountLoc = -1, pointPosRangeLoc = -1, pointColorLoc = -1;
   GLuint quadVbo = 0;
   GLuint instanceVbo = 0, shadowVbo = 0, spriteVbo = 0, particleVbo = 0, basicVbo = 0;
   GLsizeiptr instanceCap = 0, shadowCap = 0, spriteCap = 0, particleCap = 0, basicCap = 0;

@@ -37,6 +37,9 @@ void main() {
 }
 )";
 
+// Built three times (MeshVariant): plain; with HAZE; with HAZE and SHADOWS.
+// The features are compiled in rather than switched by a uniform, since a
+// software rasteriser pays for both sides of a branch.
 const char* const kMeshFs = R"(
 uniform vec3 uLightDir;
 uniform vec3 uLightColor;
@@ -44,13 +47,16 @@ uniform vec3 uAmbient;
 uniform int uPointCount;
 uniform vec4 uPointPosRange[4];
 uniform vec3 uPointColor[4];
+#ifdef HAZE
 uniform vec3 uEye;
-uniform vec4 uHaze;      // rgb: the haze at the horizon; a: 0 none, 1 on
+uniform vec3 uHaze;      // the haze at the horizon
 uniform vec2 uHazeRange; // where it starts and where it is whole, from the eye
-uniform float uShadowOn;
+#endif
+#ifdef SHADOWS
 uniform mat4 uLightViewProj;
 uniform highp sampler2DShadow uShadowMap;
 uniform vec2 uShadowTexel;
+#endif
 in vec3 vNormal;
 in vec3 vWorld;
 in vec4 vColor;
@@ -59,7 +65,8 @@ void main() {
   float len = length(vNormal);
   vec3 n = len > 0.0 ? vNormal / len : vec3(0.0, 1.0, 0.0);
   float sun = 1.0;
-  if (uShadowOn > 0.5) {
+#ifdef SHADOWS
+  {
     // Nine taps of the hardware's filtered comparison: soft edges.
     vec4 ls = uLightViewProj * vec4(vWorld, 1.0);
     vec3 c = ls.xyz / ls.w * 0.5 + 0.5;
@@ -73,6 +80,7 @@ void main() {
       sun = mix(0.35, 1.0, sum / 9.0);
     }
   }
+#endif
   vec3 light = uAmbient + uLightColor * (max(dot(n, -uLightDir), 0.0) * sun);
   for (int i = 0; i < uPointCount; ++i) {
     vec3 toLight = uPointPosRange[i].xyz - vWorld;
@@ -83,8 +91,10 @@ void main() {
     light += uPointColor[i] * (facing * fade);
   }
   vec3 lit = vColor.rgb * light;
-  float haze = uHaze.a * smoothstep(uHazeRange.x, uHazeRange.y, distance(vWorld, uEye));
-  oColor = vec4(mix(lit, uHaze.rgb, haze), vColor.a);
+#ifdef HAZE
+  lit = mix(lit, uHaze, smoothstep(uHazeRange.x, uHazeRange.y, distance(vWorld, uEye)));
+#endif
+  oColor = vec4(lit, vColor.a);
 }
 )";
 
@@ -214,32 +224,39 @@ void GlRenderer::DrawMeshRuns(bool translucent) {
   State& s = *s_;
   const std::vector<MeshRun>& runs = translucent ? s.translucentRuns : s.opaqueRuns;
   if (runs.empty()) return;
-  glUseProgram(s.mesh.id);
-  glUniformMatrix4fv(s.mesh.viewProj, 1, GL_FALSE, glm::value_ptr(s.viewProj));
-  glUniform3fv(s.meshEye, 1, glm::value_ptr(s.eye));
-  glUniform4f(s.meshHaze, s.horizon.r, s.horizon.g, s.horizon.b, s.skyOn ? 1.0f : 0.0f);
-  glUniform2f(s.meshHazeRange, s.hazeStart, s.hazeEnd);
-  glUniform1f(s.meshShadowOn, s.shadowReady ? 1.0f : 0.0f);
+  const MeshProgram& mp = s.meshVariants[static_cast<int>(s.shadowReady ? MeshVariant::HazeShadows
+                                                         : s.skyOn       ? MeshVariant::Haze
+                                                                         : MeshVariant::Plain)];
+  glUseProgram(mp.program.id);
+  glUniformMatrix4fv(mp.program.viewProj, 1, GL_FALSE, glm::value_ptr(s.viewProj));
+  glUniform3fv(mp.eye, 1, glm::value_ptr(s.eye));
+  glUniform3fv(mp.haze, 1, glm::value_ptr(s.horizon));
+  // Shadows without a sky (a pass that set none) come without haze.
+  if (s.skyOn) {
+    glUniform2f(mp.hazeRange, s.hazeStart, s.hazeEnd);
+  } else {
+    glUniform2f(mp.hazeRange, 1e30f, 2e30f);
+  }
   if (s.shadowReady) {
-    glUniformMatrix4fv(s.meshLightViewProj, 1, GL_FALSE, glm::value_ptr(s.lightViewProj));
-    glUniform2f(s.meshShadowTexel, 1.0f / static_cast<float>(s.shadowSize), 1.0f / static_cast<float>(s.shadowSize));
+    glUniformMatrix4fv(mp.lightViewProj, 1, GL_FALSE, glm::value_ptr(s.lightViewProj));
+    glUniform2f(mp.shadowTexel, 1.0f / static_cast<float>(s.shadowSize), 1.0f / static_cast<float>(s.shadowSize));
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, s.shadowTex);
     glActiveTexture(GL_TEXTURE0);
   }
-  glUniform3fv(s.lightDir, 1, glm::value_ptr(s.light.direction));
-  glUniform3fv(s.lightColor, 1, glm::value_ptr(s.light.color));
-  glUniform3fv(s.ambient, 1, glm::value_ptr(s.light.ambient));
+  glUniform3fv(mp.lightDir, 1, glm::value_ptr(s.light.direction));
+  glUniform3fv(mp.lightColor, 1, glm::value_ptr(s.light.color));
+  glUniform3fv(mp.ambient, 1, glm::value_ptr(s.light.ambient));
   glm::vec4 posRange[kMaxPointLights];
   glm::vec3 colors[kMaxPointLights];
   for (int i = 0; i < s.pointCount; ++i) {
     posRange[i] = glm::vec4(s.points[i].position, s.points[i].range);
     colors[i] = s.points[i].color;
   }
-  glUniform1i(s.pointCountLoc, s.pointCount);
+  glUniform1i(mp.pointCount, s.pointCount);
   if (s.pointCount > 0) {
-    glUniform4fv(s.pointPosRangeLoc, s.pointCount, glm::value_ptr(posRange[0]));
-    glUniform3fv(s.pointColorLoc, s.pointCount, glm::value_ptr(colors[0]));
+    glUniform4fv(mp.pointPosRange, s.pointCount, glm::value_ptr(posRange[0]));
+    glUniform3fv(mp.pointColor, s.pointCount, glm::value_ptr(colors[0]));
   }
   if (cullBackFaces_) glEnable(GL_CULL_FACE);
   for (const MeshRun& run : runs) {
