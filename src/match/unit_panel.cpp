@@ -60,8 +60,11 @@ void UnitPanel::Start() {
 }
 
 MyCamera* UnitPanel::Camera() const {
-  GameObject* rig = GameObject::Find("MyCamera");
-  return rig ? rig->GetComponent<MyCamera>() : nullptr;
+  if (!_rig.Get()) {
+    GameObject* rig = GameObject::Find("MyCamera");
+    _rig = rig ? rig->GetComponent<MyCamera>() : nullptr;
+  }
+  return _rig.Get();
 }
 
 const WatchedUnit* UnitPanel::Unit() const {

@@ -84,5 +84,6 @@ class UnitPanel : public engine::ComponentOf<UnitPanel> {
   bool _healthBars = false;
   std::optional<glm::vec2> _press;
   std::vector<engine::WeakRef<engine::GameObject>> _barPool;
+  mutable engine::WeakRef<MyCamera> _rig;
   int _barsShown = 0;
 };
