@@ -47,5 +47,6 @@ std::string LevelPath(const Context& ctx, int level);
 std::vector<std::string> StageWarnings(const std::string& path, const stage::StageData& data);
 int KindsCommand(const Context& ctx, const std::vector<std::string>& args);
 int MatrixCommand(const Context& ctx, const std::vector<std::string>& args);
+int TuneCommand(const Context& ctx, const std::vector<std::string>& args);
 
 }  // namespace cli

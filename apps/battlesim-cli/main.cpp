@@ -52,15 +52,29 @@ constexpr CommandHelp kCommands[] = {
      "                                      price and range\n",
      false},
     {"matrix",
-     "  matrix [--cost C] [--threads T] [--max-frames N] [--kinds K1,K2,...]\n"
-     "         [--out PREFIX]\n"
+     "  matrix [--cost C] [--threads T] [--max-frames N] [--seed S]\n"
+     "         [--kinds K1,K2,...] [--out PREFIX]\n"
      "                                      every deployable kind against every other,\n"
      "                                      C money each (default 1200), in three\n"
      "                                      formations on both sides and both ways\n"
      "                                      round: the row kind's win rate as a table,\n"
      "                                      PREFIX.csv and a heat map PREFIX.png\n"
      "                                      (default prefix: matrix); --kinds limits\n"
-     "                                      the table to the kinds named\n",
+     "                                      the table to the kinds named; --seed S\n"
+     "                                      (not 0) moves each battle's upper army\n"
+     "                                      sideways by up to two cells, another sample\n",
+     false},
+    {"tune",
+     "  tune [--money M1,M2,...] [--kinds K1,K2,...] [--threads T] [--seed S]\n"
+     "       [--rounds R] [--max-frames N] [--out FILE.tsv]\n"
+     "                                      propose prices that bring each kind's mean\n"
+     "                                      win rate at equal money toward 50 %: the\n"
+     "                                      matrix at each money level (default 1200,\n"
+     "                                      3000; seed default 1), prices moved by the\n"
+     "                                      odds of winning for R rounds (default 4);\n"
+     "                                      prints old and new prices with the rates\n"
+     "                                      before and after; --out writes the table\n"
+     "                                      with the new prices as a balance source\n",
      false},
     {"army",
      "  army code FILE                      print an army file's challenge code, a line\n"
@@ -227,6 +241,7 @@ int Run(int argc, char** argv) {
     if (command == "battle") return cli::BattleCommand(ctx, rest);
     if (command == "replay") return cli::ReplayCommand(ctx, rest);
     if (command == "matrix") return cli::MatrixCommand(ctx, rest);
+    if (command == "tune") return cli::TuneCommand(ctx, rest);
     if (command == "kinds") return cli::KindsCommand(ctx, rest);
     if (command == "batch") return cli::BatchCommand(ctx, rest);
     if (command == "solve") return cli::SolveCommand(ctx, rest);

@@ -13,6 +13,7 @@
 #include "cli_io.h"
 #include "commands.h"
 #include "game/stat.h"
+#include "matrix.h"
 #include "setup/stage_file.h"
 
 namespace cli {
@@ -20,9 +21,8 @@ namespace cli {
 namespace {
 
 constexpr const char* USAGE =
-    "usage: battlesim-cli matrix [--cost C] [--threads T] [--max-frames N] [--kinds K1,K2,...] [--out PREFIX]";
-constexpr int FORMATIONS = 3;
-constexpr int MAX_UNITS = 150;
+    "usage: battlesim-cli matrix [--cost C] [--threads T] [--max-frames N] [--seed S] [--kinds K1,K2,...] "
+    "[--out PREFIX]";
 constexpr int CELL = 14;  // heat-map pixels per cell
 
 const game::Props& PropsOf(game::UID uid) { return *game::Stat::Get(uid); }
@@ -35,8 +35,9 @@ int32_t Snap(int64_t v, int32_t low, int32_t high) {
 
 // n units of kind in formation f: 0 a wide line, 1 a square block, 2 a
 // narrow column three abreast. Guns and artillery (a minimum range) stand
-// far back, as a player deploys them; the rest near the middle.
-std::vector<UnitInfo> Formation(game::UID kind, int n, int f) {
+// far back, as a player deploys them; the rest near the middle. shift moves
+// the whole army sideways before it is snapped to the grid.
+std::vector<UnitInfo> Formation(game::UID kind, int n, int f, int64_t shift) {
   const game::Props& p = PropsOf(kind);
   const int64_t spacing = p._width + (f == 2 ? 150 : 100);
   const int64_t front = p._minRange > 0 ? -3000 : -1000;
@@ -50,11 +51,18 @@ std::vector<UnitInfo> Formation(game::UID kind, int n, int f) {
     const int row = i / perRow;
     const int col = i % perRow;
     const int inRow = std::min(perRow, n - row * perRow);
-    const int64_t x = (2 * col - (inRow - 1)) * spacing / 2;
+    const int64_t x = (2 * col - (inRow - 1)) * spacing / 2 + shift;
     const int64_t y = front - row * spacing;
     units.emplace_back(kind, d2::Vector(Snap(x, stage::MIN_X + 50, stage::MAX_X - 50), Snap(y, stage::MIN_Y + 50, -50)));
   }
   return units;
+}
+
+uint64_t Mix(uint64_t x) {
+  x += 0x9e3779b97f4a7c15ull;
+  x = (x ^ (x >> 30)) * 0xbf58476d1ce4e5b9ull;
+  x = (x ^ (x >> 27)) * 0x94d049bb133111ebull;
+  return x ^ (x >> 31);
 }
 
 // RGB of a win rate in [0, 1]: red at 0, yellow at one half, green at 1.
@@ -86,12 +94,90 @@ void AppendBytes(void* context, void* data, int size) {
 
 }  // namespace
 
+std::vector<game::UID> PricedKinds() {
+  std::vector<game::UID> kinds;
+  for (int32_t v = 1; v < static_cast<int32_t>(game::UID::Size); ++v) {
+    const game::Props* p = game::Stat::Get(static_cast<game::UID>(v));
+    if (stage::IsDeployable(v) && p != nullptr && p->_coin > 0) kinds.push_back(static_cast<game::UID>(v));
+  }
+  return kinds;
+}
+
+std::vector<game::UID> ParseKindList(const std::string& option, const std::string& list,
+                                     const std::vector<game::UID>& pool) {
+  std::vector<game::UID> chosen;
+  size_t pos = 0;
+  while (pos <= list.size()) {
+    const size_t end = std::min(list.find(',', pos), list.size());
+    const std::string name = list.substr(pos, end - pos);
+    game::UID uid{};
+    if (!game::TryParse(name, uid) || std::find(pool.begin(), pool.end(), uid) == pool.end()) {
+      throw InputError(option + ": " + Quoted(name) + " is not a deployable kind (see battlesim-cli kinds)");
+    }
+    if (std::find(chosen.begin(), chosen.end(), uid) == chosen.end()) chosen.push_back(uid);
+    pos = end + 1;
+  }
+  return chosen;
+}
+
+int UnitsFor(int64_t money, int64_t price) {
+  return static_cast<int>(std::clamp<int64_t>(money / std::max<int64_t>(price, 1), 1, MATRIX_MAX_UNITS));
+}
+
+size_t MatrixBattles(const MatrixSpec& spec) { return spec.kinds.size() * spec.kinds.size() * MATRIX_FORMATIONS; }
+
+std::vector<double> MatrixRates(const MatrixSpec& spec) {
+  const size_t k = spec.kinds.size();
+  // Battle (a, b, f): a as DOWN against b as UP in formation f.
+  const size_t total = MatrixBattles(spec);
+  std::vector<double> score(total);  // DOWN's result: 1 win, 0.5 draw or unfinished, 0 loss
+  ParallelFor(total, spec.threads, [&](size_t i) {
+    const size_t a = i / (k * MATRIX_FORMATIONS);
+    const size_t b = (i / MATRIX_FORMATIONS) % k;
+    const int f = static_cast<int>(i % MATRIX_FORMATIONS);
+    const int64_t shift = spec.seed == 0 ? 0 : (static_cast<int64_t>(Mix(spec.seed * 1000003u + i) % 5) - 2) * 100;
+    BattleJob job;
+    job.down = Formation(spec.kinds[a], UnitsFor(spec.money, spec.prices[a]), f, 0);
+    job.up = Formation(spec.kinds[b], UnitsFor(spec.money, spec.prices[b]), f, shift);
+    job.upNation = game::NationOf(spec.kinds[b]);
+    job.mode = GAME_MODE::CUSTOM;
+    job.level = 0;
+    job.maxFrames = spec.maxFrames;
+    const BattleOutcome o = RunJob(job);
+    score[i] = !o.finished || o.winSide == game::SIDE::NONE ? 0.5 : o.winSide == game::SIDE::DOWN ? 1.0 : 0.0;
+  });
+  // a's rate against b: its battles as DOWN against b and as UP against b
+  // as DOWN, so that the side and the creation order even out.
+  std::vector<double> rate(k * k);
+  for (size_t a = 0; a < k; ++a) {
+    for (size_t b = 0; b < k; ++b) {
+      double sum = 0;
+      for (int f = 0; f < MATRIX_FORMATIONS; ++f) {
+        sum += score[(a * k + b) * MATRIX_FORMATIONS + static_cast<size_t>(f)];
+        sum += 1.0 - score[(b * k + a) * MATRIX_FORMATIONS + static_cast<size_t>(f)];
+      }
+      rate[a * k + b] = sum / (2 * MATRIX_FORMATIONS);
+    }
+  }
+  return rate;
+}
+
+std::vector<double> RowMeans(const std::vector<double>& rates, size_t k) {
+  std::vector<double> means(k, 0.0);
+  for (size_t a = 0; a < k; ++a) {
+    for (size_t b = 0; b < k; ++b) means[a] += rates[a * k + b];
+    if (k > 0) means[a] /= static_cast<double>(k);
+  }
+  return means;
+}
+
 int MatrixCommand(const Context& ctx, const std::vector<std::string>& args) {
   int64_t cost = 1200;
   int threads = HardwareThreads();
   int32_t maxFrames = 25 * 60 * 4;
   std::string prefix = "matrix";
   std::string only;
+  uint64_t seed = 0;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     if (i + 1 >= args.size()) throw InputError(a + " needs a value; " + USAGE);
@@ -99,6 +185,9 @@ int MatrixCommand(const Context& ctx, const std::vector<std::string>& args) {
     int32_t n = 0;
     if (a == "--threads") {
       threads = ParseThreads(a, v);
+    } else if (a == "--seed") {
+      if (!ParseInt32(v, n) || n < 0) throw InputError(a + ": " + Quoted(v) + " is not a whole number of at least 0");
+      seed = static_cast<uint64_t>(n);
     } else if (a == "--cost" || a == "--max-frames") {
       if (!ParseInt32(v, n) || n < 1) throw InputError(a + ": " + Quoted(v) + " is not a whole number of at least 1");
       if (a == "--cost") {
@@ -118,26 +207,8 @@ int MatrixCommand(const Context& ctx, const std::vector<std::string>& args) {
   CheckPrefix(prefix);
   RefuseOutputClash({{"--assets", BalancePath(ctx)}}, {{"--out PREFIX.csv", prefix + ".csv"}, {"--out PREFIX.png", prefix + ".png"}});
   LoadBalanceTable(ctx);
-  std::vector<game::UID> kinds;
-  for (int32_t v = 1; v < static_cast<int32_t>(game::UID::Size); ++v) {
-    const game::Props* p = game::Stat::Get(static_cast<game::UID>(v));
-    if (stage::IsDeployable(v) && p != nullptr && p->_coin > 0) kinds.push_back(static_cast<game::UID>(v));
-  }
-  if (!only.empty()) {
-    std::vector<game::UID> chosen;
-    size_t pos = 0;
-    while (pos <= only.size()) {
-      const size_t end = std::min(only.find(',', pos), only.size());
-      const std::string name = only.substr(pos, end - pos);
-      game::UID uid{};
-      if (!game::TryParse(name, uid) || std::find(kinds.begin(), kinds.end(), uid) == kinds.end()) {
-        throw InputError("--kinds: " + Quoted(name) + " is not a deployable kind (see battlesim-cli kinds)");
-      }
-      if (std::find(chosen.begin(), chosen.end(), uid) == chosen.end()) chosen.push_back(uid);
-      pos = end + 1;
-    }
-    kinds = chosen;
-  }
+  std::vector<game::UID> kinds = PricedKinds();
+  if (!only.empty()) kinds = ParseKindList("--kinds", only, kinds);
   const size_t k = kinds.size();
   if (k == 0) throw InputError(BalancePath(ctx) + ": no deployable kind has a price");
   // Below the cheapest price no side could field a unit; the table would
@@ -160,40 +231,15 @@ int MatrixCommand(const Context& ctx, const std::vector<std::string>& args) {
                  "each fights as one unit\n", cost, dearer, dearer == 1 ? "" : "s", game::ToString(firstDearer).c_str(),
                  static_cast<int>(PropsOf(firstDearer)._coin));
   }
-  auto count = [&](game::UID uid) {
-    return static_cast<int>(std::clamp<int64_t>(cost / PropsOf(uid)._coin, 1, MAX_UNITS));
-  };
-
-  // Battle (a, b, f): a as DOWN against b as UP in formation f.
-  const size_t total = k * k * FORMATIONS;
-  std::vector<double> score(total);  // DOWN's result: 1 win, 0.5 draw or unfinished, 0 loss
-  ParallelFor(total, threads, [&](size_t i) {
-    const size_t a = i / (k * FORMATIONS);
-    const size_t b = (i / FORMATIONS) % k;
-    const int f = static_cast<int>(i % FORMATIONS);
-    BattleJob job;
-    job.down = Formation(kinds[a], count(kinds[a]), f);
-    job.up = Formation(kinds[b], count(kinds[b]), f);
-    job.upNation = game::NationOf(kinds[b]);
-    job.mode = GAME_MODE::CUSTOM;
-    job.level = 0;
-    job.maxFrames = maxFrames;
-    const BattleOutcome o = RunJob(job);
-    score[i] = !o.finished || o.winSide == game::SIDE::NONE ? 0.5 : o.winSide == game::SIDE::DOWN ? 1.0 : 0.0;
-  });
-  // a's rate against b: its battles as DOWN against b and as UP against b
-  // as DOWN, so that the side and the creation order even out.
-  std::vector<double> rate(k * k);
-  for (size_t a = 0; a < k; ++a) {
-    for (size_t b = 0; b < k; ++b) {
-      double sum = 0;
-      for (int f = 0; f < FORMATIONS; ++f) {
-        sum += score[(a * k + b) * FORMATIONS + static_cast<size_t>(f)];
-        sum += 1.0 - score[(b * k + a) * FORMATIONS + static_cast<size_t>(f)];
-      }
-      rate[a * k + b] = sum / (2 * FORMATIONS);
-    }
-  }
+  MatrixSpec spec;
+  spec.kinds = kinds;
+  for (game::UID uid : kinds) spec.prices.push_back(PropsOf(uid)._coin);
+  spec.money = cost;
+  spec.threads = threads;
+  spec.maxFrames = maxFrames;
+  spec.seed = seed;
+  const size_t total = MatrixBattles(spec);
+  const std::vector<double> rate = MatrixRates(spec);
 
   std::string csv = "kind";
   for (game::UID b : kinds) {
@@ -203,7 +249,7 @@ int MatrixCommand(const Context& ctx, const std::vector<std::string>& args) {
   csv += ",mean\n";
   std::printf("Win rate (%%) of the row kind against the column kind, %" PRId64
               " money each, %d formations on both sides:\n\n%-14s",
-              cost, FORMATIONS, "");
+              cost, MATRIX_FORMATIONS, "");
   for (size_t b = 0; b < k; ++b) std::printf("%4zu", b + 1);
   std::printf("  mean\n");
   for (size_t a = 0; a < k; ++a) {

@@ -1,0 +1,49 @@
+#pragma once
+// The equal-money comparison behind `matrix` and `tune`: every chosen kind
+// against every other, each side buying as many of its kind as the money
+// allows, in three formations, each pair fought both ways round.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "game/enums.h"
+
+namespace cli {
+
+struct MatrixSpec {
+  std::vector<game::UID> kinds;
+  // The price each kind is bought at, in kinds order; tune tries prices
+  // other than the table's without changing the table.
+  std::vector<int64_t> prices;
+  int64_t money = 1200;
+  int threads = 1;
+  int32_t maxFrames = 25 * 60 * 4;
+  // 0: the armies stand as the formations place them. Otherwise each battle
+  // moves the upper army sideways by a whole number of grid cells (up to two)
+  // drawn from the seed and the battle's index, a different sample of the
+  // same match-ups.
+  uint64_t seed = 0;
+};
+
+constexpr int MATRIX_FORMATIONS = 3;
+// No side fields more than this many units, however cheap its kind.
+constexpr int MATRIX_MAX_UNITS = 150;
+
+// The deployable kinds of the loaded table that have a price, in kind order.
+std::vector<game::UID> PricedKinds();
+// The kinds of a "K1,K2,..." list (option names the argument in the error),
+// each one of pool, repeats dropped; an unknown or empty name is an
+// InputError.
+std::vector<game::UID> ParseKindList(const std::string& option, const std::string& list,
+                                     const std::vector<game::UID>& pool);
+// How many units of a kind at price the money buys (1 to MATRIX_MAX_UNITS).
+int UnitsFor(int64_t money, int64_t price);
+// The number of battles MatrixRates fights.
+size_t MatrixBattles(const MatrixSpec& spec);
+// The row kind's win rate against the column kind, row-major k x k: wins
+// count 1, draws and unfinished battles one half.
+std::vector<double> MatrixRates(const MatrixSpec& spec);
+// Each kind's mean of its row.
+std::vector<double> RowMeans(const std::vector<double>& rates, size_t k);
+
+}  // namespace cli
