@@ -9,6 +9,7 @@
 #include "commands.h"
 #include "fileio/safe_file.h"
 #include "game/stat.h"
+#include "setup/level_table.h"
 
 namespace cli {
 
@@ -77,6 +78,13 @@ int PackAll(const Context& ctx, const std::string& sourceDir, const std::string&
     inputs.push_back({"SOURCE_DIR", path});
     outputs.push_back({"STAGE_DIR", stageDir + "/" + std::to_string(fileNo) + ".bytes"});
   }
+  // The level table, when the sources have one, ships beside the stages.
+  const std::string tablePath = sourceDir + "/levels.table";
+  const bool hasTable = std::filesystem::is_regular_file(tablePath, ec);
+  if (hasTable) {
+    inputs.push_back({"SOURCE_DIR", tablePath});
+    outputs.push_back({"STAGE_DIR", stageDir + "/levels.txt"});
+  }
   RefuseOutputClash(inputs, outputs);
   LoadBalanceTable(ctx);
   ProblemList problems;
@@ -103,11 +111,22 @@ int PackAll(const Context& ctx, const std::string& sourceDir, const std::string&
     numbers.emplace(data.no, at.substr(0, at.size() - 2));
     packed.emplace_back(stageDir + "/" + std::to_string(fileNo) + ".bytes", data);
   }
+  std::string tableText;
+  if (hasTable) {
+    tableText = ReadText(tablePath);
+    std::vector<std::string> tableProblems;
+    const stage::LevelTable table = stage::ParseLevelTable(tablePath, tableText, tableProblems);
+    for (const std::string& line : tableProblems) problems.Add(line);
+    for (const auto& [level, at] : numbers) {
+      if (table.theatreOf.count(level) == 0) problems.Add(tablePath + ": level " + std::to_string(level) + " has no theatre");
+    }
+  }
   if (!problems.empty()) {
     problems.Print(stderr);
     throw InputError(sourceDir + ": " + std::to_string(problems.size()) + " problem(s); nothing packed");
   }
   for (const auto& [out, data] : packed) WriteBytes(out, data.ToBytes());
+  if (hasTable) WriteText(stageDir + "/levels.txt", tableText);
   std::printf("%zu stage(s) packed into %s\n", packed.size(), stageDir.c_str());
   return 0;
 }
@@ -223,6 +242,14 @@ int StageCommand(const Context& ctx, const std::vector<std::string>& args) {
     for (const std::string& path : paths) {
       ProblemList problems;
       stage::StageData data;
+      if (const auto name = std::filesystem::path(path).filename(); name == "levels.table" || name == "levels.txt") {
+        std::vector<std::string> tableProblems;
+        stage::ParseLevelTable(path, ReadText(path), tableProblems);
+        for (std::string& line : tableProblems) problems.Add(std::move(line));
+        for (const std::string& line : problems) std::fprintf(stderr, "%s\n", line.c_str());
+        bad += problems.empty() ? 0 : 1;
+        continue;
+      }
       if (IsText(path)) {
         data = ParseStageText(path, ReadText(path), true, problems);
       } else {

@@ -145,6 +145,39 @@ TEST_F(PackAllTest, OneBadSourcePacksNothingAndNamesTheLineAndReason) {
   }
 }
 
+TEST_F(PackAllTest, TheLevelTableShipsBesideTheStagesAndABadOnePacksNothing) {
+  Source("1.txt", "no 1\nnation GER\nsalary 400\nG_Rifle -150 -950\n");
+  Source("2.txt", "no 2\nnation GER\nsalary 400\nG_Rifle -150 -950\n");
+  Source("levels.table", "1 normandy\n2 desert\n");
+  CliResult r = PackAll();
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(Packed(), 3u);
+  EXPECT_EQ(cli::ReadText((dir / "out" / "levels.txt").string()), "1 normandy\n2 desert\n");
+
+  const struct {
+    const char* table;
+    const char* error;
+  } cases[] = {
+      {"1 normandy\n2 jungle\n", "levels.table:2: level 2: theatre 'jungle' does not exist"},
+      {"1 normandy\n", "levels.table: level 2 has no theatre"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.table);
+    fs::remove_all(dir / "out");
+    fs::create_directories(dir / "out");
+    Source("levels.table", c.table);
+    r = PackAll();
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find(c.error), std::string::npos) << r.err;
+    EXPECT_EQ(Packed(), 0u);
+  }
+  // The check reads a table on its own too.
+  Source("levels.table", "1 normandy\n2 jungle\n");
+  r = cli::testing::RunCli({"stage", "check", (dir / "src" / "levels.table").string()}, dir);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("levels.table:2: level 2: theatre 'jungle' does not exist"), std::string::npos) << r.err;
+}
+
 }  // namespace
 
 namespace {

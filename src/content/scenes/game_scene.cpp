@@ -5,6 +5,8 @@
 // no tables; it uses what the set-up scene before it loaded.
 #include "content/scenes/game_scene.h"
 
+#include "content/scenes/battlefield.h"
+
 #include "camera/camera_toggle.h"
 #include "camera/my_camera.h"
 #include "content/scenes/scenes.h"
@@ -29,6 +31,7 @@
 #include "sound/sound_service.h"
 #include "view/camera_shake.h"
 #include "view/my_pool.h"
+#include "progress/game_data.h"
 #include "progress/lang.h"
 
 namespace content {
@@ -42,53 +45,11 @@ constexpr const char* kWinPopupTemplate = "Prefabs/UI/WinPopup";
 const Color kPanel{0.08f, 0.09f, 0.07f, 0.78f};
 const Color kPanelStrong{0.10f, 0.11f, 0.09f, 0.95f};
 
-// The field: 52 by 80 engine units of flat-shaded tiles, the player's half a
-// touch bluer and the opponent's a touch redder, and the centre line. The
-// tiles go on, a shade darker, for 24 units round the field, so that the
-// first viewpoint shows ground rather than a flat band in front of and
-// behind the battle; a faint edge marks where the field ends.
-std::shared_ptr<const engine::Mesh> GroundMesh() {
-  static std::weak_ptr<const engine::Mesh> cached;
-  if (auto mesh = cached.lock()) return mesh;
-  engine::MeshBuilder ground;
-  constexpr float kTile = 4;
-  constexpr int kRing = 6;  // tiles of darker ground on every side
-  for (int i = -kRing; i < 13 + kRing; ++i) {
-    for (int j = -kRing; j < 20 + kRing; ++j) {
-      const unsigned h = static_cast<unsigned>(i * 7349 + j * 1931) % 7;
-      const float shade = (static_cast<float>(h) - 3.0f) * 0.008f;
-      const bool field = i >= 0 && i < 13 && j >= 0 && j < 20;
-      const bool down = j < 10;
-      const Color c = field ? Color(0.36f + shade - (down ? 0.01f : -0.015f), 0.46f + shade,
-                                    0.26f + shade + (down ? 0.02f : 0))
-                            : Color(0.31f + shade, 0.39f + shade, 0.22f + shade);
-      ground.AddQuadXZ({-26.0f + kTile * i + kTile / 2, 0, -40.0f + kTile * j + kTile / 2}, kTile, kTile, c);
-    }
-  }
-  // A wide dark margin so the ground never ends in the sky at low tilts.
-  const Color margin(0.27f, 0.33f, 0.20f);
-  ground.AddQuadXZ({0, -0.02f, 0}, 400, 400, margin);
-  const Color edge(0.44f, 0.50f, 0.33f);
-  ground.AddQuadXZ({0, 0.005f, -40}, 52.2f, 0.2f, edge);
-  ground.AddQuadXZ({0, 0.005f, 40}, 52.2f, 0.2f, edge);
-  ground.AddQuadXZ({-26, 0.005f, 0}, 0.2f, 80.2f, edge);
-  ground.AddQuadXZ({26, 0.005f, 0}, 0.2f, 80.2f, edge);
-  ground.AddQuadXZ({0, 0.01f, 0}, 52, 0.15f, Color(0.85f, 0.85f, 0.75f));
-  std::shared_ptr<const engine::Mesh> mesh = ground.Build("Battlefield");
-  cached = mesh;
-  return mesh;
-}
-
+// The field in the theatre of the current level (a custom battle takes the
+// lobby's level too), with its sun and sky; the centre line fades once the
+// countdown is over.
 void BuildWorld() {
-  GameObject* sun = GameObject::Create("Directional Light");
-  sun->transform().SetEulerAngles({50, -30, 0});
-  auto* light = sun->AddComponent<engine::Light>();
-  light->color = Color(1.0f, 0.96f, 0.88f);
-  light->intensity = 0.8f;
-
-  GameObject* ground = GameObject::Create("Terrain");
-  ground->SetLayer(GameManager::_terrainLayer);
-  ground->AddComponent<engine::MeshRenderer>()->mesh = GroundMesh();
+  BuildBattlefield(TheatreOfLevel(GameData::GetCurrentLevel()), true, false);
 }
 
 // The rig "MyCamera" / "Tilt" / "Camera". The shake swings the camera

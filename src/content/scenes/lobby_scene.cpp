@@ -187,6 +187,10 @@ void BuildTopBar(GameObject& canvas, LobbyUI& ui, LobbyManager& manager) {
   GameObject* story = Panel(canvas, "LevelStory", kTopLeft, {1020, 54}, {14, -100});
   engine::Text* storyText = MakeText(*story, "Text", "", kCenter, {1004, 50}, {0, 0}, 17, engine::TextAnchor::MiddleLeft);
   storyText->gameObject().AddComponent<LevelStory>();
+  // Where the level is fought, at the story's right end.
+  MakeText(*story, "Theatre", "", {1, 0.5f}, {300, 50}, {-10, 0}, 17, engine::TextAnchor::MiddleRight)
+      ->gameObject()
+      .AddComponent<TheatreLabel>();
 
   GameObject* top = MakeRect(canvas, "TopCenter", kTop, {220, 84}, {30, -10});
   GameObject* money = Panel(*top, "BgCenter", kTop, {220, 84}, {0, 0});
