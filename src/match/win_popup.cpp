@@ -175,9 +175,10 @@ void WinPopup::FillChart() {
               Localized(level ? "The opponent" : "The upper army"));
 }
 
-std::vector<std::string> WinPopup::ButtonsFor(GAME_MODE mode) {
+std::vector<std::string> WinPopup::ButtonsFor(GAME_MODE mode, bool won) {
   switch (mode) {
     case GAME_MODE::LEVEL:
+      if (!won) return {"Lobby", "Home", "Retry", "Save"};
       return {"Lobby", "Home", "Retry", "Next", "Save"};
     case GAME_MODE::CUSTOM:
       return {"Again", "Edit", "Home", "Save"};
@@ -190,7 +191,9 @@ std::vector<std::string> WinPopup::ButtonsFor(GAME_MODE mode) {
 void WinPopup::ShowButtons() {
   engine::GameObject* row = Child(*this, "Buttons");
   if (!row) return;
-  const std::vector<std::string> shown = ButtonsFor(MatchInfo::_gameMode);
+  GameManager* manager = GameManager::Instance();
+  const bool won = manager && manager->WinSide() == game::SIDE::DOWN;
+  const std::vector<std::string> shown = ButtonsFor(MatchInfo::_gameMode, won);
   std::vector<engine::RectTransform*> placed;
   for (engine::Transform* child : row->transform().children()) {
     engine::GameObject& button = child->gameObject();

@@ -12,7 +12,7 @@
 // under "StarGems".
 //
 // The buttons under "Buttons" are those that fit the mode: after a level
-// Lobby, Home, Retry, Next and Save; after a custom battle Again (the same
+// Lobby, Home, Retry, Next (when won) and Save; after a custom battle Again (the same
 // armies once more), Edit (back to the custom battle's armies), Home and
 // Save; after a replay Home and Save.
 //
@@ -36,8 +36,10 @@ class WinPopup : public engine::ComponentOf<WinPopup>, public IResultView {
   // The result in words under the title, whose text is the rules' own
   // ("胜利", "DOWN WIN"): "Level 5: victory after 62 s".
   static std::string ResultLine();
-  // The names of the buttons shown after a match of this mode, in order.
-  static std::vector<std::string> ButtonsFor(GAME_MODE mode);
+  // The names of the buttons shown after a match of this mode, in order;
+  // Next only after a won level (a lost one has no next level to go to, and
+  // Retry is there).
+  static std::vector<std::string> ButtonsFor(GAME_MODE mode, bool won = true);
 
  protected:
   void Start() override;

@@ -82,6 +82,11 @@ std::string Lang::Text(const std::string& key) {
   return it == _map.end() ? key : it->second;
 }
 
+std::string Lang::Count(const std::string& key, long long n) {
+  const std::string one = key + " (one)";
+  return Format(n == 1 && Has(one) ? one : key, {std::to_string(n)});
+}
+
 std::string Lang::Format(const std::string& key, const std::vector<std::string>& args) {
   const std::string pattern = Text(key);
   std::string out;

@@ -52,6 +52,10 @@ class Lang {
   // Text(key) with "{0}", "{1}", ... replaced by the arguments in turn; a
   // number without an argument stays as written.
   static std::string Format(const std::string& key, const std::vector<std::string>& args);
+  // Format(key, {n}) for a count: when n is 1 and the table holds key
+  // followed by " (one)", that entry's text instead, so that English reads
+  // "1 unit" where the key says "{0} units".
+  static std::string Count(const std::string& key, long long n);
   // Logs "LangStr:" key "/" text for every entry, in file order.
   static void DebugPrint();
 

@@ -37,7 +37,7 @@ std::string Copy(const std::vector<UnitInfo>& army, std::optional<int32_t> level
     return Lang::Text("The clipboard could not take the challenge.");
   }
   engine::Debug::Log("challenge copied: " + code);
-  return Lang::Format("Challenge copied: {0} units", {std::to_string(army.size())});
+  return Lang::Count("Challenge copied: {0} units", static_cast<long long>(army.size()));
 }
 
 }  // namespace
@@ -68,7 +68,7 @@ std::string EnterCustomChallenge() {
     army.emplace_back(uid, d2::Vector(u.x, u.y));
   }
   custom->StandUpArmy(army);
-  return Lang::Format("Challenge entered: {0} units", {std::to_string(army.size())});
+  return Lang::Count("Challenge entered: {0} units", static_cast<long long>(army.size()));
 }
 
 }  // namespace setup

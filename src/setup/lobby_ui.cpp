@@ -17,6 +17,7 @@
 #include "messaging/notification.h"
 #include "messaging/notification_center.h"
 #include "progress/game_data.h"
+#include "progress/lang.h"
 #include "setup/flag_control.h"
 #include "setup/deployment_view.h"
 #include "setup/lobby_manager.h"
@@ -30,11 +31,7 @@
 namespace {
 
 // key's text with its "{0}" replaced by n.
-std::string Counted(const std::string& key, int n) {
-  std::string text = setup::Tr(key);
-  if (const size_t at = text.find("{0}"); at != std::string::npos) text.replace(at, 3, std::to_string(n));
-  return text;
-}
+std::string Counted(const std::string& key, int n) { return Lang::Count(key, n); }
 
 const engine::Color kTabShown{0.55f, 0.62f, 0.38f, 1};
 const engine::Color kTabHidden{0.25f, 0.28f, 0.21f, 1};
@@ -111,10 +108,7 @@ void LobbyUI::ShowEnemy() {
     }
     std::stable_sort(kinds.begin(), kinds.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
     constexpr size_t kLines = 4;
-    std::string lines = setup::Tr("{0} units");
-    if (const size_t at = lines.find("{0}"); at != std::string::npos) {
-      lines.replace(at, 3, std::to_string(manager->GetOpponentUnitInfos().size()));
-    }
+    std::string lines = Lang::Count("{0} units", static_cast<long long>(manager->GetOpponentUnitInfos().size()));
     for (size_t i = 0; i < kinds.size() && i < kLines; ++i) {
       lines += '\n';
       lines += std::to_string(kinds[i].second);

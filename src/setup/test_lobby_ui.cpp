@@ -3,6 +3,7 @@
 #include "fileio/safe_file.h"
 
 #include <charconv>
+#include <iterator>
 #include <stdexcept>
 
 #include "engine/game_object.h"
@@ -21,6 +22,9 @@
 #include "view/view_constant.h"
 
 namespace {
+
+// The dropdown's options in order: the nations a stage can field.
+constexpr const char* kNationCodes[] = {"USA", "GER"};
 
 const engine::Color kBlankCard{0.22f, 0.24f, 0.19f, 1};
 
@@ -60,6 +64,13 @@ bool TestLobbyUI::ParseSalary(const std::string& text, int32_t& out) {
 engine::GameObject* TestLobbyUI::Part(const std::string& path) const {
   engine::Transform* part = transform().Find(path);
   return part != nullptr ? &part->gameObject() : nullptr;
+}
+
+std::string TestLobbyUI::NationCode() const {
+  const engine::GameObject* object = Part("UICanvas/TopCanvas/Dropdown");
+  const auto* dropdown = object ? object->GetComponent<engine::Dropdown>() : nullptr;
+  const int index = dropdown ? dropdown->value() : 0;
+  return kNationCodes[index >= 0 && static_cast<size_t>(index) < std::size(kNationCodes) ? index : 0];
 }
 
 std::string TestLobbyUI::TextOf(const std::string& path) const {
@@ -200,7 +211,7 @@ void TestLobbyUI::Save() {
     return;
   }
   try {
-    manager->Save(no, TextOf("UICanvas/TopCanvas/Dropdown/Label"), salary);
+    manager->Save(no, NationCode(), salary);
     DebugRightString(setup::Tr("Stage saved") + ": " + std::to_string(no) + " (" +
                      fileio::ShownPath(TestLobbyManager::StagePath(no)) + ")");
   } catch (const std::exception& e) {
@@ -230,8 +241,8 @@ void TestLobbyUI::Load() {
   const std::string name = game::ToString(static_cast<game::NATION>(nation));
   if (engine::GameObject* dropdownObject = Part("UICanvas/TopCanvas/Dropdown")) {
     if (auto* dropdown = dropdownObject->GetComponent<engine::Dropdown>()) {
-      for (size_t i = 0; i < dropdown->options.size(); ++i) {
-        if (dropdown->options[i].text == name) {
+      for (size_t i = 0; i < std::size(kNationCodes); ++i) {
+        if (name == kNationCodes[i]) {
           dropdown->SetValue(static_cast<int>(i));
           break;
         }
@@ -239,7 +250,7 @@ void TestLobbyUI::Load() {
     }
   }
   if (engine::GameObject* label = Part("UICanvas/TopCanvas/Dropdown/Label")) {
-    if (auto* caption = label->GetComponent<engine::Text>()) caption->text = name;
+    if (auto* caption = label->GetComponent<engine::Text>()) caption->text = setup::Tr(name);
   }
   if (engine::GameObject* field = Part("UICanvas/TopCanvas/Salary")) {
     if (auto* input = field->GetComponent<engine::InputField>()) input->SetText(std::to_string(salary));

@@ -87,6 +87,9 @@ class TestLobbyUI : public engine::ComponentOf<TestLobbyUI, SceneSingleton<TestL
   engine::GameObject* Part(const std::string& path) const;
   void RestoreDraft();
   std::string TextOf(const std::string& path) const;
+  // The nation code ("USA", "GER") of the dropdown's option; the options
+  // read in the player's language.
+  std::string NationCode() const;
   bool Editing() const;
   void HandleKeys();
 };

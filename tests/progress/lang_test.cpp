@@ -134,3 +134,31 @@ TEST(LangDebugPrint, EveryEntryInFileOrder) {
 }
 
 }  // namespace
+
+namespace {
+
+// A count reads in the singular where the table has the key's "(one)"
+// entry, and through the plain key for every other count and where it has none.
+TEST(LangCount, OneTakesTheSingularEntryWhereTheTableHasIt) {
+  const std::string table =
+      "Key\tEnglish\tKorean\n"
+      "{0} units\t{0} units\t유닛 {0}개\n"
+      "{0} units (one)\t{0} unit\t유닛 {0}개\n"
+      "{0} shots\t{0} shots\t{0}발\n";
+  ASSERT_TRUE(Lang::Init("English", table));
+  const struct {
+    const char* key;
+    long long n;
+    const char* text;
+  } rows[] = {
+      {"{0} units", 0, "0 units"},   {"{0} units", 1, "1 unit"},    {"{0} units", 2, "2 units"},
+      {"{0} units", -1, "-1 units"}, {"{0} units", 11, "11 units"}, {"{0} shots", 1, "1 shots"},
+      {"{0} lost", 1, "1 lost"},
+  };
+  for (const auto& row : rows) EXPECT_EQ(Lang::Count(row.key, row.n), row.text) << row.key << " " << row.n;
+  ASSERT_TRUE(Lang::Init("Korean", table));
+  EXPECT_EQ(Lang::Count("{0} units", 1), "유닛 1개");
+  EXPECT_EQ(Lang::Count("{0} units", 3), "유닛 3개");
+}
+
+}  // namespace

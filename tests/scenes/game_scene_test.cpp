@@ -671,6 +671,10 @@ TEST(GameScene, ResultButtonsFitTheMode) {
     EXPECT_NEAR(sumX, 0, 0.01f) << "centred on the row";
   }
   EXPECT_EQ(WinPopup::ButtonsFor(GAME_MODE::REPLAY), (std::vector<std::string>{"Home", "Save"}));
+  // A lost or drawn level offers no next level: Retry plays it again.
+  EXPECT_EQ(WinPopup::ButtonsFor(GAME_MODE::LEVEL, false),
+            (std::vector<std::string>{"Lobby", "Home", "Retry", "Save"}));
+  EXPECT_EQ(WinPopup::ButtonsFor(GAME_MODE::CUSTOM, false), (std::vector<std::string>{"Again", "Edit", "Home", "Save"}));
 }
 
 TEST(GameScene, ACustomBattleCanBeFoughtAgainOrItsArmiesEdited) {

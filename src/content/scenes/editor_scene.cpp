@@ -17,6 +17,7 @@
 #include "setup/test_lobby_camera.h"
 #include "setup/test_lobby_manager.h"
 #include "setup/test_lobby_ui.h"
+#include "setup/ui_text.h"
 #include "view/my_pool.h"
 
 namespace content {
@@ -125,9 +126,11 @@ void BuildTop(GameObject& canvas, TestLobbyUI& ui) {
   Label(*top, "DropdownCaption", "Nation", kTopLeft, {140, 26}, {130, 0}, 18);
   engine::Image* box = MakeImage(*top, "Dropdown", kBottomLeft, {140, 52}, {130, 0}, kField);
   engine::Dropdown* dropdown = box->gameObject().AddComponent<engine::Dropdown>();
-  dropdown->AddOptions({"USA", "GER"});
+  // The nations in the player's language; the stage keeps the code of the
+  // option chosen (TestLobbyUI::NationCode).
+  dropdown->AddOptions({setup::Tr("USA"), setup::Tr("GER")});
   dropdown->itemHeight = 44;
-  MakeText(box->gameObject(), "Label", "USA", kCenter, {128, 48}, {0, 0}, 26)->color = kFieldText;
+  MakeText(box->gameObject(), "Label", setup::Tr("USA"), kCenter, {128, 48}, {0, 0}, 26)->color = kFieldText;
   dropdown->onValueChanged.AddListener(&ui, [&ui](int index) { ui.Dropdown_IndexChanged(index); });
   MakeField(*top, "Salary", "Money cap", "0", 280, 140);
 
