@@ -633,7 +633,7 @@ TEST(LobbyScene, LargeCapsShowGroupedAndTheBonusAtThirtyPercent) {
   EXPECT_EQ(l.Money(), "1,500");
   EXPECT_EQ(l.ui().AdMoney->text, "450");
   l.Keys({engine::Key::Tab});
-  EXPECT_EQ(l.h.Text("Canvas/Enemy/Units"), "1 units\n1 x Rifleman");
+  EXPECT_EQ(l.h.Text("Canvas/Enemy/Units"), "1 unit\n1 x Rifleman");
   l.Keys({engine::Key::Tab});
   // 300 left: the priest (300) can be chosen with a yellow price; 20 less
   // and it turns grey.
