@@ -224,20 +224,22 @@ TEST_P(DeploymentViewTest, GridLinesStayInTheBandAndOnTheField) {
   check("whole field");
 }
 
-TEST_P(DeploymentViewTest, SoldiersAtEveryCornerStandAtLeast28PixelsTall) {
-  if (shape().width != 1280) GTEST_SKIP() << "the height goal is set for 1280 by 720";
-  View v(screen(), shape());
-  screen().choose(game::UID::U_Rifle);
-  const glm::vec3 squares[] = {{-25.5f, 0, -0.5f}, {25.5f, 0, -0.5f}, {-25.5f, 0, -39.5f}, {25.5f, 0, -39.5f}, {0.5f, 0, -20.5f}};
-  for (const glm::vec3& at : squares) {
-    v.h.Tap(v.ScreenOf(at));
-    v.h.Frames(2);
-  }
-  const std::vector<engine::GameObject*> placed = screen().placed();
-  ASSERT_EQ(placed.size(), std::size(squares)) << "a tap at every corner of the half places";
-  for (size_t i = 0; i < placed.size(); ++i) {
-    EXPECT_GE(v.PixelHeight(*placed[i]), 28.0f) << "square " << i;
-    EXPECT_LT(v.PixelHeight(*placed[i]), 200.0f) << "square " << i;
+// The height goal is set for 1280 by 720.
+TEST(DeploymentView, SoldiersAtEveryCornerStandAtLeast28PixelsTallAt1280By720) {
+  for (const Screen& screen : kScreens) {
+    View v(screen, kShapes[0]);
+    screen.choose(game::UID::U_Rifle);
+    const glm::vec3 squares[] = {{-25.5f, 0, -0.5f}, {25.5f, 0, -0.5f}, {-25.5f, 0, -39.5f}, {25.5f, 0, -39.5f}, {0.5f, 0, -20.5f}};
+    for (const glm::vec3& at : squares) {
+      v.h.Tap(v.ScreenOf(at));
+      v.h.Frames(2);
+    }
+    const std::vector<engine::GameObject*> placed = screen.placed();
+    ASSERT_EQ(placed.size(), std::size(squares)) << screen.scene << ": a tap at every corner of the half places";
+    for (size_t i = 0; i < placed.size(); ++i) {
+      EXPECT_GE(v.PixelHeight(*placed[i]), 28.0f) << screen.scene << " square " << i;
+      EXPECT_LT(v.PixelHeight(*placed[i]), 200.0f) << screen.scene << " square " << i;
+    }
   }
 }
 
