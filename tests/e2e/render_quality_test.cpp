@@ -53,9 +53,9 @@ TEST(RenderQuality, APresetTheContextCannotDrawFallsBackWithOneLine) {
   };
   const Row rows[] = {
       {Quality::High, 8, true, Quality::High},       {Quality::High, 4, true, Quality::High},
-      {Quality::High, 4, false, Quality::Medium},    {Quality::High, 2, true, Quality::Low},
-      {Quality::High, 0, false, Quality::Low},       {Quality::Medium, 4, false, Quality::Medium},
-      {Quality::Medium, 0, true, Quality::Low},      {Quality::Low, 0, false, Quality::Low},
+      {Quality::High, 4, false, Quality::Medium},    {Quality::High, 0, true, Quality::High},
+      {Quality::High, 0, false, Quality::Medium},    {Quality::Medium, 4, false, Quality::Medium},
+      {Quality::Medium, 0, true, Quality::Medium},   {Quality::Low, 0, false, Quality::Low},
   };
   for (const Row& r : rows) {
     std::string note = "stale";

@@ -78,7 +78,8 @@ GlRenderer::~GlRenderer() {
   const GLuint vaos[] = {s.shadowVao, s.spriteVao, s.particleVao, s.basicVao};
   glDeleteVertexArrays(4, vaos);
   for (const MeshProgram& mp : s.meshVariants) glDeleteProgram(mp.program.id);
-  for (const Program* p : {&s.shadow, &s.sprite, &s.particle, &s.basic, &s.sky, &s.depth}) {
+  if (s.sceneTexture) glDeleteTextures(1, &s.sceneTexture);
+  for (const Program* p : {&s.shadow, &s.sprite, &s.particle, &s.basic, &s.sky, &s.depth, &s.post}) {
     glDeleteProgram(p->id);
   }
   if (s.shadowFbo) glDeleteFramebuffers(1, &s.shadowFbo);
@@ -133,9 +134,11 @@ bool GlRenderer::Init(std::string& error) {
       !MakeProgram(s, s.particle, "particle", kParticleVs, kParticleFs, error) ||
       !MakeProgram(s, s.basic, "basic", kBasicVs, kTexturedFs, error) ||
       !MakeProgram(s, s.sky, "sky", kSkyVs, kSkyFs, error) ||
-      !MakeProgram(s, s.depth, "depth", kDepthVs, kDepthFs, error)) {
+      !MakeProgram(s, s.depth, "depth", kDepthVs, kDepthFs, error) ||
+      !MakeProgram(s, s.post, "post", kPostVs, kPostFs, error)) {
     return false;
   }
+  s.postTexel = glGetUniformLocation(s.post.id, "uTexel");
   InitSunShadows();
   s.skyInvViewProj = glGetUniformLocation(s.sky.id, "uInvViewProj");
   s.skyEye = glGetUniformLocation(s.sky.id, "uEye");

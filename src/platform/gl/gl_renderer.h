@@ -189,6 +189,9 @@ class GlRenderer {
   // fell back (else note is empty).
   Quality SetQuality(Quality wanted, std::string& note);
   Quality quality() const { return quality_; }
+  // Whether the preset's smooth edges come from the edge pass (no usable
+  // multisampling, or a software rasteriser) rather than multisampling.
+  bool SmoothsByPostPass() const;
   // A frame of the window, of its drawable size in pixels: with a preset of
   // smooth edges the window's passes draw into a multisampled buffer until
   // ResolveScene copies it into the window (call it before the UI and

@@ -39,6 +39,8 @@ extern const char* const kBasicVs;
 extern const char* const kTexturedFs;
 extern const char* const kDepthVs;
 extern const char* const kDepthFs;
+extern const char* const kPostVs;
+extern const char* const kPostFs;
 
 // Instances larger than this (the ground, the field's border) receive the
 // sun's shadow but are left out when its map is fitted around the casters.
@@ -219,6 +221,10 @@ struct GlRenderer::State {
   GLuint sceneFbo = 0, sceneColor = 0, sceneDepth = 0;
   int sceneWidth = 0, sceneHeight = 0, sceneSamples = 0;
   bool sceneBound = false;  // this frame's screen passes draw into it
+  bool postSmoothing = false;  // the edge pass instead of multisampling
+  GLuint sceneTexture = 0;     // the edge pass's single-sampled colour
+  Program post;
+  GLint postTexel = -1;
   GLint maxSamples = 0;
   // The sun's shadow map (high): wanted for this pass (a window pass at
   // high), drawn and ready for the meshes once FlushOpaque made it.

@@ -1,19 +1,75 @@
-// After the scene: the multisampled buffer the window's passes draw into
-// when the preset smooths edges, resolved into the window before the UI.
+// After the scene: smooth edges for the presets above low. The window's
+// passes draw into a buffer of their own, which is then put into the window
+// before the UI, in one of two ways:
+//   - multisampled (4 samples a pixel) and resolved by a blit, where the
+//     context offers it and draws on a GPU;
+//   - single-sampled into a texture and copied through an edge-smoothing
+//     pass (luminance edges found from the four neighbours and blended along
+//     the edge), where it does not, and on software rasterisers, which shade
+//     every sample: there the pass costs a fraction of what 4x does.
 #include "platform/gl/gl_renderer_internal.h"
 
 #include <glm/gtc/type_ptr.hpp>
 
 namespace platform {
+namespace glr {
+
+const char* const kPostVs = R"(
+layout(location = 0) in vec2 aCorner;
+out vec2 vUv;
+void main() {
+  vUv = aCorner + vec2(0.5);
+  gl_Position = vec4(aCorner * 2.0, 0.0, 1.0);
+}
+)";
+
+const char* const kPostFs = R"(
+uniform sampler2D uTexture;
+uniform vec2 uTexel;
+in vec2 vUv;
+layout(location = 0) out vec4 oColor;
+float Luma(vec3 c) { return dot(c, vec3(0.299, 0.587, 0.114)); }
+void main() {
+  vec3 m = texture(uTexture, vUv).rgb;
+  float lm = Luma(m);
+  float ln = Luma(texture(uTexture, vUv + vec2(0.0, uTexel.y)).rgb);
+  float ls = Luma(texture(uTexture, vUv - vec2(0.0, uTexel.y)).rgb);
+  float le = Luma(texture(uTexture, vUv + vec2(uTexel.x, 0.0)).rgb);
+  float lw = Luma(texture(uTexture, vUv - vec2(uTexel.x, 0.0)).rgb);
+  float lo = min(lm, min(min(ln, ls), min(le, lw)));
+  float hi = max(lm, max(max(ln, ls), max(le, lw)));
+  if (hi - lo < max(0.04, hi * 0.15)) {
+    oColor = vec4(m, 1.0);
+    return;
+  }
+  // Along the edge: across the luminance gradient.
+  vec2 dir = vec2(ls - ln, le - lw);
+  dir /= max(abs(dir.x), abs(dir.y)) + 1e-4;
+  dir *= uTexel;
+  vec3 near = 0.5 * (texture(uTexture, vUv - dir * 0.5).rgb + texture(uTexture, vUv + dir * 0.5).rgb);
+  vec3 far = 0.5 * near + 0.25 * (texture(uTexture, vUv - dir * 1.5).rgb + texture(uTexture, vUv + dir * 1.5).rgb);
+  float lf = Luma(far);
+  oColor = vec4(lf < lo || lf > hi ? near : far, 1.0);
+}
+)";
+
+}  // namespace glr
 
 Quality GlRenderer::SetQuality(Quality wanted, std::string& note) {
-  quality_ = FitQuality(wanted, ContextFeatures{s_->maxSamples, s_->depthTextures}, note);
+  State& s = *s_;
+  quality_ = FitQuality(wanted, ContextFeatures{s.maxSamples, s.depthTextures}, note);
+  // Where multisampling is missing (or costs every sample's shading) the
+  // edge pass smooths instead: the preset holds, its edges come another way.
+  s.postSmoothing = quality_ != Quality::Low &&
+                    (s.maxSamples < QualitySamples(quality_) || IsSoftwareRenderer(contextRenderer_));
   return quality_;
 }
 
+bool GlRenderer::SmoothsByPostPass() const { return s_->postSmoothing; }
+
 void GlRenderer::BeginFrame(int width, int height) {
   State& s = *s_;
-  const int samples = QualitySamples(quality_);
+  const int samples = quality_ == Quality::Low ? 0 : s.postSmoothing ? 1 : QualitySamples(quality_);
   s.sceneBound = false;
   if (samples == 0) return;
   width = std::max(width, 1);
@@ -23,13 +79,27 @@ void GlRenderer::BeginFrame(int width, int height) {
       glGenFramebuffers(1, &s.sceneFbo);
       glGenRenderbuffers(1, &s.sceneColor);
       glGenRenderbuffers(1, &s.sceneDepth);
+      glGenTextures(1, &s.sceneTexture);
     }
-    glBindRenderbuffer(GL_RENDERBUFFER, s.sceneColor);
-    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, width, height);
-    glBindRenderbuffer(GL_RENDERBUFFER, s.sceneDepth);
-    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, width, height);
     glBindFramebuffer(GL_FRAMEBUFFER, s.sceneFbo);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, s.sceneColor);
+    if (samples == 1) {
+      glBindTexture(GL_TEXTURE_2D, s.sceneTexture);
+      glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+      glBindTexture(GL_TEXTURE_2D, 0);
+      glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, s.sceneTexture, 0);
+      glBindRenderbuffer(GL_RENDERBUFFER, s.sceneDepth);
+      glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
+    } else {
+      glBindRenderbuffer(GL_RENDERBUFFER, s.sceneColor);
+      glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, width, height);
+      glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, s.sceneColor);
+      glBindRenderbuffer(GL_RENDERBUFFER, s.sceneDepth);
+      glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, width, height);
+    }
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, s.sceneDepth);
     const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -51,12 +121,30 @@ void GlRenderer::ResolveScene() {
   State& s = *s_;
   if (!s.sceneBound) return;
   s.sceneBound = false;
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, s.sceneFbo);
-  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
   glDisable(GL_SCISSOR_TEST);
-  glBlitFramebuffer(0, 0, s.sceneWidth, s.sceneHeight, 0, 0, s.sceneWidth, s.sceneHeight, GL_COLOR_BUFFER_BIT,
-                    GL_NEAREST);
+  if (s.sceneSamples > 1) {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, s.sceneFbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBlitFramebuffer(0, 0, s.sceneWidth, s.sceneHeight, 0, 0, s.sceneWidth, s.sceneHeight, GL_COLOR_BUFFER_BIT,
+                      GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    return;
+  }
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glViewport(0, 0, s.sceneWidth, s.sceneHeight);
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_BLEND);
+  glDepthMask(GL_FALSE);
+  glUseProgram(s.post.id);
+  glUniform2f(s.postTexel, 1.0f / static_cast<float>(s.sceneWidth), 1.0f / static_cast<float>(s.sceneHeight));
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, s.sceneTexture);
+  glBindVertexArray(s.skyVao);
+  glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+  ++stats_.drawCalls;
+  stats_.triangles += 2;
+  glDepthMask(GL_TRUE);
+  glEnable(GL_DEPTH_TEST);
 }
 
 }  // namespace platform

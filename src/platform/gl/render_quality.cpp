@@ -35,25 +35,21 @@ Quality FitQuality(Quality wanted, const ContextFeatures& context, std::string& 
     why = "shadow maps (depth textures) and the context has none";
     q = Quality::Medium;
   }
-  if (q != Quality::Low && context.maxSamples < QualitySamples(q)) {
-    if (why.empty()) {
-      why = "multisampling (" + std::to_string(QualitySamples(q)) + " samples a pixel) and the context offers " +
-            std::to_string(context.maxSamples);
-    }
-    q = Quality::Low;
-  }
   if (q != wanted) note = std::string("graphics quality ") + QualityName(wanted) + " needs " + why + ": using " + QualityName(q);
   return q;
 }
 
-Quality DefaultQuality(std::string_view glRenderer, int screenWidth, int screenHeight) {
+bool IsSoftwareRenderer(std::string_view glRenderer) {
   std::string name(glRenderer);
   std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
-  // Mesa's llvmpipe and softpipe, Chromium's SwiftShader, Windows' basic
-  // renderer: every pixel is drawn by the CPU.
   for (const char* software : {"llvmpipe", "softpipe", "swiftshader", "software", "basic render"}) {
-    if (name.find(software) != std::string::npos) return Quality::Low;
+    if (name.find(software) != std::string::npos) return true;
   }
+  return false;
+}
+
+Quality DefaultQuality(std::string_view glRenderer, int screenWidth, int screenHeight) {
+  if (IsSoftwareRenderer(glRenderer)) return Quality::Low;
   // A phone-sized screen (the shorter side under 720 pixels) has too few
   // pixels for the extra samples to show and a GPU that feels each of them.
   if (std::min(screenWidth, screenHeight) < 720) return Quality::Low;

@@ -3,8 +3,10 @@
 //
 //   low     the plain look: one light, blob shadows under the models, no
 //           anti-aliasing, a flat sky; the cheapest to draw.
-//   medium  low plus multisampled edges and a sky that grades to a haze at
-//           the horizon, the field fading into it with distance.
+//   medium  low plus smooth edges (4x multisampling on a GPU that offers
+//           it, else an edge-smoothing pass after the scene, as on software
+//           rasterisers and WebGL 2 without multisampled buffers) and a sky
+//           that grades to a haze at the horizon, the field fading into it.
 //   high    medium with shadows from the sun: a shadow map fitted to the
 //           field, sampled with filtered edges, units casting on the ground
 //           and on each other, in place of the blob shadows.
@@ -13,7 +15,7 @@
 // screens start low, others high. The player's choice (the settings key
 // "graphics_quality", written by the settings screen) stands above that, and
 // --quality above both. A preset whose features the context lacks falls
-// back a step at a time, with one log line, until one fits (low always does).
+// back a step, with one log line (high without depth textures is medium).
 
 #include <string>
 #include <string_view>
@@ -42,6 +44,10 @@ struct ContextFeatures {
 // one down that the context can draw, with one line saying why in note
 // (else note is empty).
 Quality FitQuality(Quality wanted, const ContextFeatures& context, std::string& note);
+
+// Mesa's llvmpipe and softpipe, SwiftShader, Windows' basic renderer: every
+// pixel (and every sample of it) shaded by the CPU.
+bool IsSoftwareRenderer(std::string_view glRenderer);
 
 // The preset to start with for a context whose GL_RENDERER string is
 // glRenderer on a screen of the given size in pixels.
