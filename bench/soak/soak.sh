@@ -30,11 +30,17 @@ while kill -0 "$pid" 2>/dev/null; do
     now=$(stamp "$shot")
     if [ -n "$now" ] && [ "$now" != "${seen[$shot]}" ]; then
       seen[$shot]=$now
-      # The writer syncs the folder after its rename: let that descriptor
-      # close before counting.
+      # Files open for a moment (the writer's folder sync after a rename, the
+      # settings store between two connections) are not what a leak looks
+      # like: count what stays open, the most of a few looks over 0.2 s.
       sleep 0.1
       kb=$(awk '/^VmRSS:/ {print $2}' "/proc/$pid/status" 2>/dev/null || echo 0)
-      n=$(ls "/proc/$pid/fd" 2>/dev/null | wc -l)
+      n=0
+      for _ in 1 2 3 4 5; do
+        m=$(ls "/proc/$pid/fd" 2>/dev/null | wc -l)
+        [ "$m" -gt "$n" ] && n=$m
+        sleep 0.02
+      done
       rss+=("$kb")
       fds+=("$n")
       kinds+=("${shot%.png}")
