@@ -4,6 +4,7 @@
 #include "engine/physics.h"
 #include "engine/time.h"
 #include "view/die_pos.h"
+#include "view/ragdoll_body.h"
 #include "view/res.h"
 #include "view/view_constant.h"
 
@@ -28,6 +29,7 @@ void RagDollController::Init(int32_t unitId) {
                            engine::ForceMode::Impulse);
   }
   _initTime = engine::Time::fixedTime();
+  if (auto* body = GetComponent<RagdollBody>()) body->Throw();
 }
 
 void RagDollController::FixedUpdate() {

@@ -151,6 +151,9 @@ ModelParts BuildArtilleryModel(engine::GameObject& root, UID uid) {
   for (const auto& [seat, yaw] : crew) {
     AddSeatedCrew(*frame.body, "Crew" + std::to_string(++i), paint.nation, seat, yaw);
   }
+  // The open fighting compartments throw a crewman out when hit (the GMC's
+  // view is a field gun's, whose crew fall where they stand).
+  if (uid == UID::U_Priest || uid == UID::G_Wespe) frame.parts.ragdoll = CrewRagdoll(paint.nation);
   return frame.parts;
 }
 

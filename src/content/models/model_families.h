@@ -26,6 +26,12 @@ ModelParts BuildArtilleryModel(engine::GameObject& root, game::UID uid);
 // Bullets, cannon shells, rockets, grenades and mortar and howitzer shells.
 ModelParts BuildProjectileModel(engine::GameObject& root, game::UID uid);
 
+// The ragdoll an open vehicle throws out for its crew when it dies: a
+// helmeted soldier of the nation.
+inline const char* CrewRagdoll(game::NATION nation) {
+  return nation == game::NATION::GER ? "G_RagdollA" : "U_RagdollA";
+}
+
 // The balance table's width of a kind in engine units (its footprint side).
 float KindWidth(game::UID uid);
 

@@ -12,6 +12,7 @@
 #include "engine/lod_group.h"
 #include "engine/physics.h"
 #include "engine/renderers.h"
+#include "view/ragdoll_body.h"
 
 namespace content {
 
@@ -147,6 +148,8 @@ engine::GameObject* BuildRagdollModel(engine::GameObject& root, const std::strin
   box->center = {0, 0.12f, 0};
   box->size = {0.5f, 1.35f, 0.3f};
   AddShadow(root, 0.6f, 0.6f);
+  // The jointed body that takes over from the pelvis once thrown.
+  root.AddComponent<RagdollBody>();
   return figure.pelvis;
 }
 

@@ -53,6 +53,7 @@ ModelParts BuildJeep(engine::GameObject& root, const Paint& paint) {
   AddHullFirePoint(frame, muzzle);
   AddSeatedCrew(*frame.body, "Driver", paint.nation, {-0.25f, 0.55f, 0.05f});
   AddSeatedCrew(*frame.body, "Gunner", paint.nation, {0.0f, 0.62f, -0.52f});
+  frame.parts.ragdoll = CrewRagdoll(paint.nation);
   return frame.parts;
 }
 
@@ -95,6 +96,7 @@ ModelParts BuildHalfTrack(engine::GameObject& root, const Paint& paint, bool ger
   AddSeatedCrew(*frame.body, "Gunner", paint.nation, {0, 0.88f, 0.05f});
   AddSeatedCrew(*frame.body, "Rider1", paint.nation, {-0.35f, 0.88f, -0.45f});
   AddSeatedCrew(*frame.body, "Rider2", paint.nation, {0.35f, 0.88f, -0.75f});
+  frame.parts.ragdoll = CrewRagdoll(paint.nation);
   return frame.parts;
 }
 

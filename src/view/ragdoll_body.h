@@ -1,0 +1,91 @@
+#pragma once
+// The jointed body of a ragdoll: the figure's bones (pelvis, spine, head,
+// upper and lower arms and legs) driven by a small point-mass solver so that
+// a thrown soldier tumbles, lands and lies like a body rather than spinning
+// as one rigid box.
+//
+// Each joint of the figure is a point; the torso's points (pelvis, spine,
+// neck, shoulders, hips) are held rigid, each limb segment keeps its length,
+// and limits keep the joints human: elbows and knees bend one way and not
+// past a fold, the head stays on the neck, thighs do not swing up through
+// the chest. Points collide with the ground and with the points of every
+// other ragdoll. After each step the bones are turned to follow their
+// points, parents before children.
+//
+// Presentation only: it reads nothing from the simulation and the battle
+// never reads it. It takes over from the pelvis rigid body at its first
+// fixed step (the body carries the explosion's impulse in), makes that body
+// kinematic and carries its velocity and spin into every point.
+
+#include <array>
+#include <vector>
+
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include "engine/component.h"
+
+namespace engine {
+class Transform;
+}
+
+class RagdollBody : public engine::ComponentOf<RagdollBody> {
+ public:
+  enum Point {
+    PELVIS, SPINE, NECK, L_SHOULDER, R_SHOULDER, L_HIP, R_HIP,  // the torso, rigid
+    HEAD_TOP, L_ELBOW, L_HAND, R_ELBOW, R_HAND, L_KNEE, L_FOOT, R_KNEE, R_FOOT,
+    POINTS
+  };
+  static constexpr int TORSO_POINTS = 7;
+  static constexpr int ITERATIONS = 10;
+  // Speed under which a resting point is taken as still.
+  static constexpr float REST_SPEED = 0.05f;
+
+  // Ground height when the scene has no ground plane (the battle's field).
+  float groundHeight = 0;
+
+  // Starts the body at the next fixed step; RagDollController::Init calls
+  // it after the throw. Until then (a still copy on a sheet) nothing moves.
+  void Throw() { thrown_ = true; }
+  bool ready() const { return ready_; }
+  const glm::vec3& point(int i) const { return p_[static_cast<size_t>(i)]; }
+  float radius(int i) const { return radius_[static_cast<size_t>(i)]; }
+  // The largest speed of any point over the last step.
+  float maxSpeed() const { return maxSpeed_; }
+  // Every ragdoll body alive, for the collisions between them.
+  static const std::vector<RagdollBody*>& All();
+
+ protected:
+  void FixedUpdate() override;
+  void OnDestroy() override;
+
+ private:
+  struct Bone {
+    engine::Transform* t = nullptr;
+    int parent = -1;   // index in bones_, -1 for the torso's frame
+    int from = -1, to = -1;  // the points the bone runs between; -1: torso bone
+    glm::quat rest{1, 0, 0, 0};      // world rotation at set-up
+    glm::quat delta{1, 0, 0, 0};     // rotation since set-up
+    glm::vec3 restDir{0};            // from -> to at set-up, world
+  };
+  struct Link {
+    int a, b;
+    float min, max;
+  };
+
+  bool Setup();
+  void Solve(float dt);
+  void Collide(float ground);
+  void Pose();
+  glm::mat3 TorsoFrame() const;
+
+  bool thrown_ = false;
+  bool ready_ = false;
+  std::array<glm::vec3, POINTS> p_{}, prev_{};
+  std::array<float, POINTS> radius_{};
+  std::vector<Link> links_;
+  std::vector<Bone> bones_;
+  glm::quat torsoRest_{1, 0, 0, 0};
+  engine::Transform* shadow_ = nullptr;
+  float maxSpeed_ = 0;
+};
