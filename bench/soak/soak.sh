@@ -32,15 +32,15 @@ while kill -0 "$pid" 2>/dev/null; do
       seen[$shot]=$now
       # Files open for a moment (the writer's folder sync after a rename, the
       # settings store between two connections) are not what a leak looks
-      # like: count what stays open, the most of a few looks over 0.2 s.
+      # like: count what stays open, the middle of five looks over 0.1 s.
       sleep 0.1
       kb=$(awk '/^VmRSS:/ {print $2}' "/proc/$pid/status" 2>/dev/null || echo 0)
-      n=0
+      looks=()
       for _ in 1 2 3 4 5; do
-        m=$(ls "/proc/$pid/fd" 2>/dev/null | wc -l)
-        [ "$m" -gt "$n" ] && n=$m
+        looks+=("$(ls "/proc/$pid/fd" 2>/dev/null | wc -l)")
         sleep 0.02
       done
+      n=$(printf '%s\n' "${looks[@]}" | sort -n | sed -n 3p)
       rss+=("$kb")
       fds+=("$n")
       kinds+=("${shot%.png}")
