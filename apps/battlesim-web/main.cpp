@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "battle_launch.h"
+#include "content/game_settings.h"
 #include "engine/application.h"
 #include "engine/camera.h"
 #include "engine/engine.h"
@@ -291,6 +292,8 @@ int main(int argc, char** argv) {
   char* language = bs_browser_language();
   engine::Application::SetSystemLanguage(engine::Application::LanguageFromLocale(language));
   std::free(language);
+  // The settings screen's language choice stands over the browser's.
+  content::GameSettings::ApplyStartup();
 
   // The graphics preset: the page's quality, else the settings screen's
   // choice, else what the browser's context suggests (SwiftShader: low).

@@ -4,12 +4,14 @@
 // scene "Settings", reached from the home screen, and a panel over the
 // battle that Escape opens (the match stands still while it shows).
 //
-// The panel "Settings" holds one row per option, each a label and its
-// controls: "Language/English", "Language/Korean"; "Music/Down",
-// "Music/Value", "Music/Up" and the same under "Effects"; "Fullscreen/Toggle";
-// "Window/Smaller", "Window/Value", "Window/Larger"; "Quality/Low",
-// "Quality/Medium", "Quality/High"; and "Close". Every change is stored and
-// applied at once; the chosen language and quality are highlighted.
+// The panel "Settings" (on "Canvas" in the settings scene, on
+// "SettingsCanvas" over the battle) holds a box "Box" with one row per
+// option, each a label and its controls: "Language/English",
+// "Language/Korean"; "Music/Down", "Music/Value", "Music/Up" and the same
+// under "Effects"; "Fullscreen/Toggle"; "Window/Smaller", "Window/Value",
+// "Window/Larger"; "Quality/Low", "Quality/Medium", "Quality/High"; and
+// "Close" (labelled Back on the scene). Every change is stored and applied
+// at once; the chosen language and quality are highlighted.
 
 #include <functional>
 
