@@ -141,6 +141,8 @@ void LobbyLayout::Apply() {
     Place("ViewToggle", kTopRight, {300, 54}, {-14, -198});
     Place("Enemy", kTopRight, {210, 180}, {-14, -258});
     Place("CopyChallenge", kTopLeft, {220, 54}, {14, -258});
+    // The story takes the whole of its line; the theatre goes beside Copy challenge.
+    Place("LevelStory/Theatre", {0, 0}, {320, 54}, {230, -60});
   } else {
     Place("TopCenter", kTop, {220, 84}, {30, -10});
     Place("Bonus", kTop, {200, 84}, {250, -10});
@@ -156,6 +158,7 @@ void LobbyLayout::Apply() {
     Place("LevelStory", kTopLeft, {826, 54}, {14, -100});
     Place("LevelStory/Text", kCenter, {810, 50}, {0, 0});
     Place("CopyChallenge", kTopLeft, {184, 54}, {850, -100});
+    Place("LevelStory/Theatre", {1, 0.5f}, {300, 50}, {-10, 0});
     Place("ViewToggle", kTopRight, {220, 54}, {-14, -100});
     Place("Enemy", kTopRight, {210, 180}, {-14, -160});
   }
