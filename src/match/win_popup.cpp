@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 
+#include "engine/application.h"
 #include "engine/game_object.h"
 #include "engine/ui.h"
 #include "match/game_manager.h"
@@ -19,6 +20,20 @@
 #include "messaging/native_host.h"
 
 namespace {
+
+// Every length of a laid-out widget tree times k: positions, sizes and font
+// sizes, so the tree is drawn k times as large and otherwise as it was.
+void ScaleLayout(engine::Transform& t, float k) {
+  if (auto* rect = t.gameObject().GetComponent<engine::RectTransform>()) {
+    rect->anchoredPosition *= k;
+    rect->sizeDelta *= k;
+  }
+  if (auto* text = t.gameObject().GetComponent<engine::Text>()) {
+    text->fontSize *= k;
+    text->minFontSize *= k;
+  }
+  for (engine::Transform* child : t.children()) ScaleLayout(*child, k);
+}
 
 engine::GameObject* Child(const engine::Component& owner, const char* path) {
   engine::Transform* t = owner.transform().Find(path);
@@ -163,6 +178,20 @@ void WinPopup::Start() {
   if (engine::Text* subtitle = ChildText(*this, "Subtitle")) subtitle->text = ResultLine();
   FillStats();
   FillChart();
+  FitUpright();
+}
+
+void WinPopup::FitUpright() {
+  // An upright window fits the canvas's landscape layout to its width, which
+  // leaves the popup a third of the screen with text too small to read on a
+  // phone; there it grows to nearly the width (and at most most of the height).
+  if (engine::Screen::height() <= engine::Screen::width()) return;
+  auto* rect = GetComponent<engine::RectTransform>();
+  engine::Canvas* canvas = engine::Canvas::Of(gameObject());
+  if (!rect || !canvas || rect->sizeDelta.x <= 0 || rect->sizeDelta.y <= 0) return;
+  const engine::Rect room = canvas->canvasRect();
+  const float k = std::min(room.width * 0.96f / rect->sizeDelta.x, room.height * 0.8f / rect->sizeDelta.y);
+  if (k > 1) ScaleLayout(transform(), k);
 }
 
 void WinPopup::FillChart() {

@@ -46,6 +46,8 @@ class WinPopup : public engine::ComponentOf<WinPopup>, public IResultView {
 
  private:
   void FillStats();
+  // In an upright window, the popup scaled up to nearly the window's width.
+  void FitUpright();
   // Both sides' standing army value over the battle's time under "Chart".
   void FillChart();
   void ShowButtons();

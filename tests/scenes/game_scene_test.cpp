@@ -106,12 +106,15 @@ Reference RunReference() {
 // the tables loaded as a set-up scene would have.
 struct BattleHarness {
   SceneHarness h;
-  static HarnessOptions Options(double frameSeconds) {
+  static HarnessOptions Options(double frameSeconds, int width, int height) {
     HarnessOptions options;
     options.frameSeconds = frameSeconds;
+    options.width = width;
+    options.height = height;
     return options;
   }
-  explicit BattleHarness(double frameSeconds = 0.2) : h(Options(frameSeconds)) {
+  explicit BattleHarness(double frameSeconds = 0.2, int width = 1280, int height = 720)
+      : h(Options(frameSeconds, width, height)) {
     EXPECT_TRUE(Initializer::TryInit());
     content::NextGameLaunch() = {};
   }
@@ -638,6 +641,50 @@ TEST(GameScene, WithoutAnAdProviderStarsPayGemsOnce) {
     EXPECT_EQ(b.h.SettingInt(GameData::Gem), gems);
   }
   MatchInfo::_salary = 0;
+}
+
+// The result popup in screen pixels: its landscape size on a wide window,
+// nearly the window's width on an upright one (a phone), where the
+// landscape layout alone would leave it a third of the screen with its text
+// too small to read; the title's size grows with it.
+TEST(GameScene, TheResultPopupFillsAnUprightWindowsWidth) {
+  const struct {
+    int width, height;
+    float minWidth, maxWidth;  // the popup's, pixels
+    float minTitle;            // the title's font, pixels
+  } rows[] = {
+      {1280, 720, 839, 841, 43},
+      {800, 600, 524, 526, 27},
+      {720, 1280, 0.9f * 720, 720, 34},
+      {390, 844, 0.9f * 390, 390, 18},
+  };
+  for (const auto& r : rows) {
+    BattleHarness b(0.2, r.width, r.height);
+    SetQuickMatch(true);
+    MatchInfo::_gameMode = GAME_MODE::LEVEL;
+    GameManager& manager = b.Start();
+    ASSERT_TRUE(b.RunToEnd(manager));
+    b.OpenPopup();
+    engine::GameObject* popup = b.h.Find(kPopup);
+    ASSERT_NE(popup, nullptr) << r.width << "x" << r.height;
+    const engine::Rect rect = popup->GetComponent<engine::RectTransform>()->GetScreenRect();
+    EXPECT_GE(rect.width, r.minWidth) << r.width << "x" << r.height;
+    EXPECT_LE(rect.width, r.maxWidth) << r.width << "x" << r.height;
+    EXPECT_GE(rect.x, 0) << r.width << "x" << r.height;
+    EXPECT_GE(rect.y, 0) << r.width << "x" << r.height;
+    EXPECT_LE(rect.y + rect.height, static_cast<float>(r.height)) << r.width << "x" << r.height;
+    engine::GameObject* title = b.h.Find(std::string(kPopup) + "/Title");
+    ASSERT_NE(title, nullptr);
+    const float scale = engine::Canvas::Of(*title)->scaleFactor();
+    EXPECT_GE(title->GetComponent<engine::Text>()->fontSize * scale, r.minTitle) << r.width << "x" << r.height;
+    // The buttons stay inside it.
+    engine::GameObject* next = b.h.Find(std::string(kPopup) + "/Buttons/Next");
+    ASSERT_NE(next, nullptr);
+    const engine::Rect button = next->GetComponent<engine::RectTransform>()->GetScreenRect();
+    EXPECT_GE(button.x, rect.x);
+    EXPECT_LE(button.x + button.width, rect.x + rect.width);
+    EXPECT_LE(button.y + button.height, rect.y + rect.height);
+  }
 }
 
 TEST(GameScene, ResultButtonsFitTheMode) {
