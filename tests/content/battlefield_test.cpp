@@ -12,6 +12,7 @@
 #include "engine/game_object.h"
 #include "engine/mesh.h"
 #include "engine/renderers.h"
+#include "engine/ui.h"
 #include "scene_harness.h"
 #include "setup/level_table.h"
 #include "temp_dir.h"
@@ -147,6 +148,27 @@ TEST(Theatre, TheBattlefieldIsThreeMeshes) {
     meshes += o->GetComponent<engine::MeshRenderer>() != nullptr;
   }
   EXPECT_EQ(meshes, 3);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(HomeScreen, StandsOverATheatreWithFramedPanelsAndIconsOnTheMainButtons) {
+  SceneHarness h;
+  h.Load("Home");
+  h.Frames(3);
+  EXPECT_NE(h.Find("Ground"), nullptr) << "the theatre's ground";
+  EXPECT_NE(h.Find("Scenery"), nullptr);
+  for (const char* button : {"Canvas/Menu/Level", "Canvas/Menu/Custom", "Canvas/Menu/Stat", "Canvas/Menu/Settings"}) {
+    engine::GameObject* icon = h.Find(std::string(button) + "/Icon");
+    ASSERT_NE(icon, nullptr) << button;
+    ASSERT_NE(icon->GetComponent<engine::Image>(), nullptr);
+    EXPECT_NE(icon->GetComponent<engine::Image>()->sprite, nullptr) << button;
+    EXPECT_NE(h.Find(std::string(button) + "/EdgeTop"), nullptr) << button;
+  }
+  EXPECT_NE(h.Find("Canvas/MenuPanel/Shade"), nullptr);
+  EXPECT_EQ(h.Text("Canvas/Menu/Level"), "Campaign");
 }
 
 }  // namespace

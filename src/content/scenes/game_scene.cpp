@@ -42,7 +42,7 @@ using engine::Color;
 using engine::GameObject;
 
 constexpr const char* kWinPopupTemplate = "Prefabs/UI/WinPopup";
-const Color kPanel{0.08f, 0.09f, 0.07f, 0.78f};
+const Color kPanel = style::kPanel;
 const Color kPanelStrong{0.10f, 0.11f, 0.09f, 0.95f};
 
 // The field in the theatre of the current level (a custom battle takes the

@@ -1,5 +1,10 @@
 // The home screen: the gem balance with its video button, the three screens
-// of the game, and the service buttons.
+// of the game, and the service buttons, over a small battle diorama in the
+// theatre of the current level that a camera circles slowly.
+#include <cmath>
+
+#include "content/models/unit_models.h"
+#include "content/scenes/battlefield.h"
 #include "content/scenes/scenes.h"
 #include "content/scenes/widgets.h"
 #include "engine/game_object.h"
@@ -8,6 +13,11 @@
 #include "messaging/ad_start.h"
 #include "messaging/native_host.h"
 #include "messaging/shop_popup_opener.h"
+#include "engine/application.h"
+#include "engine/camera.h"
+#include "engine/time.h"
+#include "game/enums.h"
+#include "progress/game_data.h"
 #include "progress/init.h"
 #include "progress/level_text.h"
 #include "progress/scene_loader.h"
@@ -27,35 +37,96 @@ void Localize(engine::GameObject& object, const std::string& key) {
   target->AddComponent<setup::LocalizedText>()->key = key;
 }
 
+// Circles the diorama once in four minutes, looking down on its middle.
+class HomeCamera : public engine::ComponentOf<HomeCamera> {
+ public:
+  static constexpr float DEGREES_PER_SECOND = 1.5f;
+  float angle = 200;
+
+ protected:
+  void Update() override {
+    angle += DEGREES_PER_SECOND * engine::Time::unscaledDeltaTime();
+    const float a = angle * 3.14159265f / 180.0f;
+    const glm::vec3 eye(std::sin(a) * 25.0f, 10.0f, std::cos(a) * 25.0f);
+    transform().SetPosition(eye);
+    transform().LookAt(glm::vec3(0, 0, 2));
+  }
+};
+
+// The menu stands at the left of a wide window, where the diorama fills the
+// rest, and in the middle of an upright one, where there is no room beside it.
+class HomeLayout : public engine::ComponentOf<HomeLayout> {
+ protected:
+  void Awake() override { Place(); }
+  void Update() override { Place(); }
+
+ private:
+  void Place() {
+    const bool upright = engine::Screen::width() < engine::Screen::height();
+    const glm::vec2 offset = upright ? glm::vec2(0, -30) : glm::vec2(-360, -46);
+    PlaceWidget(gameObject(), "MenuPanel", kCenter, {460, 380}, offset);
+    PlaceWidget(gameObject(), "Menu", kCenter, {420, 340}, offset);
+  }
+};
+
+// A still skirmish: two armour columns meeting across the centre line, with
+// infantry around them. Models only: nothing here is simulated.
+void BuildDiorama() {
+  using game::UID;
+  const struct {
+    UID uid;
+    float x, z, yaw;
+  } pieces[] = {
+      {UID::U_Sherman, -4, -9, 10},   {UID::U_HalfTrack, 2, -12, -5}, {UID::U_Jeep, 7, -8, 30},
+      {UID::U_Rifle, -1, -5, 0},      {UID::U_Rifle, 1, -4.5f, 5},    {UID::U_MG, 3.5f, -5.5f, -10},
+      {UID::U_Rifle, -6, -5, 15},     {UID::G_Tiger, 3, 10, 190},     {UID::G_PanzerIV, -5, 12, 175},
+      {UID::G_Hanomag, 9, 13, 200},   {UID::G_Rifle, 0, 6, 180},      {UID::G_Rifle, -2.5f, 6.5f, 170},
+      {UID::G_MG, 2, 5.5f, 185},      {UID::G_Pak40, -8, 7, 160},
+  };
+  for (const auto& p : pieces) {
+    engine::GameObject* root = engine::GameObject::Create("Diorama/" + game::ToString(p.uid));
+    BuildUnitModel(*root, p.uid);
+    root->transform().SetPosition({p.x, 0, p.z});
+    root->transform().SetEulerAngles({0, p.yaw, 0});
+  }
+}
+
 }  // namespace
 
 void BuildHomeScene(engine::Scene&) {
-  MakeCamera(engine::Color(0.12f, 0.13f, 0.10f, 1));
-  engine::GameObject* canvas = MakeCanvas("Canvas", engine::Color(0.20f, 0.22f, 0.17f, 1));
+  // The scene behind the menu: the current level's theatre and a diorama.
+  BuildBattlefield(TheatreOfLevel(GameData::GetCurrentLevel()), false, false);
+  if (engine::GameObject* line = engine::GameObject::Find("CentreLine")) line->SetActive(false);
+  BuildDiorama();
+  MakeCamera(engine::Color(0.12f, 0.13f, 0.10f, 1))->AddComponent<HomeCamera>();
+  engine::GameObject* canvas = MakeCanvas("Canvas", engine::Color(0, 0, 0, 0));
   // Upright windows: as wide as the row of service buttons, so that the
   // rest reads larger.
   canvas->GetComponent<CanvasFit>()->portraitReference = {1040, 1850};
 
   BGM::Create();
+  canvas->AddComponent<HomeLayout>();
   engine::GameObject* scripts = engine::GameObject::Create("HomeScripts");
   // The language table, for the labels below.
   scripts->AddComponent<setup::LanguageLoader>();
   SceneLoader* loader = scripts->AddComponent<SceneLoader>();
   ADStart* service = scripts->AddComponent<ADStart>();
 
-  engine::Text* title = MakeText(*canvas, "Title", "Battle Simulator", kTop, {900, 90}, {0, -60}, 64);
+  // The title on a band that keeps it legible over any sky.
+  MakePanel(*canvas, "TitleBand", kTop, {760, 132}, {0, -86});
+  engine::Text* title = MakeText(*canvas, "Title", "Battle Simulator", kTop, {720, 80}, {0, -96}, style::kTitle);
   title->bold = true;
+  title->color = style::kAccent;
   Localize(title->gameObject(), "Battle Simulator");
-  Localize(MakeText(*canvas, "Subtitle", "Second World War", kTop, {900, 40}, {0, -150}, 26)->gameObject(),
+  Localize(MakeText(*canvas, "Subtitle", "Second World War", kTop, {720, 36}, {0, -172}, style::kHeading)->gameObject(),
            "Second World War");
 
   engine::GameObject& gem =
-      MakeImage(*canvas, "Gem", kTopRight, {300, 60}, {-20, -20}, engine::Color(0.1f, 0.1f, 0.1f, 0.8f))
-          ->gameObject();
-  Localize(MakeText(gem, "Caption", "Gems", {0, 0.5f}, {90, 50}, {10, 0}, 20, engine::TextAnchor::MiddleLeft)
+      MakePanel(*canvas, "Gem", kTopRight, {300, 60}, {-20, -20})->gameObject();
+  Localize(MakeText(gem, "Caption", "Gems", {0, 0.5f}, {90, 50}, {10, 0}, style::kBody, engine::TextAnchor::MiddleLeft)
                ->gameObject(),
            "Gems");
-  engine::Text* amount = MakeText(gem, "Text", "0", {0.5f, 0.5f}, {130, 50}, {10, 0}, 28);
+  engine::Text* amount = MakeText(gem, "Text", "0", {0.5f, 0.5f}, {130, 50}, {10, 0}, style::kHeading);
   amount->color = engine::Color(0.55f, 0.85f, 1.0f, 1);
   scripts->AddComponent<Init>()->AmountGem = amount;
   ShopPopupOpener* shop = gem.AddComponent<ShopPopupOpener>();
@@ -65,19 +136,21 @@ void BuildHomeScene(engine::Scene&) {
       ->gameObject()
       .SetActive(NativePlayer::HasAdProvider());
 
-  engine::GameObject* menu = MakeRect(*canvas, "Menu", kCenter, {420, 340}, {0, -30});
-  Localize(MakeButton(*menu, "Level", "Campaign", kTop, {400, 70}, {0, 0}, loader,
-                      [loader] { loader->AsyncLoadLevel(); })->gameObject(),
+  // The menu stands to the left; the diorama fills the rest of the picture.
+  MakePanel(*canvas, "MenuPanel", kCenter, {460, 380}, {-360, -46});
+  engine::GameObject* menu = MakeRect(*canvas, "Menu", kCenter, {420, 340}, {-360, -46});
+  Localize(MakeIconButton(*menu, "Level", "Campaign", Icon::Campaign, kTop, {400, 70}, {0, 0}, loader,
+                          [loader] { loader->AsyncLoadLevel(); })->gameObject(),
            "Campaign");
-  MakeText(*menu, "LevelText", "", kTop, {400, 28}, {0, -74}, 20)->gameObject().AddComponent<LevelText>();
-  Localize(MakeButton(*menu, "Custom", "Custom battle", kTop, {400, 70}, {0, -110}, loader,
-                      [loader] { loader->AsyncLoadCustom(); })->gameObject(),
+  MakeText(*menu, "LevelText", "", kTop, {400, 28}, {0, -74}, style::kBody)->gameObject().AddComponent<LevelText>();
+  Localize(MakeIconButton(*menu, "Custom", "Custom battle", Icon::Custom, kTop, {400, 70}, {0, -110}, loader,
+                          [loader] { loader->AsyncLoadCustom(); })->gameObject(),
            "Custom battle");
-  Localize(MakeButton(*menu, "Stat", "Unit catalogue", kTop, {400, 70}, {0, -190}, loader,
-                      [loader] { loader->LoadStat(); })->gameObject(),
+  Localize(MakeIconButton(*menu, "Stat", "Unit catalogue", Icon::Catalogue, kTop, {400, 70}, {0, -190}, loader,
+                          [loader] { loader->LoadStat(); })->gameObject(),
            "Unit catalogue");
-  Localize(MakeButton(*menu, "Settings", "Settings", kTop, {400, 70}, {0, -270}, canvas,
-                      [] { engine::SceneManager::LoadScene("Settings"); })->gameObject(),
+  Localize(MakeIconButton(*menu, "Settings", "Settings", Icon::Settings, kTop, {400, 70}, {0, -270}, canvas,
+                          [] { engine::SceneManager::LoadScene("Settings"); })->gameObject(),
            "Settings");
 
   Localize(MakeButton(*canvas, "Replays", "Replays", kTopLeft, {200, 50}, {230, -20}, canvas,

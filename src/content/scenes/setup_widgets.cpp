@@ -27,7 +27,7 @@ engine::Button* KeyButton(engine::GameObject& parent, const std::string& name, c
 
 engine::GameObject* Panel(engine::GameObject& parent, const std::string& name, const glm::vec2& anchor,
                           const glm::vec2& size, const glm::vec2& offset, const engine::Color& color) {
-  return &MakeImage(parent, name, anchor, size, offset, color)->gameObject();
+  return &MakePanel(parent, name, anchor, size, offset, color)->gameObject();
 }
 
 engine::Button* BuildUnitCard(engine::GameObject& strip, const std::string& name, const glm::vec2& offset) {

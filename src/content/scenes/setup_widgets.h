@@ -12,7 +12,7 @@
 
 namespace content {
 
-inline constexpr engine::Color kPanel{0.08f, 0.09f, 0.07f, 0.82f};
+inline constexpr engine::Color kPanel = style::kPanel;
 inline constexpr engine::Color kDark{0.05f, 0.05f, 0.04f, 0.92f};
 
 inline constexpr float kCardWidth = 110;
