@@ -61,8 +61,17 @@ TEST(AppOptions, ReadsEveryOption) {
   EXPECT_EQ(o.frames, 12);
   EXPECT_EQ(o.width, 800);
   EXPECT_EQ(o.height, 600);
+  EXPECT_TRUE(o.sizeGiven);
+  EXPECT_TRUE(o.fullscreenGiven);
   ASSERT_TRUE(Parse({"--fullscreen", "--windowed"}, o, error));
   EXPECT_FALSE(o.fullscreen);
+  EXPECT_TRUE(o.fullscreenGiven);
+  EXPECT_FALSE(o.sizeGiven);
+  ASSERT_TRUE(Parse({"--script", "flow.script", "--scene", "Lobby", "--headless", "--size", "640x360"}, o, error))
+      << error;
+  EXPECT_EQ(o.script, "flow.script");
+  EXPECT_EQ(o.scene, "Lobby");
+  EXPECT_EQ(o.frames, 0) << "a headless script runs until its last step";
   ASSERT_TRUE(Parse({"--screenshot", "x.png"}, o, error));
   EXPECT_EQ(o.frames, kDefaultScreenshotFrames);
   ASSERT_TRUE(Parse({"--help"}, o, error));
@@ -74,6 +83,9 @@ TEST(AppOptions, ReadsEveryOption) {
   ASSERT_TRUE(Parse({}, o, error));
   EXPECT_EQ(o.frames, 0);
   EXPECT_EQ(o.width, 1280);
+  // Without the flags the stored window settings apply.
+  EXPECT_FALSE(o.sizeGiven);
+  EXPECT_FALSE(o.fullscreenGiven);
   EXPECT_EQ(o.ads, AdsMode::None);
   ASSERT_TRUE(Parse({"--ads", "simulate"}, o, error));
   EXPECT_EQ(o.ads, AdsMode::Simulate);
@@ -105,6 +117,12 @@ TEST(AppOptions, RefusesBadInputWithAOneLineReason) {
       {{"--result", "r.json"}, "--result goes with --battle or --replay"},
       {{"--battle", "--army", "a.txt", "--level", "2", "--replay", "b.txt"}, "--battle and --replay cannot go together"},
       {{"--replay", "b.txt", "--scene", "Home"}, "--replay cannot go with --scene or --lineup"},
+      {{"--script"}, "--script needs a file name"},
+      {{"--script="}, "--script needs a file name"},
+      {{"--script", "a.script", "--demo"}, "--script cannot go with --battle, --replay, --lineup or --demo"},
+      {{"--script", "a.script", "--replay", "b.txt"}, "--script cannot go with --battle, --replay, --lineup or --demo"},
+      {{"--script", "a.script", "--screenshot", "s.png"},
+       "--script cannot go with --screenshot or --frames (its own shot and wait steps do that)"},
       {{"--ads"}, "--ads needs none or simulate"},
       {{"--ads", "real"}, "--ads needs none or simulate, not 'real'"},
       {{"--quality"}, "--quality needs low, medium or high"},
