@@ -12,6 +12,8 @@
 #include "engine/resources.h"
 #include "engine/settings.h"
 #include "engine/ui.h"
+#include "match/game_ui.h"
+#include "match/win_popup.h"
 #include "progress/initializer.h"
 #include "progress/lang.h"
 #include "setup/ui_text.h"
@@ -87,10 +89,14 @@ bool TableHasColumn(const std::string& column) {
 
 // Hidden panels too, so that they open in the new language; a label whose
 // text the screen's code has replaced keeps it (LocalizedText::Refresh).
+// The battle's end banner and its result popup, whose texts their code
+// writes, write them again.
 void Relocalize() {
   for (setup::LocalizedText* label : engine::GameObject::FindObjectsOfType<setup::LocalizedText>(true)) {
     label->Refresh();
   }
+  if (GameUI* ui = GameUI::Instance()) ui->Relocalize();
+  for (WinPopup* popup : engine::GameObject::FindObjectsOfType<WinPopup>(true)) popup->Relocalize();
 }
 
 void ApplyVolumes(const GameOptions& o) {

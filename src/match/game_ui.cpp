@@ -47,7 +47,8 @@ GameUI::GameUI(const GameUI& other)
       _speedText(other._speedText),
       _replayText(other._replayText),
       _debugText(other._debugText),
-      _pausedPanel(other._pausedPanel) {}
+      _pausedPanel(other._pausedPanel),
+      _endKey(other._endKey) {}
 
 GameUI::~GameUI() = default;
 
@@ -116,7 +117,12 @@ void GameUI::End(const std::string& text) {
   std::string key = text;
   if (text == "左边胜利" || text == "DOWN WIN") key = sides::WinsKey(game::SIDE::DOWN, false);
   if (text == "右边胜利" || text == "UP WIN") key = sides::WinsKey(game::SIDE::UP, false);
+  _endKey = key;
   SetText(_endMessage, Lang::Text(key));
+}
+
+void GameUI::Relocalize() {
+  if (!_endKey.empty()) SetText(_endMessage, Lang::Text(_endKey));
 }
 
 void GameUI::GameStop() {

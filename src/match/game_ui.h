@@ -54,6 +54,9 @@ class GameUI : public engine::ComponentOf<GameUI, SceneSingleton<GameUI>>, publi
   // clock while shown); unset, Escape pauses and resumes.
   engine::WeakRef<engine::GameObject> _settingsPanel;
 
+  // The language table's key of the end banner; empty before the end.
+  std::string _endKey;
+
   bool _adMovieFlag = false;
   engine::WeakRef<engine::GameObject> _winPopup;
   // The popup's component; used only while _winPopup lives.
@@ -69,6 +72,8 @@ class GameUI : public engine::ComponentOf<GameUI, SceneSingleton<GameUI>>, publi
   void ShowMessage(const std::string& text) override;
   void HideMessage() override;
   void End(const std::string& text) override;
+  // The end banner again in the language chosen since it was shown.
+  void Relocalize();
 
   // An interstitial ad, then time scale 0.
   void GameStop();

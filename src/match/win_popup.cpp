@@ -101,6 +101,16 @@ RowLayout LayoutFor(const engine::GameObject& table, int rows) {
 
 void AddRow(engine::GameObject& table, const RowLayout& layout, int row, const std::array<std::string, 5>& cells,
             const engine::Color& color, bool bold) {
+  // A table filled before (a language change since) keeps its cells and
+  // gets their texts again.
+  const std::vector<engine::Transform*>& existing = table.transform().children();
+  const size_t first = static_cast<size_t>(row) * cells.size();
+  if (existing.size() >= first + cells.size()) {
+    for (size_t c = 0; c < cells.size(); ++c) {
+      if (auto* text = existing[first + c]->gameObject().GetComponent<engine::Text>()) text->text = cells[c];
+    }
+    return;
+  }
   const float kRowHeight = layout.height;
   for (size_t c = 0; c < cells.size(); ++c) {
     engine::GameObject* cell = engine::GameObject::Create("Cell", &table.transform());
@@ -159,11 +169,8 @@ void WinPopup::Start() {
     if (stars > GameData::GetRating(level)) GameData::SetRating(level, stars);
     if (engine::Text* text = ChildText(*this, "Stars")) text->text = stars > 0 ? GameData::RatingText(stars) : "";
     // Without videos the stars pay instead, each once.
-    const int32_t paid = videos ? 0 : GameData::PayNewStars(level, stars, GemTable::STAR_GEM);
-    if (starGems) starGems->SetActive(paid > 0);
-    if (engine::Text* text = ChildText(*this, "StarGems")) {
-      text->text = paid > 0 ? Localized("Gems for new stars") + ": +" + std::to_string(paid) : "";
-    }
+    _starGems = videos ? 0 : GameData::PayNewStars(level, stars, GemTable::STAR_GEM);
+    if (starGems) starGems->SetActive(_starGems > 0);
   } else {
     if (reward) reward->SetActive(false);
     if (ad) ad->SetActive(false);
@@ -172,13 +179,27 @@ void WinPopup::Start() {
   }
   ShowButtons();
   if (ui) ui->SetWinPopup(&gameObject(), this);
+  FillTexts();
+  FillStats();
+  FillChart();
+  FitUpright();
+}
+
+void WinPopup::FillTexts() {
+  GameUI* ui = GameUI::Instance();
   engine::Text* title = ChildText(*this, "Title");
   engine::Text* end = ui ? ui->_endMessage.Get() : nullptr;
   if (title && end && !end->text.empty()) title->text = end->text;
   if (engine::Text* subtitle = ChildText(*this, "Subtitle")) subtitle->text = ResultLine();
+  if (engine::Text* text = ChildText(*this, "StarGems")) {
+    text->text = _starGems > 0 ? Localized("Gems for new stars") + ": +" + std::to_string(_starGems) : "";
+  }
+}
+
+void WinPopup::Relocalize() {
+  FillTexts();
   FillStats();
   FillChart();
-  FitUpright();
 }
 
 void WinPopup::FitUpright() {

@@ -33,6 +33,9 @@ class WinPopup : public engine::ComponentOf<WinPopup>, public IResultView {
  public:
   void EndAdMovie() override;
   void ShowSaveStatus(const std::string& text) override;
+  // The texts the popup's code wrote (title, result line, the stars' gems,
+  // the table and the chart) again in the language chosen since it opened.
+  void Relocalize();
   // The result in words under the title, whose text is the rules' own
   // ("胜利", "DOWN WIN"): "Level 5: victory after 62 s".
   static std::string ResultLine();
@@ -46,9 +49,12 @@ class WinPopup : public engine::ComponentOf<WinPopup>, public IResultView {
 
  private:
   void FillStats();
+  void FillTexts();
   // In an upright window, the popup scaled up to nearly the window's width.
   void FitUpright();
   // Both sides' standing army value over the battle's time under "Chart".
   void FillChart();
   void ShowButtons();
+
+  int32_t _starGems = 0;  // paid for the match's new stars
 };

@@ -14,8 +14,9 @@
 // settings and stages in a folder of its own that starts empty: the
 // catalogue (browse, refused, bought), the custom battle (Again, Edit
 // armies, Home), every screen in Korean and back, the lobby's map and army
-// buttons, the stage editor's Save and Load, a lost battle retried, and a
-// level played on a phone-shaped window.
+// buttons, the stage editor's Save and Load, a lost battle retried, a
+// level played on a phone-shaped window, and the result popup following a
+// change of language.
 
 namespace {
 
@@ -111,7 +112,8 @@ INSTANTIATE_TEST_SUITE_P(
         Flow{"LobbyArmy", "lobby_army.script", "1280x720", {}, {}},
         Flow{"StageEditor", "stage_editor.script", "1280x720", {}, {"stages/123.bytes"}},
         Flow{"LossRetry", "loss_retry.script", "1280x720", {}, {}},
-        Flow{"PhoneCampaign", "phone_campaign.script", "720x1280", {}, {}}),
+        Flow{"PhoneCampaign", "phone_campaign.script", "720x1280", {}, {}},
+        Flow{"ResultLanguage", "result_language.script", "1280x720", {}, {}}),
     [](const ::testing::TestParamInfo<Flow>& info) { return std::string(info.param.name); });
 
 }  // namespace
