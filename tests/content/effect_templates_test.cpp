@@ -64,7 +64,13 @@ class EffectTemplatesTest : public ::testing::Test {
     return it == MyPool::Instance()->_pool.end() ? 0 : static_cast<int>(it->second.size());
   }
 
-  SceneHarness harness_{HarnessOptions{.frameSeconds = kFrame}};
+  static HarnessOptions Options() {
+    HarnessOptions o;
+    o.frameSeconds = kFrame;
+    return o;
+  }
+
+  SceneHarness harness_{Options()};
 };
 
 // Longest a one-shot effect may take; the burning wreck smoulders longest.
