@@ -16,9 +16,7 @@ SIDE Opposite(SIDE side) { return side == SIDE::UP ? SIDE::DOWN : SIDE::UP; }
 
 }  // namespace
 
-// One unit's recording view. Hits waiting to be credited are kept in a small
-// ring: a unit rarely has more than a few projectiles landing in one frame,
-// and an overflow only loses the attribution of the oldest.
+// One unit's recording view.
 class BattleStats::RecordingView final : public game::IUnitView {
  public:
   explicit RecordingView(BattleStats& stats) : _stats(stats) {}
@@ -27,18 +25,11 @@ class BattleStats::RecordingView final : public game::IUnitView {
     _inner = inner ? inner : &game::NullUnitView::Instance();
     _unit = nullptr;
     _fighting = false;
-    _pendingCount = 0;
+    _pending.Clear();
     _lastHitter = UID::None;
   }
 
-  void PushPending(UID kind) {
-    _pending[(_pendingStart + _pendingCount) % kPending] = kind;
-    if (_pendingCount < kPending) {
-      ++_pendingCount;
-    } else {
-      _pendingStart = (_pendingStart + 1) % kPending;
-    }
-  }
+  void PushPending(UID kind) { _pending.Push(kind); }
 
   void OnInit(BaseUnit* unit, const d2::Vector& pos, int rotation, int altitude) override {
     _unit = unit;
@@ -80,13 +71,7 @@ class BattleStats::RecordingView final : public game::IUnitView {
   void OnHit(int hp, int curHp, int damage, bool critical) override {
     if (_fighting) {
       UID kind = UID::None;
-      if (_pendingCount > 0) {
-        // Commands run last in, first out: the newest hit lands first.
-        --_pendingCount;
-        kind = _pending[(_pendingStart + _pendingCount) % kPending];
-      } else {
-        kind = _stats._lastBurst[static_cast<size_t>(Opposite(_unit->Side()))];
-      }
+      if (!_pending.TakeNewest(kind)) kind = _stats._lastBurst[static_cast<size_t>(Opposite(_unit->Side()))];
       if (kind != UID::None) {
         _stats.Row(Opposite(_unit->Side()), kind).damage += damage;
         _lastHitter = kind;
@@ -97,16 +82,12 @@ class BattleStats::RecordingView final : public game::IUnitView {
   void OnSetState(game::STATE state) override { _inner->OnSetState(state); }
 
  private:
-  static constexpr int kPending = 8;
-
   BattleStats& _stats;
   game::IUnitView* _inner = nullptr;
   BaseUnit* _unit = nullptr;
   bool _fighting = false;
   bool _exploded = false;
-  std::array<UID, kPending> _pending{};
-  int _pendingStart = 0;
-  int _pendingCount = 0;
+  PendingHits<UID> _pending;
   UID _lastHitter = UID::None;
 };
 
@@ -115,19 +96,12 @@ BattleStats::BattleStats(game::IUnitViewFactory* inner) : _inner(inner) {}
 BattleStats::~BattleStats() = default;
 
 game::IUnitView* BattleStats::OnCreate(UID uid) {
-  RecordingView* view = nullptr;
-  if (_free.empty()) {
-    _owned.push_back(std::make_unique<RecordingView>(*this));
-    view = _owned.back().get();
-  } else {
-    view = _free.back();
-    _free.pop_back();
-  }
+  RecordingView* view = _views.Take(*this);
   view->Bind(_inner ? _inner->OnCreate(uid) : nullptr);
   return view;
 }
 
-void BattleStats::Release(RecordingView* view) { _free.push_back(view); }
+void BattleStats::Release(RecordingView* view) { _views.Release(view); }
 
 KindStats& BattleStats::Row(SIDE side, UID uid) {
   const auto kind = static_cast<size_t>(uid);

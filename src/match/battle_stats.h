@@ -26,6 +26,7 @@
 
 #include "game/enums.h"
 #include "game/unit_view.h"
+#include "match/recording_views.h"
 
 namespace game {
 class Damage;
@@ -67,8 +68,7 @@ class BattleStats final : public game::IUnitViewFactory {
   game::IUnitViewFactory* _inner;
   std::array<std::array<KindStats, game::UID_COUNT>, 2> _rows{};
   std::array<game::UID, 2> _lastBurst{game::UID::None, game::UID::None};
-  std::vector<std::unique_ptr<RecordingView>> _owned;
-  std::vector<RecordingView*> _free;
+  RecordingViewPool<RecordingView> _views;
   std::array<const game::Damage*, game::UID_COUNT> _damageOf{};
   bool _damageMapped = false;
 };

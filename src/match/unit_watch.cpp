@@ -94,12 +94,7 @@ class UnitWatch::RecordingView final : public game::IUnitView {
     _exploded = true;
     if (target && _firer >= 0) {
       if (WatchedUnit* t = _watch.Get(target->Id())) {
-        t->pending[static_cast<size_t>((t->pendingStart + t->pendingCount) % 8)] = _firer;
-        if (t->pendingCount < 8) {
-          ++t->pendingCount;
-        } else {
-          t->pendingStart = (t->pendingStart + 1) % 8;
-        }
+        t->pending.Push(_firer);
       }
     }
     _inner->OnExplode(target, hitPos, hitHeight);
@@ -108,13 +103,7 @@ class UnitWatch::RecordingView final : public game::IUnitView {
     if (WatchedUnit* u = Mine()) {
       u->curHp = curHp;
       int32_t hitter = -1;
-      if (u->pendingCount > 0) {
-        // Commands run last in, first out: the newest hit lands first.
-        --u->pendingCount;
-        hitter = u->pending[static_cast<size_t>((u->pendingStart + u->pendingCount) % 8)];
-      } else {
-        hitter = _watch._lastBurst[static_cast<size_t>(Opposite(_side))];
-      }
+      if (!u->pending.TakeNewest(hitter)) hitter = _watch._lastBurst[static_cast<size_t>(Opposite(_side))];
       if (hitter >= 0) u->lastHitter = hitter;
     }
     _inner->OnHit(hp, curHp, damage, critical);
@@ -147,19 +136,12 @@ UnitWatch::UnitWatch(game::IUnitViewFactory* inner) : _inner(inner) {}
 UnitWatch::~UnitWatch() = default;
 
 game::IUnitView* UnitWatch::OnCreate(game::UID uid) {
-  RecordingView* view = nullptr;
-  if (_free.empty()) {
-    _owned.push_back(std::make_unique<RecordingView>(*this));
-    view = _owned.back().get();
-  } else {
-    view = _free.back();
-    _free.pop_back();
-  }
+  RecordingView* view = _views.Take(*this);
   view->Bind(_inner ? _inner->OnCreate(uid) : nullptr);
   return view;
 }
 
-void UnitWatch::Release(RecordingView* view) { _free.push_back(view); }
+void UnitWatch::Release(RecordingView* view) { _views.Release(view); }
 
 WatchedUnit* UnitWatch::Record(int32_t id) {
   if (id < 0) return nullptr;

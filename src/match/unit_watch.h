@@ -27,6 +27,7 @@
 
 #include "game/enums.h"
 #include "game/unit_view.h"
+#include "match/recording_views.h"
 
 struct WatchedUnit {
   int32_t id = 0;
@@ -45,9 +46,7 @@ struct WatchedUnit {
   // Bookkeeping of the credit for hits and kills.
   int32_t lastFireFrame = -1000;
   int32_t lastHitter = -1;
-  std::array<int32_t, 8> pending{};
-  int32_t pendingStart = 0;
-  int32_t pendingCount = 0;
+  PendingHits<int32_t> pending;
 };
 
 // One sample of the standing army values, hundredths of nothing: the sum of
@@ -100,8 +99,7 @@ class UnitWatch final : public game::IUnitViewFactory {
   std::vector<WatchedUnit> _units;
   // Index into _units by unit id; -1 for ids that are not fighting units.
   std::vector<int32_t> _index;
-  std::vector<std::unique_ptr<RecordingView>> _owned;
-  std::vector<RecordingView*> _free;
+  RecordingViewPool<RecordingView> _views;
   std::array<int32_t, 2> _standing{};
   std::array<int32_t, 2> _lastBurst{-1, -1};
   std::vector<ValueSample> _series;
