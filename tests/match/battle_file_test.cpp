@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "frozen_battles.h"
 #include "game/game_logic.h"
 #include "game/stat.h"
 #include "game/state_hash.h"
@@ -21,18 +22,6 @@ using game::SIDE;
 using game::UID;
 
 constexpr const char* kVersion = "9.9.9";
-
-void LoadFrozenTable() {
-  std::ifstream in(BS_FROZEN_ASSET_DIR "/Data/balance.bytes", std::ios::binary);
-  const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  ASSERT_TRUE(game::Stat::LoadData(bytes));
-}
-
-std::vector<UnitInfo> Row(UID uid, int count, int y) {
-  std::vector<UnitInfo> out;
-  for (int i = 0; i < count; ++i) out.emplace_back(uid, d2::Vector(-1200 + 500 * i, y));
-  return out;
-}
 
 struct Armies {
   PlayerInfo down;

@@ -3,10 +3,9 @@
 // values) and noting it changes nothing of the battle.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
 #include <vector>
 
+#include "frozen_battles.h"
 #include "game/props.h"
 #include "game/stat.h"
 #include "game/state_hash.h"
@@ -19,18 +18,6 @@ namespace {
 
 using game::SIDE;
 using game::UID;
-
-void LoadFrozenTable() {
-  std::ifstream in(BS_FROZEN_ASSET_DIR "/Data/balance.bytes", std::ios::binary);
-  const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  ASSERT_TRUE(game::Stat::LoadData(bytes));
-}
-
-std::vector<UnitInfo> Row(UID uid, int count, int y) {
-  std::vector<UnitInfo> out;
-  for (int i = 0; i < count; ++i) out.emplace_back(uid, d2::Vector(-1200 + 500 * i, y));
-  return out;
-}
 
 struct Matchup {
   const char* what;
