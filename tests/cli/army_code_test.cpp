@@ -2,7 +2,6 @@
 // challenge code and back, the same battle from the code as from the file,
 // and wrong codes refused in one sentence with exit 2, changing nothing.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -18,16 +17,8 @@ namespace fs = std::filesystem;
 
 using cli::testing::CliRun;
 
-class ArmyCodeTest : public ::testing::Test {
+class ArmyCodeTest : public cli::testing::ScratchTest {
  protected:
-  void SetUp() override {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    dir = fs::temp_directory_path() / ("bs_cli_code_" + std::string(info->name()) + "_" + std::to_string(getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-  }
-  void TearDown() override { fs::remove_all(dir); }
-
   CliRun Cli(const std::vector<std::string>& args) { return cli::testing::RunCli(args, dir); }
   std::string Sample(const std::string& rel) { return std::string(BS_SOURCE_DIR) + "/" + rel; }
   std::string Path(const std::string& name) { return (dir / name).string(); }
@@ -65,8 +56,6 @@ class ArmyCodeTest : public ::testing::Test {
     code.pop_back();
     return code;
   }
-
-  fs::path dir;
 };
 
 TEST_F(ArmyCodeTest, AnArmyFileComesBackFromItsCode) {

@@ -1,7 +1,9 @@
 #include "cli_runner.h"
 
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "cli_io.h"
@@ -34,5 +36,16 @@ CliRun RunCli(const std::vector<std::string>& args, const std::filesystem::path&
   r.err = cli::ReadText(err);
   return r;
 }
+
+void ScratchTest::SetUp() {
+  const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+  std::string name = "bs_" + std::string(info->test_suite_name()) + "_" + info->name() + "_" + std::to_string(getpid());
+  std::replace(name.begin(), name.end(), '/', '_');
+  dir = std::filesystem::temp_directory_path() / name;
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+}
+
+void ScratchTest::TearDown() { std::filesystem::remove_all(dir); }
 
 }  // namespace cli::testing

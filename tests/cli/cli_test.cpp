@@ -4,7 +4,6 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
@@ -30,16 +29,8 @@ namespace fs = std::filesystem;
 using cli::testing::CliRun;
 using cli::testing::Quote;
 
-class CliTest : public ::testing::Test {
+class CliTest : public cli::testing::ScratchTest {
  protected:
-  void SetUp() override {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    dir = fs::temp_directory_path() / ("bs_cli_" + std::string(info->name()) + "_" + std::to_string(getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-  }
-  void TearDown() override { fs::remove_all(dir); }
-
   std::string Write(const std::string& name, const std::string& content) {
     const fs::path p = dir / name;
     std::ofstream(p, std::ios::binary) << content;
@@ -69,8 +60,6 @@ class CliTest : public ::testing::Test {
     std::sort(names.begin(), names.end());
     return names;
   }
-
-  fs::path dir;
 };
 
 std::vector<std::string> Lines(const std::string& text) {

@@ -1,7 +1,6 @@
 // The help of battlesim-cli: the whole text lists every command, and each
 // command asked for --help answers with its own usage alone.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <sstream>
@@ -50,19 +49,9 @@ bool HasLineStarting(const std::string& text, const std::string& start) {
   return false;
 }
 
-class CliHelpTest : public ::testing::Test {
+class CliHelpTest : public cli::testing::ScratchTest {
  protected:
-  void SetUp() override {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    dir = fs::temp_directory_path() / ("bs_cli_help_" + std::string(info->name()) + "_" + std::to_string(getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-  }
-  void TearDown() override { fs::remove_all(dir); }
-
   CliRun Cli(const std::vector<std::string>& args) { return cli::testing::RunCli(args, dir); }
-
-  fs::path dir;
 };
 
 TEST_F(CliHelpTest, TheWholeHelpListsEveryFormOfEveryCommand) {

@@ -4,7 +4,6 @@
 // cap; matrix costs and prefixes. Each refusal is one line with the right
 // exit status, and nothing is written.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdint>
 #include <filesystem>
@@ -24,16 +23,8 @@ namespace fs = std::filesystem;
 
 using cli::testing::CliRun;
 
-class LimitsTest : public ::testing::Test {
+class LimitsTest : public cli::testing::ScratchTest {
  protected:
-  void SetUp() override {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    dir = fs::temp_directory_path() / ("bs_limits_" + std::string(info->name()) + "_" + std::to_string(getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-  }
-  void TearDown() override { fs::remove_all(dir); }
-
   std::string Write(const std::string& name, const std::string& content) const {
     std::ofstream(dir / name, std::ios::binary) << content;
     return (dir / name).string();
@@ -49,8 +40,6 @@ class LimitsTest : public ::testing::Test {
     std::sort(names.begin(), names.end());
     return names;
   }
-
-  fs::path dir;
 };
 
 std::vector<std::string> Lines(const std::string& text) {

@@ -2,7 +2,6 @@
 // table for a designer on standard output, a balance source only when one
 // is asked for, and one-line refusals of input it cannot measure.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -22,23 +21,18 @@ namespace fs = std::filesystem;
 
 using cli::testing::CliRun;
 
-class TuneTest : public ::testing::Test {
+class TuneTest : public cli::testing::ScratchTest {
  protected:
   void SetUp() override {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    dir = fs::temp_directory_path() / ("bs_tune_" + std::string(info->name()) + "_" + std::to_string(getpid()));
-    fs::remove_all(dir);
+    ScratchTest::SetUp();
     fs::create_directories(dir / "work");
   }
-  void TearDown() override { fs::remove_all(dir); }
 
   // The tool on the frozen table, run from dir/work.
   CliRun Tune(std::vector<std::string> args) const {
     args.insert(args.begin(), {"--assets", BS_FROZEN_ASSET_DIR, "tune"});
     return cli::testing::RunCli(args, dir, (dir / "work").string());
   }
-
-  fs::path dir;
 };
 
 // A small case: four kinds whose rates differ a lot, two money levels.
