@@ -108,7 +108,7 @@ const std::vector<Scorch>& ScorchMarks() {
 
 float HillHeight(const Theatre& t, float x, float z) {
   const float d = EdgeDistance(x, z);
-  const float rise = Smooth(45, 140, d);
+  const float rise = t.scenery == Scenery::Desert ? Smooth(20, 110, d) : Smooth(45, 140, d);
   if (rise <= 0) return 0;
   const float n = Noise(x / 38, z / 38, 7) * 0.7f + Noise(x / 13, z / 13, 8) * 0.3f;
   float peak = 14;
@@ -570,6 +570,24 @@ void BuildSnowForest(MeshBuilder& b, Placer& r) {
 
 void BuildDesert(MeshBuilder& b, const Theatre& t, Placer& r) {
   for (const glm::vec3& p : Scatter(r, 90, 0, 120, 1.0f, 4)) AddRock(b, p, r.U(0.5f, 1.8f), Scale(t.landAlt, r.U(0.8f, 1.1f)));
+  // Boulders and camel thorn close round the field, so the desert reads
+  // from the battle's own viewpoint too.
+  for (const glm::vec3& p : Scatter(r, 40, 0, 22, 1.2f, 5)) AddRock(b, p, r.U(0.9f, 2.2f), Scale(t.landAlt, r.U(0.75f, 1.0f)));
+  for (const glm::vec3& p : Scatter(r, 110, 0, 45, 0.6f, 2.5f)) {
+    const float s = r.U(0.35f, 0.7f);
+    b.SetTransform(p, glm::quat(1, 0, 0, 0), {1.0f, 0.6f, 1.0f});
+    b.AddSphere({0, s * 0.5f, 0}, s, 3, 6, Color(0.42f, 0.40f, 0.24f));
+    b.ResetTransform();
+  }
+  // A burnt-out lorry by the road and a few fuel drums.
+  b.SetTransform({37.5f, 0, 18}, Yaw(12));
+  b.AddBox({0, 0.7f, 0}, {1.8f, 0.5f, 4.2f}, Color(0.22f, 0.20f, 0.17f));
+  b.AddBox({0, 1.3f, 1.4f}, {1.7f, 0.9f, 1.2f}, Color(0.18f, 0.16f, 0.14f));
+  for (const float z : {-1.4f, 1.4f}) {
+    for (const float x : {-0.9f, 0.9f}) b.AddCylinderBetween({x - 0.15f, 0.42f, z}, {x + 0.15f, 0.42f, z}, 0.42f, 8, Color(0.1f, 0.1f, 0.1f));
+  }
+  b.ResetTransform();
+  for (int k = 0; k < 6; ++k) b.AddCylinder({-31.5f - static_cast<float>(k % 3) * 0.7f, 0.45f, -20.0f + static_cast<float>(k / 3) * 0.7f}, 0.3f, 0.9f, 8, Color(0.35f, 0.38f, 0.26f));
   // A village of flat-roofed houses round a few palms.
   const Color wall(0.88f, 0.82f, 0.70f);
   static const float kHouses[][4] = {{-42, 55, 0, 5}, {-49, 60, 90, 4}, {-38, 64, 15, 4.5f}, {-50, 50, 70, 3.5f},
