@@ -93,8 +93,8 @@ class GlRenderBackend : public engine::RenderBackend {
   // Where the haze starts over the field and where it hides it, in world
   // units from the eye: past the far edge of the battlefield seen from the
   // battle camera, so the units stay clear and the horizon melts.
-  static constexpr float kHazeStart = 45;
-  static constexpr float kHazeEnd = 170;
+  static constexpr float kHazeStart = 70;
+  static constexpr float kHazeEnd = 230;
   void Evict();
 
   GlRenderer& renderer_;

@@ -67,17 +67,17 @@ void main() {
   float sun = 1.0;
 #ifdef SHADOWS
   {
-    // Nine taps of the hardware's filtered comparison: soft edges.
+    // Four taps of the hardware's filtered (2 x 2) comparison, a texel
+    // apart: edges soft over about three texels.
     vec4 ls = uLightViewProj * vec4(vWorld, 1.0);
     vec3 c = ls.xyz / ls.w * 0.5 + 0.5;
     if (c.x > 0.0 && c.x < 1.0 && c.y > 0.0 && c.y < 1.0 && c.z < 1.0) {
-      float sum = 0.0;
-      for (int y = -1; y <= 1; ++y) {
-        for (int x = -1; x <= 1; ++x) {
-          sum += texture(uShadowMap, vec3(c.xy + vec2(float(x), float(y)) * uShadowTexel, c.z - 0.0015));
-        }
-      }
-      sun = mix(0.35, 1.0, sum / 9.0);
+      float z = c.z - 0.002;
+      float sum = texture(uShadowMap, vec3(c.xy + vec2(-0.5, -0.5) * uShadowTexel, z)) +
+                  texture(uShadowMap, vec3(c.xy + vec2(0.5, -0.5) * uShadowTexel, z)) +
+                  texture(uShadowMap, vec3(c.xy + vec2(-0.5, 0.5) * uShadowTexel, z)) +
+                  texture(uShadowMap, vec3(c.xy + vec2(0.5, 0.5) * uShadowTexel, z));
+      sun = mix(0.35, 1.0, sum * 0.25);
     }
   }
 #endif

@@ -34,8 +34,10 @@ void main() {
 }
 )";
 
-// Texels a side: about 3 cm a texel over a 400-unit battle's field.
-constexpr int kShadowMapSize = 2048;
+// Texels a side: about 6 cm a texel over a 400-unit battle's field, a
+// soldier's shadow five texels across. 2048 looked no better from the
+// battle camera and cost four times the depth pixels on a software rasteriser.
+constexpr int kShadowMapSize = 1024;
 // Parts smaller than this cast no shadow of their own: a few texels of the
 // map, under a pixel on the screen, and a draw each.
 constexpr float kMinCasterRadius = 0.2f;
