@@ -9,10 +9,16 @@
 #include <set>
 #include <sstream>
 
+#include "engine/camera.h"
 #include "engine/game_object.h"
 #include "engine/mesh.h"
 #include "engine/renderers.h"
 #include "engine/ui.h"
+#include "content/scenes/game_scene.h"
+#include "match/game_manager.h"
+#include "match/match_info.h"
+#include "progress/game_data.h"
+#include "progress/initializer.h"
 #include "scene_harness.h"
 #include "setup/level_table.h"
 #include "temp_dir.h"
@@ -169,6 +175,46 @@ TEST(HomeScreen, StandsOverATheatreWithFramedPanelsAndIconsOnTheMainButtons) {
   }
   EXPECT_NE(h.Find("Canvas/MenuPanel/Shade"), nullptr);
   EXPECT_EQ(h.Text("Canvas/Menu/Level"), "Campaign");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Battlefield, TheCentreLineShowsThroughTheCountdownAndFadesOnceTheBattleStarts) {
+  HarnessOptions options;
+  options.frameSeconds = 0.1;
+  SceneHarness h(options);
+  ASSERT_TRUE(Initializer::TryInit());
+  GameData::SetCurrentLevel(13);
+  content::NextGameLaunch() = {};
+  std::vector<UnitInfo> down, up;
+  for (int i = 0; i < 3; ++i) {
+    down.emplace_back(game::UID::U_Rifle, d2::Vector(-1000 + 400 * i, -1500));
+    up.emplace_back(game::UID::G_Rifle, d2::Vector(-1000 + 400 * i, -1500));
+  }
+  MatchInfo::Down().Init(PLAYER_MODE::AI, PlayerInfo::AI_DB_ID, "DOWN", PlayerInfo::DUMMY_ELO, game::NATION::USA, down);
+  MatchInfo::Up().Init(PLAYER_MODE::AI, PlayerInfo::AI_DB_ID, "UP", PlayerInfo::DUMMY_ELO, game::NATION::GER, up);
+  MatchInfo::Setting(GAME_MODE::CUSTOM, game::SIDE::DOWN);
+  h.Load("Game");
+  engine::GameObject* line = h.Find("CentreLine");
+  ASSERT_NE(line, nullptr);
+  auto* renderer = line->GetComponent<engine::MeshRenderer>();
+  ASSERT_NE(renderer, nullptr);
+  // The level's theatre: the Ardennes' sky.
+  h.Frames(1);
+  ASSERT_NE(engine::Camera::main(), nullptr);
+  EXPECT_FLOAT_EQ(engine::Camera::main()->backgroundColor.b, Theatres()[1].sky.b);
+  EXPECT_FLOAT_EQ(engine::Camera::main()->backgroundColor.r, Theatres()[1].sky.r);
+  h.Frames(19);  // 2 s of the 3 s countdown
+  ASSERT_GT(GameManager::Instance()->game()->IntroFrame(), 0);
+  EXPECT_TRUE(renderer->enabled());
+  EXPECT_FLOAT_EQ(renderer->color().a, 1.0f);
+  h.Frames(20);  // the battle has run a second
+  ASSERT_EQ(GameManager::Instance()->game()->IntroFrame(), 0);
+  EXPECT_LT(renderer->color().a, 1.0f);
+  h.Frames(20);
+  EXPECT_FALSE(renderer->enabled()) << "gone after its fade";
 }
 
 }  // namespace
