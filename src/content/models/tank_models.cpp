@@ -31,6 +31,7 @@ struct TankDesign {
   bool rack = false;         // the Calliope's rocket launcher over the turret
   bool turretSkirts = false;   // plates round a Panzer IV turret
   bool interleaved = false;  // German big overlapping road wheels
+  float sponson = 0;         // height of a sloped-sided superstructure on the deck (Panther)
 };
 
 TankDesign DesignOf(UID uid) {
@@ -97,6 +98,7 @@ TankDesign DesignOf(UID uid) {
       s.brake = 0.1f;
       s.mantlet = 0.45f;
       s.interleaved = true;
+      s.sponson = 0.16f;
       break;
     case UID::G_Tiger:
     default:
@@ -127,6 +129,12 @@ std::shared_ptr<const engine::Mesh> HullMesh(const TankDesign& s, const Paint& p
            Shade(paint.hullDark, 0.8f));
   b.AddBox({-s.hull.width * 0.22f, top + 0.02f, hz - s.hull.glacis - 0.12f}, {0.22f, 0.04f, 0.2f}, paint.hullDark);
   b.AddBox({s.hull.width * 0.22f, top + 0.02f, hz - s.hull.glacis - 0.12f}, {0.22f, 0.04f, 0.2f}, paint.hullDark);
+  if (s.sponson > 0) {
+    // The Panther's superstructure: side plates sloped inward over the
+    // tracks and a long glacis running on up to the turret.
+    AddSlopedBlock(b, {0, top + s.sponson * 0.5f, -0.08f}, {s.hull.width * 1.02f, s.sponson, s.hull.length * 0.74f},
+                   s.hull.width * 0.8f, s.hull.length * 0.6f, -0.05f, paint.hull);
+  }
   if (s.interleaved) {
     // Big overlapping wheels: a second row over the first.
     const float tx = s.hull.width * 0.5f - s.hull.trackWidth * 0.5f;
@@ -248,7 +256,7 @@ ModelParts BuildTankModel(engine::GameObject& root, UID uid) {
   VehicleFrame frame = MakeVehicleFrame(root, HullMesh(s, paint), s.hull.width, s.hull.length);
   float gunY = 0, muzzleZ = 0;
   auto turret = TurretMesh(s, paint, gunY, muzzleZ);
-  AddTurret(frame, turret, {0, s.hull.hullTop, s.ringZ}, {0, gunY, muzzleZ});
+  AddTurret(frame, turret, {0, s.hull.hullTop + s.sponson, s.ringZ}, {0, gunY, muzzleZ});
   return frame.parts;
 }
 
