@@ -186,7 +186,8 @@ class Parser {
       _sawVersion = true;
       if (_r.version != _gameVersion) {
         throw BattleVersionError(_path + ": battle file of game version " + Shown(_r.version) +
-                                 ", this is version " + _gameVersion + "; it cannot be replayed");
+                                 ", this is version " + _gameVersion + "; it cannot be replayed",
+                                 _r.version);
       }
     } else if (key == "mode") {
       Count(t, 2, "mode NAME");

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "game/enums.h"
@@ -29,7 +30,10 @@ class BattleFileError : public std::runtime_error {
 // legitimately play out differently, so it is refused rather than replayed.
 class BattleVersionError : public BattleFileError {
  public:
-  using BattleFileError::BattleFileError;
+  BattleVersionError(const std::string& message, std::string version)
+      : BattleFileError(message), fileVersion(std::move(version)) {}
+  // The version the file names.
+  std::string fileVersion;
 };
 
 struct BattleRecord {

@@ -62,6 +62,11 @@ std::string BattleLength(int32_t frames) {
   return text;
 }
 
+std::string ReplayReasonText(const ReplayEntry& entry) {
+  if (entry.reasonKey.empty()) return entry.reason;
+  return Lang::Format(entry.reasonKey, entry.reasonArgs);
+}
+
 std::string ReplaySummary(const BattleRecord& r) {
   const std::string where = r.mode == GAME_MODE::LEVEL && r.level > 0
                                 ? Lang::Format("Level {0}", {std::to_string(r.level)})
@@ -91,21 +96,29 @@ std::vector<ReplayEntry> ListReplays(const std::string& folder, const std::strin
     f.entry.path = path.string();
     f.entry.name = path.filename().string();
     const std::uintmax_t size = it->file_size(fileEc);
+    auto refuse = [&f](std::string reason, std::string key, std::vector<std::string> args) {
+      f.entry.reason = std::move(reason);
+      f.entry.reasonKey = std::move(key);
+      f.entry.reasonArgs = std::move(args);
+    };
     if (fileEc) {
-      f.entry.reason = "cannot be read";
+      refuse("cannot be read", "{0}: the file cannot be read", {f.entry.name});
     } else if (size > MAX_REPLAY_BYTES) {
-      f.entry.reason = "too large to be a battle file";
+      refuse("too large to be a battle file", "{0}: too large to be a battle file", {f.entry.name});
     } else {
       std::ifstream in(path, std::ios::binary);
       std::stringstream text;
       text << in.rdbuf();
       if (!in && !in.eof()) {
-        f.entry.reason = "cannot be read";
+        refuse("cannot be read", "{0}: the file cannot be read", {f.entry.name});
       } else {
         try {
           f.entry.record = std::make_shared<BattleRecord>(ParseBattle(f.entry.name, text.str(), gameVersion));
+        } catch (const BattleVersionError& e) {
+          refuse(e.what(), "{0}: saved by game version '{1}', this is version {2}; it cannot be replayed",
+                 {f.entry.name, e.fileVersion, gameVersion});
         } catch (const BattleFileError& e) {
-          f.entry.reason = e.what();
+          refuse(e.what(), "{0}: damaged, or not a battle file", {f.entry.name});
         }
       }
     }

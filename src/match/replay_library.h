@@ -34,13 +34,20 @@ struct ReplayEntry {
   std::string name;  // the file name
   // Set when the file reads as a battle of this version.
   std::shared_ptr<const BattleRecord> record;
-  // Why not, in one line, when record is null.
+  // Why not, in one English line (for the log), when record is null.
   std::string reason;
+  // The same for the player: a language table key and its "{0}", "{1}", ...
+  // The parser's detail (line and fault) stays in reason.
+  std::string reasonKey;
+  std::vector<std::string> reasonArgs;
 };
 
 // The battle files (*.txt) of folder, newest first (by the time the file
 // was written, then by name). A folder that does not exist lists nothing.
 std::vector<ReplayEntry> ListReplays(const std::string& folder, const std::string& gameVersion);
+
+// Why an unreadable entry is refused, in the player's language.
+std::string ReplayReasonText(const ReplayEntry& entry);
 
 // One line for the list: "Level 5 - USA 12 vs GER 9 - victory - 1:02".
 std::string ReplaySummary(const BattleRecord& record);

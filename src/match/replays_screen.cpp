@@ -28,6 +28,9 @@ void ReplaysScreen::SetStatus(const std::string& text) {
 
 void ReplaysScreen::Refresh() {
   _entries = ListReplays(Folder(), gameVersion);
+  for (const ReplayEntry& e : _entries) {
+    if (!e.record) engine::Debug::Log("replays: unreadable " + e.reason);
+  }
   const int pages = std::max(1, static_cast<int>((_entries.size() + ROWS - 1) / ROWS));
   _pageIndex = std::clamp(_pageIndex, 0, pages - 1);
   _confirmRow = -1;
@@ -38,7 +41,7 @@ void ReplaysScreen::Refresh() {
     if (!entry) continue;
     if (engine::Text* text = row.text.Get()) {
       text->text = entry->record ? ReplaySummary(*entry->record)
-                                 : Lang::Text("unreadable") + ": " + entry->reason;
+                                 : Lang::Text("unreadable") + ": " + ReplayReasonText(*entry);
       text->color = entry->record ? engine::Color(0.95f, 0.95f, 0.9f, 1) : engine::Color(1.0f, 0.6f, 0.5f, 1);
     }
     if (engine::GameObject* play = row.play.Get()) play->SetActive(entry->record != nullptr);

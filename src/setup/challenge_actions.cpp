@@ -59,7 +59,10 @@ std::string EnterCustomChallenge() {
   if (!custom) return {};
   const stage::PastedChallenge pasted = stage::FindChallenge(engine::Clipboard::GetText());
   const stage::ChallengeResult decoded = stage::DecodeChallenge(pasted.code);
-  if (!decoded.error.empty()) return Lang::Text(decoded.error);
+  if (!decoded.error.empty()) {
+    engine::Debug::Log("challenge refused: " + decoded.error);
+    return Lang::Format(decoded.errorKey, decoded.errorArgs);
+  }
   std::vector<UnitInfo> army;
   army.reserve(decoded.units.size());
   for (const stage::ChallengeUnit& u : decoded.units) {

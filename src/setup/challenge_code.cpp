@@ -58,16 +58,41 @@ std::string Base64(const std::vector<uint8_t>& bytes) {
   return out;
 }
 
-std::string UnitProblem(size_t index, const ChallengeUnit& u) {
-  const std::string which = "unit " + std::to_string(index + 1);
-  if (!IsDeployable(u.uid)) return which + " is of a kind that cannot be deployed (" + std::to_string(u.uid) + ")";
-  if (u.x < MIN_X || u.x > MAX_X || u.y < MIN_Y || u.y > MAX_Y) {
-    return which + " stands off the half (x " + std::to_string(u.x) + ", y " + std::to_string(u.y) + ")";
+// The English text of a refusal: its key with "{0}", "{1}", ... filled in.
+std::string Fill(std::string text, const std::vector<std::string>& args) {
+  for (size_t i = 0; i < args.size(); ++i) {
+    std::string mark(1, '{');
+    mark += std::to_string(i);
+    mark += '}';
+    if (const size_t at = text.find(mark); at != std::string::npos) text.replace(at, mark.size(), args[i]);
   }
+  return text;
+}
+
+// The key of what is wrong with a unit ("" when nothing is), its arguments
+// in args.
+std::string UnitProblem(size_t index, const ChallengeUnit& u, std::vector<std::string>& args) {
+  args = {std::to_string(index + 1)};
+  if (!IsDeployable(u.uid)) {
+    args.push_back(std::to_string(u.uid));
+    return "This challenge code is unplayable: its unit {0} is of a kind that cannot be deployed ({1}).";
+  }
+  if (u.x < MIN_X || u.x > MAX_X || u.y < MIN_Y || u.y > MAX_Y) {
+    args.push_back(std::to_string(u.x));
+    args.push_back(std::to_string(u.y));
+    return "This challenge code is unplayable: its unit {0} stands off the half (x {1}, y {2}).";
+  }
+  args.clear();
   return {};
 }
 
-ChallengeResult Refuse(const std::string& why) { return {{}, "This challenge code " + why + "."}; }
+ChallengeResult Refuse(std::string key, std::vector<std::string> args = {}) {
+  ChallengeResult r;
+  r.error = Fill(key, args);
+  r.errorKey = std::move(key);
+  r.errorArgs = std::move(args);
+  return r;
+}
 
 }  // namespace
 
@@ -88,7 +113,14 @@ std::string EncodeChallenge(const std::vector<ChallengeUnit>& units) {
   bytes.push_back(static_cast<uint8_t>(units.size() & 0xFF));
   for (size_t i = 0; i < units.size(); ++i) {
     const ChallengeUnit& u = units[i];
-    if (const std::string problem = UnitProblem(i, u); !problem.empty()) throw std::invalid_argument(problem);
+    if (!IsDeployable(u.uid)) {
+      throw std::invalid_argument("unit " + std::to_string(i + 1) + " is of a kind that cannot be deployed (" +
+                                  std::to_string(u.uid) + ")");
+    }
+    if (u.x < MIN_X || u.x > MAX_X || u.y < MIN_Y || u.y > MAX_Y) {
+      throw std::invalid_argument("unit " + std::to_string(i + 1) + " stands off the half (x " + std::to_string(u.x) +
+                                  ", y " + std::to_string(u.y) + ")");
+    }
     Put32(bytes, (static_cast<uint32_t>(u.uid) << 25) | (static_cast<uint32_t>(u.x - MIN_X) << 12) |
                      static_cast<uint32_t>(-u.y));
   }
@@ -121,48 +153,55 @@ bool Unbase64(std::string_view body, std::vector<uint8_t>& bytes) {
 ChallengeResult DecodeChallenge(std::string_view code) {
   while (!code.empty() && std::isspace(static_cast<unsigned char>(code.front()))) code.remove_prefix(1);
   while (!code.empty() && std::isspace(static_cast<unsigned char>(code.back()))) code.remove_suffix(1);
-  if (code.empty()) return {{}, "The challenge code is empty."};
+  if (code.empty()) return Refuse("The challenge code is empty.");
   const size_t dash = code.find('-');
   if (code.size() < 3 || code[0] != 'B' || code[1] != 'S' || dash == std::string_view::npos || dash < 3) {
-    return {{}, "This is not a challenge code: a code starts with " + std::string(CHALLENGE_PREFIX) + "."};
+    return Refuse("This is not a challenge code: a code starts with {0}.", {std::string(CHALLENGE_PREFIX)});
   }
   const std::string_view version = code.substr(2, dash - 2);
   for (const char c : version) {
     if (!std::isdigit(static_cast<unsigned char>(c))) {
-      return {{}, "This is not a challenge code: a code starts with " + std::string(CHALLENGE_PREFIX) + "."};
+      return Refuse("This is not a challenge code: a code starts with {0}.", {std::string(CHALLENGE_PREFIX)});
     }
   }
   if (version != std::to_string(CHALLENGE_VERSION)) {
-    return Refuse("is of version " + std::string(version.substr(0, 6)) + "; this game reads version " +
-                  std::to_string(CHALLENGE_VERSION));
+    return Refuse("This challenge code is of version {0}; this game reads version {1}.",
+                  {std::string(version.substr(0, 6)), std::to_string(CHALLENGE_VERSION)});
   }
   const std::string_view body = code.substr(dash + 1);
   for (const char c : body) {
     if (kAlphabet.find(c) != std::string_view::npos) continue;
-    if (std::isspace(static_cast<unsigned char>(c))) return Refuse("has a blank in it");
-    if (std::isprint(static_cast<unsigned char>(c))) return Refuse(std::string("holds a character no code has (") + c + ")");
-    return Refuse("holds a byte no code has");
+    if (std::isspace(static_cast<unsigned char>(c))) return Refuse("This challenge code has a blank in it.");
+    if (std::isprint(static_cast<unsigned char>(c))) {
+      return Refuse("This challenge code holds a character no code has ({0}).", {std::string(1, c)});
+    }
+    return Refuse("This challenge code holds a byte no code has.");
   }
   std::vector<uint8_t> bytes;
-  if (body.size() < EncodedLength(kHeader)) return Refuse("is cut short");
+  if (body.size() < EncodedLength(kHeader)) return Refuse("This challenge code is cut short.");
   Unbase64(body.substr(0, 4), bytes);
-  if (bytes[0] != CHALLENGE_VERSION) return Refuse("is damaged or was altered: its version byte does not match");
+  if (bytes[0] != CHALLENGE_VERSION) {
+    return Refuse("This challenge code is damaged or was altered: its version byte does not match.");
+  }
   const size_t count = (static_cast<size_t>(bytes[1]) << 8) | bytes[2];
   if (count > static_cast<size_t>(game::MAX_UNITS_PER_SIDE)) {
-    return Refuse("holds " + std::to_string(count) + " units, more than the " +
-                  std::to_string(game::MAX_UNITS_PER_SIDE) + " a side may field");
+    return Refuse("This challenge code holds {0} units, more than the {1} a side may field.",
+                  {std::to_string(count), std::to_string(game::MAX_UNITS_PER_SIDE)});
   }
   if (code.size() > MaxChallengeLength()) {
-    return Refuse("is too long: a code holds at most " + std::to_string(MaxChallengeLength()) + " characters");
+    return Refuse("This challenge code is too long: a code holds at most {0} characters.",
+                  {std::to_string(MaxChallengeLength())});
   }
   const bool clean = Unbase64(body, bytes);
   const size_t expected = kHeader + kUnit * count + kCheck;
-  if (bytes.size() < expected) return Refuse("is cut short");
-  if (bytes.size() > expected || !clean) return Refuse("is damaged or was altered: it runs on past its units");
-  if (Crc32(bytes, bytes.size() - kCheck) != Get32(bytes, bytes.size() - kCheck)) {
-    return Refuse("is damaged or was altered: its check does not match");
+  if (bytes.size() < expected) return Refuse("This challenge code is cut short.");
+  if (bytes.size() > expected || !clean) {
+    return Refuse("This challenge code is damaged or was altered: it runs on past its units.");
   }
-  if (count == 0) return Refuse("holds no units");
+  if (Crc32(bytes, bytes.size() - kCheck) != Get32(bytes, bytes.size() - kCheck)) {
+    return Refuse("This challenge code is damaged or was altered: its check does not match.");
+  }
+  if (count == 0) return Refuse("This challenge code holds no units.");
   ChallengeResult result;
   result.units.reserve(count);
   for (size_t i = 0; i < count; ++i) {
@@ -171,7 +210,8 @@ ChallengeResult DecodeChallenge(std::string_view code) {
     u.uid = static_cast<int32_t>(v >> 25);
     u.x = static_cast<int32_t>((v >> 12) & 0x1FFF) + MIN_X;
     u.y = -static_cast<int32_t>(v & 0xFFF);
-    if (const std::string problem = UnitProblem(i, u); !problem.empty()) return Refuse("is unplayable: its " + problem);
+    std::vector<std::string> args;
+    if (const std::string problem = UnitProblem(i, u, args); !problem.empty()) return Refuse(problem, args);
     result.units.push_back(u);
   }
   return result;

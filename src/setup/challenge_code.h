@@ -48,9 +48,13 @@ std::string EncodeChallenge(const std::vector<ChallengeUnit>& units);
 
 struct ChallengeResult {
   std::vector<ChallengeUnit> units;
-  // Empty when the code is sound; else one sentence ("This challenge code
-  // is cut short.") and no units.
+  // Empty when the code is sound; else one English sentence ("This
+  // challenge code is cut short.") and no units.
   std::string error;
+  // The same sentence for the language table: its key, whose English text
+  // is error with "{0}", "{1}", ... in place of errorArgs.
+  std::string errorKey;
+  std::vector<std::string> errorArgs;
 };
 // Blanks around the code (a pasted line break) are ignored.
 ChallengeResult DecodeChallenge(std::string_view code);

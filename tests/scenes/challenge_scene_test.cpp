@@ -95,6 +95,37 @@ TEST(ChallengeScene, AWrongPasteChangesNothingAndSaysWhatIsWrong) {
   }
 }
 
+TEST(ChallengeScene, AWrongPasteIsSaidInThePlayersLanguage) {
+  HarnessOptions korean;
+  korean.language = engine::SystemLanguage::Korean;
+  EditorDraft::Pending().reset();
+  engine::Clipboard::SetBackend(nullptr);
+  SceneHarness h(korean);
+  h.Load("Custom");
+  h.Frame();
+  const std::string good = stage::EncodeChallenge(kArmy);
+  std::string altered = good;
+  altered[8] = altered[8] == 'A' ? 'B' : 'A';
+  const struct {
+    std::string paste;
+    std::string says;
+  } cases[] = {
+      {"", "도전 코드가 비어 있습니다."},
+      {"hello there", "도전 코드가 아닙니다: 코드는 BS1-(으)로 시작합니다."},
+      {good.substr(0, good.size() - 6), "이 도전 코드는 중간에 잘렸습니다."},
+      {altered, "이 도전 코드는 손상되었거나 변경되었습니다: 검사값이 맞지 않습니다."},
+      {"BS3-" + good.substr(4), "이 도전 코드는 버전 3입니다. 이 게임은 버전 1을(를) 읽습니다."},
+  };
+  for (const auto& k : cases) {
+    engine::Clipboard::SetText(k.paste);
+    h.TapWidget("Canvas/Challenge/EnterChallenge");
+    h.Frame();
+    EXPECT_EQ(h.Text("Canvas/PopupMessage/Text"), k.says) << k.paste;
+    // The log keeps the English sentence.
+    EXPECT_TRUE(h.log().Has("challenge refused: " + stage::DecodeChallenge(k.paste).error)) << k.paste;
+  }
+}
+
 TEST(ChallengeScene, TheLobbyCopiesTheArmyAndTheLevel) {
   SceneHarness h;
   engine::Clipboard::SetBackend(nullptr);

@@ -60,7 +60,7 @@ struct Replays {
   SceneHarness h;
   TempDir dir;
   fs::path folder;
-  Replays() {
+  explicit Replays(HarnessOptions options = {}) : h(options) {
     EXPECT_TRUE(Initializer::TryInit());
     folder = fs::path(dir.path()) / "replays";
     fs::create_directories(folder);
@@ -150,6 +150,38 @@ TEST(ReplaysScene, ListsReadableBattlesAndRefusesDamagedOnes) {
     }
   }
   EXPECT_EQ(readable, 1);
+}
+
+TEST(ReplaysScene, UnreadableFilesSayWhyInThePlayersLanguage) {
+  HarnessOptions korean;
+  korean.language = engine::SystemLanguage::Korean;
+  Replays r(korean);
+  const BattleRecord level = Record(GAME_MODE::LEVEL, 3, Units(UID::U_Rifle, 2, -2500), Units(UID::G_Rifle, 2, -2500));
+  BattleRecord old = level;
+  old.version = "0.0.1-old";
+  Write(r.folder / "old.txt", FormatBattle(old));
+  std::string cut = FormatBattle(level);
+  cut.resize(cut.size() / 2);
+  Write(r.folder / "cut.txt", cut);
+  Write(r.folder / "big.txt", std::string(MAX_REPLAY_BYTES + 1, 'x'));
+  r.h.Load("Replays");
+  r.h.Frame();
+  const std::vector<ReplayEntry>& entries = r.Screen().entries();
+  ASSERT_EQ(entries.size(), 3u);
+  const std::string version = GameManager::BuildVersion();
+  for (int i = 0; i < 3; ++i) {
+    const ReplayEntry& e = entries[static_cast<size_t>(i)];
+    ASSERT_EQ(e.record, nullptr) << e.name;
+    const std::string expected =
+        e.name == "old.txt"
+            ? "읽을 수 없음: old.txt: 게임 버전 '0.0.1-old'에서 저장되었고 이 게임은 버전 " + version +
+                  "이라 다시 재생할 수 없습니다"
+        : e.name == "cut.txt" ? "읽을 수 없음: cut.txt: 손상되었거나 전투 파일이 아닙니다"
+                              : "읽을 수 없음: big.txt: 전투 파일이라기엔 너무 큽니다";
+    EXPECT_EQ(r.Row(i), expected);
+    // The English reason, with the parser's detail, goes to the log.
+    EXPECT_TRUE(r.h.log().Has("replays: unreadable " + e.reason)) << e.reason;
+  }
 }
 
 TEST(ReplaysScene, DeleteAsksOnceThenRemovesTheFile) {
