@@ -68,6 +68,8 @@ class GameManager : public engine::ComponentOf<GameManager>,
   // Where saved battle files go; empty: the replays folder next to the
   // settings (DefaultReplayFolder).
   std::string battleFolder;
+  // For a replay: the scene Leave and Home go back to; empty: "Home".
+  std::string backScene;
   // Set: no match runs and the overlay shows this reason instead.
   std::string refusal;
   // The last battle file written for this match.

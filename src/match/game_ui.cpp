@@ -226,11 +226,21 @@ void GameUI::BackToLobby() {
   }
 }
 
+namespace {
+
+// Where a replay goes back to: the screen it was chosen on, else Home.
+std::string ReplayBackScene() {
+  const GameManager* manager = GameManager::Instance();
+  return manager && !manager->backScene.empty() ? manager->backScene : "Home";
+}
+
+}  // namespace
+
 void GameUI::Leave() {
   if (MatchInfo::_gameMode == GAME_MODE::LEVEL || MatchInfo::_gameMode == GAME_MODE::CUSTOM) {
     BackToLobby();
   } else {
-    engine::SceneManager::LoadScene("Home");
+    engine::SceneManager::LoadScene(ReplayBackScene());
   }
 }
 
@@ -242,7 +252,8 @@ void GameUI::GoToNextLevelIfWin() {
 
 void GameUI::BackToHome() {
   GoToNextLevelIfWin();
-  engine::SceneManager::LoadScene("Home");
+  const bool watched = MatchInfo::_gameMode != GAME_MODE::LEVEL && MatchInfo::_gameMode != GAME_MODE::CUSTOM;
+  engine::SceneManager::LoadScene(watched ? ReplayBackScene() : "Home");
 }
 
 void GameUI::NextLevel() {

@@ -252,6 +252,10 @@ void WinPopup::ShowButtons() {
     if (!show) continue;
     if (auto* rect = button.GetComponent<engine::RectTransform>()) placed.push_back(rect);
   }
+  // A replay chosen on the Replays screen goes back there, and says so.
+  if (manager && manager->replay && !manager->backScene.empty()) {
+    if (engine::Text* home = ChildText(*this, "Buttons/Home/Text")) home->text = Lang::Text(manager->backScene);
+  }
   // The buttons shown, in the template's order, centred on the row.
   constexpr float kPitch = 160;
   const float first = -kPitch * static_cast<float>(placed.size() - 1) / 2;

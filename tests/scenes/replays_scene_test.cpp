@@ -238,6 +238,46 @@ TEST(ReplaysScene, ChartAndPlayFightTheSavedBattleAgain) {
   EXPECT_EQ(r.h.Text("Canvas/Overlay/Replay"), "Replay: in sync");
 }
 
+TEST(ReplaysScene, LeaveAndHomeAfterAReplayGoBackToTheReplays) {
+  Replays r;
+  const BattleRecord level = Record(GAME_MODE::LEVEL, 2, Units(UID::U_Rifle, 3, -2500), Units(UID::G_Rifle, 1, -2500));
+  Write(r.folder / "level.txt", FormatBattle(level));
+  for (const bool toTheEnd : {false, true}) {
+    const std::string where = toTheEnd ? "Home on the result" : "Leave during the battle";
+    r.h.Load("Replays");
+    r.h.Frame();
+    r.h.TapWidget("Canvas/Rows/Row0/Play");
+    r.h.Frame();
+    ASSERT_EQ(r.h.activeScene(), "Game") << where;
+    GameManager* manager = GameManager::Instance();
+    ASSERT_NE(manager, nullptr);
+    if (toTheEnd) {
+      engine::Time::SetTimeScale(8);
+      ASSERT_TRUE(r.h.platform().RunUntil([&] { return r.h.Find("Canvas/WinPopup(Clone)/Buttons/Home") != nullptr; },
+                                          8000));
+      engine::Time::SetTimeScale(1);
+      r.h.Frame();
+      EXPECT_EQ(r.h.Text("Canvas/WinPopup(Clone)/Buttons/Home"), "Replays");
+      r.h.TapWidget("Canvas/WinPopup(Clone)/Buttons/Home");
+    } else {
+      r.h.TapWidget("Canvas/Overlay/LobbyButton");
+    }
+    r.h.Frames(2);
+    EXPECT_EQ(r.h.activeScene(), "Replays") << where;
+    EXPECT_EQ(r.Row(0).rfind("Level 2 - ", 0), 0u) << where;
+  }
+  // Nothing else carries the way back: a battle launched afresh goes Home.
+  EXPECT_EQ(content::NextGameLaunch().backScene, "Replays");
+  content::NextGameLaunch() = {};
+  MatchInfo::Setting(GAME_MODE::REPLAY, SIDE::DOWN);
+  content::NextGameLaunch().replay = std::make_shared<BattleRecord>(level);
+  FillPlayers(level, MatchInfo::Down(), MatchInfo::Up());
+  r.h.Load("Game");
+  r.h.TapWidget("Canvas/Overlay/LobbyButton");
+  r.h.Frames(2);
+  EXPECT_EQ(r.h.activeScene(), "Home");
+}
+
 TEST(ReplaysScene, SaveBattleWritesIntoTheReplaysFolderUnderItsName) {
   Replays r;
   MatchInfo::Down().Init(PLAYER_MODE::AI, PlayerInfo::AI_DB_ID, "DOWN", PlayerInfo::DUMMY_ELO, game::NATION::USA,

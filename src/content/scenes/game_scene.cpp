@@ -325,6 +325,7 @@ void BuildGameScene(engine::Scene&) {
   manager->replay = launch.replay;
   manager->onMatchEnd = launch.onMatchEnd;
   manager->battleFolder = launch.battleFolder;
+  manager->backScene = launch.backScene;
   manager->refusal = launch.refusal;
 }
 

@@ -17,6 +17,9 @@ struct GameSceneLaunch {
   std::shared_ptr<const BattleRecord> replay;
   std::function<void(const MatchOutcome&)> onMatchEnd;
   std::string battleFolder;
+  // The scene Leave and Home go back to from a replay; empty: "Home". The
+  // Replays screen names itself, since the player chose the battle there.
+  std::string backScene;
   // Set: no battle runs, the overlay shows why (a battle file that cannot
   // be replayed).
   std::string refusal;

@@ -33,6 +33,7 @@ void PlayReplay(std::shared_ptr<const BattleRecord> record) {
   FillPlayers(*record, MatchInfo::Down(), MatchInfo::Up());
   MatchInfo::Setting(GAME_MODE::REPLAY, game::SIDE::DOWN);
   launch.replay = std::move(record);
+  launch.backScene = "Replays";
   engine::SceneManager::LoadScene("Game");
 }
 
