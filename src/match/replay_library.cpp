@@ -55,8 +55,10 @@ std::string ReplayFileName(const BattleRecord& record, std::time_t when) {
   return head + "-" + stamp + "-" + ResultWord(record) + ".txt";
 }
 
+int32_t BattleSeconds(int32_t frames) { return (std::max(0, frames) + 12) / 25; }
+
 std::string BattleLength(int32_t frames) {
-  const int32_t seconds = std::max(0, frames) / 25;
+  const int32_t seconds = BattleSeconds(frames);
   char text[16];
   std::snprintf(text, sizeof text, "%d:%02d", seconds / 60, seconds % 60);
   return text;

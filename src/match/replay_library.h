@@ -51,7 +51,11 @@ std::string ReplayReasonText(const ReplayEntry& entry);
 
 // One line for the list: "Level 5 - USA 12 vs GER 9 - victory - 1:02".
 std::string ReplaySummary(const BattleRecord& record);
-// Simulation frames as minutes and seconds ("1:02").
+// A battle's length in whole seconds: simulation frames (25 a second) to the
+// nearest second, halves up. The result's line, the Replays list and the
+// chart all tell a length by it, so one battle reads the same everywhere.
+int32_t BattleSeconds(int32_t frames);
+// BattleSeconds as minutes and seconds ("1:02").
 std::string BattleLength(int32_t frames);
 
 // Removes the file; false with the reason when it could not.

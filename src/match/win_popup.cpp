@@ -12,6 +12,7 @@
 #include "match/game_ui.h"
 #include "match/gem_table.h"
 #include "match/match_info.h"
+#include "match/replay_library.h"
 #include "match/side_names.h"
 #include "match/star_rating.h"
 #include "game/stat.h"
@@ -135,7 +136,7 @@ std::string WinPopup::ResultLine() {
   GameManager* manager = GameManager::Instance();
   const game::SIDE winner = manager ? manager->WinSide() : game::SIDE::NONE;
   const bool timed = manager && manager->outcome();
-  const std::string seconds = timed ? std::to_string((manager->outcome()->frame + 12) / 25) : "";
+  const std::string seconds = timed ? std::to_string(BattleSeconds(manager->outcome()->frame)) : "";
   const char* key = nullptr;
   switch (MatchInfo::_gameMode) {
     case GAME_MODE::LEVEL:

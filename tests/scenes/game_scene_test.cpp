@@ -30,6 +30,7 @@
 #include "match/gem_table.h"
 #include "match/headless_match.h"
 #include "match/match_info.h"
+#include "match/replay_library.h"
 #include "match/win_popup.h"
 #include "messaging/android_tool.h"
 #include "messaging/ads.h"
@@ -40,6 +41,7 @@
 #include "messaging/notification_center.h"
 #include "progress/game_data.h"
 #include "progress/initializer.h"
+#include "match/value_chart.h"
 #include "scene_harness.h"
 #include "setup/stage_file.h"
 
@@ -167,6 +169,11 @@ TEST(GameScene, LevelBattleEndsAsTheHeadlessRun) {
   EXPECT_EQ(b.h.Text(std::string(kPopup) + "/Subtitle"),
             std::string("Level 5: ") + (o.winSide == SIDE::DOWN ? "victory" : o.winSide == SIDE::UP ? "defeat" : "draw") +
                 " after " + std::to_string((o.frame + 12) / 25) + " s");
+  // The chart below tells the same length as the line above it.
+  ASSERT_NE(b.h.Find(std::string(kPopup) + "/Chart"), nullptr);
+  const std::string caption = b.h.Find(std::string(kPopup) + "/Chart")->GetComponent<ValueChart>()->caption();
+  const std::string length = "(army value over " + BattleLength(o.frame) + ")";
+  EXPECT_EQ(caption.substr(caption.size() - std::min(caption.size(), length.size())), length) << caption;
   EXPECT_EQ(b.h.SettingInt(GameData::Gem), gems);
   b.h.RunFor(5);
   EXPECT_EQ(b.h.SettingInt(GameData::Gem), gems) << "the popup pays once";

@@ -110,8 +110,19 @@ TEST(ReplayLibrary, NamesSayLevelDateAndResult) {
     r.winner = c.winner;
     EXPECT_EQ(ReplayFileName(r, t), c.name);
   }
-  EXPECT_EQ(BattleLength(0), "0:00");
-  EXPECT_EQ(BattleLength(25 * 62), "1:02");
+  // Whole seconds to the nearest, as the result's line counts them: one
+  // battle reads the same on the result, in the chart and in the list.
+  const struct {
+    int32_t frames;
+    int32_t seconds;
+    const char* length;
+  } lengths[] = {{0, 0, "0:00"},    {12, 0, "0:00"},    {13, 1, "0:01"},      {312, 12, "0:12"}, {313, 13, "0:13"},
+                 {337, 13, "0:13"}, {338, 14, "0:14"}, {25 * 62, 62, "1:02"}, {1487, 59, "0:59"}, {1488, 60, "1:00"},
+                 {-5, 0, "0:00"}};
+  for (const auto& l : lengths) {
+    EXPECT_EQ(BattleSeconds(l.frames), l.seconds) << l.frames;
+    EXPECT_EQ(BattleLength(l.frames), l.length) << l.frames;
+  }
 }
 
 TEST(ReplaysScene, ListsReadableBattlesAndRefusesDamagedOnes) {
