@@ -42,28 +42,9 @@ class Custom {
     h.Frame();
   }
   void RightClick(const glm::vec3& world) {
-    const glm::vec2 at(engine::Camera::main()->WorldToScreenPoint(world));
-    for (auto type : {engine::PlatformEvent::Type::MouseDown, engine::PlatformEvent::Type::MouseUp}) {
-      engine::PlatformEvent e;
-      e.type = type;
-      e.button = engine::MouseButton::Right;
-      e.position = at;
-      engine::Input::QueueEvent(e);
-      h.Frame();
-    }
-    h.Frame();
+    h.RightClick(glm::vec2(engine::Camera::main()->WorldToScreenPoint(world)));
   }
-  void Keys(std::initializer_list<engine::Key> keys) {
-    for (auto type : {engine::PlatformEvent::Type::KeyDown, engine::PlatformEvent::Type::KeyUp}) {
-      for (engine::Key key : keys) {
-        engine::PlatformEvent e;
-        e.type = type;
-        e.key = key;
-        engine::Input::QueueEvent(e);
-      }
-      h.Frame();
-    }
-  }
+  void Keys(std::initializer_list<engine::Key> keys) { h.Keys(keys); }
   game::UID CardUid(int no) { return h.Find(kCards + std::to_string(no) + "/Button")->GetComponent<CustomUnitButton>()->_uid; }
   void Choose(game::UID uid) {
     for (int no = 0; no < CustomUI::COUNT_PER_PAGE; ++no) {

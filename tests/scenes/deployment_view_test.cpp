@@ -91,15 +91,7 @@ class View {
     engine::Input::QueueEvent(e);
     h.Frame();
   }
-  void Key(engine::Key key) {
-    for (auto type : {engine::PlatformEvent::Type::KeyDown, engine::PlatformEvent::Type::KeyUp}) {
-      engine::PlatformEvent e;
-      e.type = type;
-      e.key = key;
-      engine::Input::QueueEvent(e);
-      h.Frame();
-    }
-  }
+  void Key(engine::Key key) { h.Keys({key}); }
   void Drag(const glm::vec2& from, const glm::vec2& to) {
     h.platform().input().Drag(from, to, 6);
     h.platform().RunScript();

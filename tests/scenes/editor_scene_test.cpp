@@ -86,17 +86,7 @@ class Editor {
     engine::Input::QueueEvent(e);
     h.Frame();
   }
-  void Keys(std::initializer_list<engine::Key> keys) {
-    for (auto type : {engine::PlatformEvent::Type::KeyDown, engine::PlatformEvent::Type::KeyUp}) {
-      for (engine::Key key : keys) {
-        engine::PlatformEvent e;
-        e.type = type;
-        e.key = key;
-        engine::Input::QueueEvent(e);
-      }
-      h.Frame();
-    }
-  }
+  void Keys(std::initializer_list<engine::Key> keys) { h.Keys(keys); }
   void SetField(const std::string& name, const std::string& text) {
     h.Find("Canvas/UICanvas/TopCanvas/" + name)->GetComponent<engine::InputField>()->SetText(text);
     h.Frame();

@@ -67,34 +67,8 @@ class Lobby {
   }
   std::string Money() { return h.Text("Canvas/TopCenter/BgCenter/SalaryCap"); }
   bool BattleEnabled() { return h.Find("Canvas/BottomRight/Battle")->GetComponent<engine::Button>()->interactable; }
-  void Keys(std::initializer_list<engine::Key> keys) {
-    for (engine::Key key : keys) {
-      engine::PlatformEvent down;
-      down.type = engine::PlatformEvent::Type::KeyDown;
-      down.key = key;
-      engine::Input::QueueEvent(down);
-    }
-    h.Frame();
-    for (engine::Key key : keys) {
-      engine::PlatformEvent up;
-      up.type = engine::PlatformEvent::Type::KeyUp;
-      up.key = key;
-      engine::Input::QueueEvent(up);
-    }
-    h.Frame();
-  }
-  void RightClick(const glm::vec3& world) {
-    const glm::vec2 at = ScreenOf(world);
-    for (auto type : {engine::PlatformEvent::Type::MouseDown, engine::PlatformEvent::Type::MouseUp}) {
-      engine::PlatformEvent e;
-      e.type = type;
-      e.button = engine::MouseButton::Right;
-      e.position = at;
-      engine::Input::QueueEvent(e);
-      h.Frame();
-    }
-    h.Frame();
-  }
+  void Keys(std::initializer_list<engine::Key> keys) { h.Keys(keys); }
+  void RightClick(const glm::vec3& world) { h.RightClick(ScreenOf(world)); }
 
   SceneHarness h;
 };

@@ -6,6 +6,7 @@
 #include "content/scenes/scenes.h"
 #include "engine/engine.h"
 #include "engine/game_object.h"
+#include "engine/input.h"
 #include "engine/scene.h"
 #include "engine/settings.h"
 #include "engine/ui.h"
@@ -68,6 +69,30 @@ void SceneHarness::Tap(const glm::vec2& screenPoint) {
   platform_.RunScript();
 }
 void SceneHarness::TapWidget(const std::string& path) { Tap(ScreenCenter(path)); }
+
+void SceneHarness::RightClick(const glm::vec2& screenPoint) {
+  for (auto type : {engine::PlatformEvent::Type::MouseDown, engine::PlatformEvent::Type::MouseUp}) {
+    engine::PlatformEvent e;
+    e.type = type;
+    e.button = engine::MouseButton::Right;
+    e.position = screenPoint;
+    engine::Input::QueueEvent(e);
+    Frame();
+  }
+  Frame();
+}
+
+void SceneHarness::Keys(std::initializer_list<engine::Key> keys) {
+  for (auto type : {engine::PlatformEvent::Type::KeyDown, engine::PlatformEvent::Type::KeyUp}) {
+    for (engine::Key key : keys) {
+      engine::PlatformEvent e;
+      e.type = type;
+      e.key = key;
+      engine::Input::QueueEvent(e);
+    }
+    Frame();
+  }
+}
 
 int SceneHarness::SettingInt(const std::string& key, int fallback) const {
   return engine::Settings::GetInt(key, fallback);

@@ -10,10 +10,12 @@
 // lines are captured, not printed.
 
 #include <glm/glm.hpp>
+#include <initializer_list>
 #include <memory>
 #include <string>
 
 #include "engine/application.h"
+#include "engine/input_types.h"
 #include "engine/log.h"
 #include "platform/headless/headless.h"
 #include "temp_dir.h"
@@ -64,6 +66,11 @@ class SceneHarness {
   void Tap(const glm::vec2& screenPoint);
   // Taps the centre of a widget; throws when it is missing.
   void TapWidget(const std::string& path);
+  // The right mouse button down and up at a screen point, a frame after
+  // each, and one more frame.
+  void RightClick(const glm::vec2& screenPoint);
+  // The keys pressed together: all down, a frame, all up, a frame.
+  void Keys(std::initializer_list<engine::Key> keys);
 
   int SettingInt(const std::string& key, int fallback = 0) const;
   std::string SettingString(const std::string& key, const std::string& fallback = {}) const;

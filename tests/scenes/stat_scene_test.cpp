@@ -42,15 +42,7 @@ class Catalogue {
     h.Frame();
   }
   bool BuyShown() { return h.Find("Canvas/UnitStat/Buy") != nullptr; }
-  void Key(engine::Key key) {
-    for (auto type : {engine::PlatformEvent::Type::KeyDown, engine::PlatformEvent::Type::KeyUp}) {
-      engine::PlatformEvent e;
-      e.type = type;
-      e.key = key;
-      engine::Input::QueueEvent(e);
-      h.Frame();
-    }
-  }
+  void Key(engine::Key key) { h.Keys({key}); }
 
   SceneHarness h;
 };
