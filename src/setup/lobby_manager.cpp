@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <charconv>
-#include <sstream>
 
 #include "engine/camera.h"
 #include "engine/log.h"
@@ -44,40 +43,20 @@ bool ParseInt(std::string_view text, int32_t& out) {
   return ec == std::errc() && ptr == end && !text.empty();
 }
 
-std::vector<std::string_view> Split(std::string_view text, char separator) {
-  std::vector<std::string_view> parts;
-  size_t start = 0;
-  while (true) {
-    const size_t at = text.find(separator, start);
-    parts.push_back(text.substr(start, at == std::string_view::npos ? std::string_view::npos : at - start));
-    if (at == std::string_view::npos) break;
-    start = at + 1;
-  }
-  return parts;
-}
-
-// A preset: the nation index, then one "uid,x,y" entry per unit in placement
-// order, all separated by ';'. Nothing of it is trusted: an entry that names
-// a kind the player cannot deploy or a point outside the player's half makes
-// the whole preset unreadable.
+// A preset: the nation index, then the army as the remembered armies are
+// stored, after a ';'. Nothing of it is trusted: an entry that names a kind
+// the player cannot deploy or a point outside the player's half, an empty
+// entry (a trailing ';' too) or no unit at all makes the whole preset
+// unreadable.
 bool ParsePreset(std::string_view text, int& nation, std::vector<UnitInfo>& units) {
-  const std::vector<std::string_view> parts = Split(text, ';');
+  const size_t bar = text.find(';');
   int32_t n = 0;
-  if (!ParseInt(parts[0], n) || (n != 0 && n != 1)) return false;
+  if (bar == std::string_view::npos || !ParseInt(text.substr(0, bar), n) || (n != 0 && n != 1)) return false;
   nation = n;
-  units.clear();
-  for (size_t i = 1; i < parts.size(); ++i) {
-    const std::vector<std::string_view> cells = Split(parts[i], ',');
-    int32_t uid = 0, x = 0, y = 0;
-    if (cells.size() != 3 || !ParseInt(cells[0], uid) || !ParseInt(cells[1], x) || !ParseInt(cells[2], y)) {
-      return false;
-    }
-    if (!stage::IsDeployable(uid) || x < stage::MIN_X || x > stage::MAX_X || y < stage::MIN_Y || y > stage::MAX_Y) {
-      return false;
-    }
-    units.emplace_back(static_cast<game::UID>(uid), d2::Vector(x, y));
-  }
-  return !units.empty();
+  const std::string_view army = text.substr(bar + 1);
+  std::string reason;
+  if (army.empty() || army.back() == ';') return false;
+  return setup::ParseArmy(army, stage::MIN_Y, stage::MAX_Y, units, reason) && !units.empty();
 }
 
 bool LevelUnlocked() {
@@ -338,12 +317,8 @@ std::string LobbyManager::PresetKey() const { return std::string(PRESET_KEY) + s
 
 bool LobbyManager::SavePreset(int nationIndex) {
   if (!ready_ || _myUnitInfoObj.empty()) return false;
-  std::ostringstream out;
-  out << (nationIndex == 1 ? 1 : 0);
-  for (const UnitInfoObj& entry : _myUnitInfoObj) {
-    out << ';' << static_cast<int32_t>(entry.uid) << ',' << entry.pos._x << ',' << entry.pos._y;
-  }
-  engine::Settings::SetString(PresetKey(), out.str());
+  const std::string nation = nationIndex == 1 ? "1" : "0";
+  engine::Settings::SetString(PresetKey(), nation + ";" + setup::FormatArmy(GetMyUnitInfos()));
   return true;
 }
 
