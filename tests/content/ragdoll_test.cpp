@@ -34,7 +34,9 @@ class RagdollTest : public ::testing::Test {
     return copy ? copy->GetComponent<RagdollBody>() : nullptr;
   }
   void Run(float seconds) {
-    const float end = engine::Time::fixedTime() + seconds;
+    // The fixed clock sums steps in float: allow for its rounding, or a
+    // step of 0.02 s may run two steps and the run outlasts the body.
+    const float end = engine::Time::fixedTime() + seconds - 0.001f;
     while (engine::Time::fixedTime() < end) engine_.Frame(0.02);
   }
 
@@ -60,6 +62,7 @@ TEST_F(RagdollTest, AThrownBodyLandsAndLiesStillWithinItsLifeKeepingItsJoints) {
       float highest = 0;
       for (int k = 0; k < 130; ++k) {
         Run(0.02f);
+        ASSERT_TRUE(object) << "gone before its three seconds, at step " << k;
         for (int i = 0; i < P::POINTS; ++i) {
           ASSERT_GE(body->point(i).y, body->radius(i) - 0.02f) << "point " << i << " under the ground";
           highest = std::max(highest, body->point(i).y);
