@@ -4,6 +4,7 @@
 #include <chrono>
 #include <ctime>
 #include <filesystem>
+#include <string_view>
 
 #include "engine/game_object.h"
 #include "engine/input.h"
@@ -48,7 +49,8 @@ GameUI::GameUI(const GameUI& other)
       _replayText(other._replayText),
       _debugText(other._debugText),
       _pausedPanel(other._pausedPanel),
-      _endKey(other._endKey) {}
+      _endKey(other._endKey),
+      _replayStatus(other._replayStatus) {}
 
 GameUI::~GameUI() = default;
 
@@ -123,6 +125,7 @@ void GameUI::End(const std::string& text) {
 
 void GameUI::Relocalize() {
   if (!_endKey.empty()) SetText(_endMessage, Lang::Text(_endKey));
+  ShowReplayLine();
 }
 
 void GameUI::GameStop() {
@@ -349,9 +352,24 @@ void GameUI::SaveBattle() {
   }
 }
 
+// The verdict comes as the log writes it ("in sync", "out of sync at frame
+// 100"); the player reads it from the language table.
 void GameUI::ShowReplayStatus(const std::string& text) {
-  SetText(_replayText, "Replay: " + text);
+  _replayStatus = text;
+  ShowReplayLine();
   if (text != "in sync") engine::Debug::LogError("replay " + text);
+}
+
+void GameUI::ShowReplayLine() {
+  if (_replayStatus.empty()) return;
+  constexpr std::string_view kOut = "out of sync at frame ";
+  if (_replayStatus == "in sync") {
+    SetText(_replayText, Lang::Text("Replay: in sync"));
+  } else if (_replayStatus.rfind(kOut, 0) == 0) {
+    SetText(_replayText, Lang::Format("Replay: out of sync at frame {0}", {_replayStatus.substr(kOut.size())}));
+  } else {
+    SetText(_replayText, Lang::Text("Replay") + ": " + _replayStatus);
+  }
 }
 
 void GameUI::ShowRefusal(const std::string& reason) {

@@ -56,6 +56,9 @@ class GameUI : public engine::ComponentOf<GameUI, SceneSingleton<GameUI>>, publi
 
   // The language table's key of the end banner; empty before the end.
   std::string _endKey;
+  // The replay's verdict as the log has it; empty when none was shown.
+  std::string _replayStatus;
+  void ShowReplayLine();
 
   bool _adMovieFlag = false;
   engine::WeakRef<engine::GameObject> _winPopup;
@@ -72,7 +75,8 @@ class GameUI : public engine::ComponentOf<GameUI, SceneSingleton<GameUI>>, publi
   void ShowMessage(const std::string& text) override;
   void HideMessage() override;
   void End(const std::string& text) override;
-  // The end banner again in the language chosen since it was shown.
+  // The end banner and the replay's line again in the language chosen
+  // since they were shown.
   void Relocalize();
 
   // An interstitial ad, then time scale 0.

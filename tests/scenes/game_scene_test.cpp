@@ -27,6 +27,7 @@
 #include "match/battle_file.h"
 #include "match/game_manager.h"
 #include "match/game_ui.h"
+#include "progress/lang.h"
 #include "match/gem_table.h"
 #include "match/headless_match.h"
 #include "match/match_info.h"
@@ -491,6 +492,14 @@ TEST(GameScene, ReplayShowsWhetherItKeptToItsRecord) {
     EXPECT_EQ(manager.outcome()->frame, record->endFrame);
     EXPECT_EQ(b.h.Text("Canvas/Overlay/Replay"), tamper ? "Replay: out of sync at frame 100" : "Replay: in sync");
     EXPECT_EQ(b.h.Text("Canvas/Overlay/EndMessage"), record->winner == SIDE::DOWN ? "The lower army wins" : "The upper army wins");
+    // The same lines in Korean once the language changes.
+    const auto table = engine::Resources::LoadText("Data/lang");
+    ASSERT_TRUE(table);
+    ASSERT_TRUE(Lang::Init("Korean", table->text()));
+    GameUI::Instance()->Relocalize();
+    EXPECT_EQ(b.h.Text("Canvas/Overlay/Replay"), tamper ? "리플레이: 100 프레임에서 어긋남" : "리플레이: 기록과 일치");
+    EXPECT_EQ(b.h.Text("Canvas/Overlay/EndMessage"), record->winner == SIDE::DOWN ? "아래쪽 부대 승리" : "위쪽 부대 승리");
+    ASSERT_TRUE(Lang::Init("English", table->text()));
   }
 }
 
