@@ -58,7 +58,8 @@ constexpr CommandHelp kCommands[] = {
      "                                      C money each (default 1200), in three\n"
      "                                      formations on both sides and both ways\n"
      "                                      round: the row kind's win rate as a table,\n"
-     "                                      PREFIX.csv and a heat map PREFIX.png\n"
+     "                                      PREFIX.csv and heat maps PREFIX.png and\n"
+     "                                      PREFIX.svg (the SVG names the kinds)\n"
      "                                      (default prefix: matrix); --kinds limits\n"
      "                                      the table to the kinds named; --seed S\n"
      "                                      (not 0) moves each battle's upper army\n"
@@ -129,14 +130,15 @@ constexpr CommandHelp kCommands[] = {
      true},
     {"solve",
      "  solve (--level N | --stage FILE) [--threads T] [--budget SECONDS] [--seed S]\n"
-     "        [--epic] [--max-battles N] [--out FILE]\n"
+     "        [--epic] [--min-units N] [--max-battles N] [--out FILE]\n"
      "                                      search for the cheapest army of one nation\n"
      "                                      that wins the level within its salary\n"
      "                                      (epic kinds only with --epic) and print it\n"
      "                                      as an army file; the same seed and thread\n"
      "                                      count search the same way; no win within\n"
      "                                      the budget (default 60 s): exit 1, with\n"
-     "                                      the best loss printed\n",
+     "                                      the best loss printed; --min-units N\n"
+     "                                      fights only armies of N units or more\n",
      true},
 };
 

@@ -86,6 +86,48 @@ void CheckPrefix(const std::string& prefix) {
   }
 }
 
+// The heat map as SVG: the same cells with the kind names along both axes
+// (rows the row kind, columns the column kind) and the rate in each cell.
+std::string HeatMapSvg(const std::vector<game::UID>& kinds, const std::vector<double>& rate, int64_t money) {
+  constexpr int cell = 26;
+  constexpr int label = 110;
+  const int k = static_cast<int>(kinds.size());
+  const int size = label + k * cell + 10;
+  std::string svg;
+  char buf[512];
+  std::snprintf(buf, sizeof buf,
+                "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"%d\" height=\"%d\" font-family=\"sans-serif\" "
+                "font-size=\"11\">\n<rect width=\"100%%\" height=\"100%%\" fill=\"white\"/>\n"
+                "<text x=\"4\" y=\"14\" font-size=\"12\">Win rate of the row kind, %" PRId64 " money a side</text>\n",
+                size, size + 14, money);
+  svg += buf;
+  for (int i = 0; i < k; ++i) {
+    const std::string name = game::ToString(kinds[static_cast<size_t>(i)]);
+    std::snprintf(buf, sizeof buf, "<text x=\"%d\" y=\"%d\" text-anchor=\"end\">%s</text>\n", label - 4,
+                  label + 14 + i * cell + cell / 2 + 4, name.c_str());
+    svg += buf;
+    const int x = label + i * cell + cell / 2 + 4;
+    std::snprintf(buf, sizeof buf, "<text x=\"%d\" y=\"%d\" transform=\"rotate(-90 %d %d)\">%s</text>\n", x,
+                  label + 10, x, label + 10, name.c_str());
+    svg += buf;
+  }
+  for (int a = 0; a < k; ++a) {
+    for (int b = 0; b < k; ++b) {
+      const double r = rate[static_cast<size_t>(a * k + b)];
+      uint8_t rgb[3];
+      Colour(r, rgb);
+      std::snprintf(buf, sizeof buf,
+                    "<rect x=\"%d\" y=\"%d\" width=\"%d\" height=\"%d\" fill=\"#%02x%02x%02x\"/>"
+                    "<text x=\"%d\" y=\"%d\" text-anchor=\"middle\" font-size=\"9\">%.0f</text>\n",
+                    label + b * cell, label + 14 + a * cell, cell - 1, cell - 1, rgb[0], rgb[1], rgb[2],
+                    label + b * cell + cell / 2, label + 14 + a * cell + cell / 2 + 3, 100 * r);
+      svg += buf;
+    }
+  }
+  svg += "</svg>\n";
+  return svg;
+}
+
 void AppendBytes(void* context, void* data, int size) {
   auto* out = static_cast<std::vector<uint8_t>*>(context);
   const auto* bytes = static_cast<const uint8_t*>(data);
@@ -205,7 +247,9 @@ int MatrixCommand(const Context& ctx, const std::vector<std::string>& args) {
     }
   }
   CheckPrefix(prefix);
-  RefuseOutputClash({{"--assets", BalancePath(ctx)}}, {{"--out PREFIX.csv", prefix + ".csv"}, {"--out PREFIX.png", prefix + ".png"}});
+  RefuseOutputClash({{"--assets", BalancePath(ctx)}}, {{"--out PREFIX.csv", prefix + ".csv"},
+                                                     {"--out PREFIX.png", prefix + ".png"},
+                                                     {"--out PREFIX.svg", prefix + ".svg"}});
   LoadBalanceTable(ctx);
   std::vector<game::UID> kinds = PricedKinds();
   if (!only.empty()) kinds = ParseKindList("--kinds", only, kinds);
@@ -295,7 +339,9 @@ int MatrixCommand(const Context& ctx, const std::vector<std::string>& args) {
     throw InputError(prefix + ".png: the picture could not be encoded");
   }
   WriteBytes(prefix + ".png", png);
-  std::printf("\nwritten: %s.csv, %s.png (%zu battles)\n", prefix.c_str(), prefix.c_str(), total);
+  WriteText(prefix + ".svg", HeatMapSvg(kinds, rate, cost));
+  std::printf("\nwritten: %s.csv, %s.png, %s.svg (%zu battles)\n", prefix.c_str(), prefix.c_str(), prefix.c_str(),
+              total);
   return 0;
 }
 

@@ -16,7 +16,7 @@ namespace {
 
 constexpr const char* USAGE =
     "usage: battlesim-cli solve (--level N | --stage FILE) [--threads T] [--budget SECONDS] [--seed S] "
-    "[--epic] [--max-battles N] [--max-frames N] [--out FILE]";
+    "[--epic] [--min-units N] [--max-battles N] [--max-frames N] [--out FILE]";
 
 int64_t WholeAtLeast(const std::string& option, const std::string& text, int64_t low) {
   int32_t value = 0;
@@ -43,6 +43,7 @@ int SolveCommand(const Context& ctx, const std::vector<std::string>& args) {
   SolveOptions options;
   options.threads = HardwareThreads();
   bool epic = false;
+  int32_t minUnits = 1;
   int32_t maxFrames = 25 * 60 * 10;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
@@ -64,6 +65,8 @@ int SolveCommand(const Context& ctx, const std::vector<std::string>& args) {
       options.maxBattles = WholeAtLeast(a, value(), 1);
     } else if (a == "--max-frames") {
       maxFrames = static_cast<int32_t>(WholeAtLeast(a, value(), 1));
+    } else if (a == "--min-units") {
+      minUnits = static_cast<int32_t>(std::min<int64_t>(WholeAtLeast(a, value(), 1), 2000));
     } else if (a == "--epic") {
       epic = true;
     } else if (a == "--out") {
@@ -88,6 +91,7 @@ int SolveCommand(const Context& ctx, const std::vector<std::string>& args) {
   problem.salary = data.salary;
   problem.epic = epic;
   problem.maxFrames = maxFrames;
+  problem.minUnits = minUnits;
   if (PlayerKinds(game::NATION::USA, epic).empty() || PlayerKinds(game::NATION::GER, epic).empty()) {
     throw InputError(BalancePath(ctx) + ": a nation has no kind the player can deploy");
   }

@@ -132,14 +132,14 @@ bool Crowded(const std::vector<UnitInfo>& units) {
 }
 
 std::vector<UnitInfo> Mutate(const std::vector<UnitInfo>& base, bool won, const std::vector<UID>& pool, int64_t salary,
-                             Rng& rng) {
+                             size_t minUnits, Rng& rng) {
   std::vector<UnitInfo> units = base;
   const int steps = static_cast<int>(rng.Range(1, 2));
   for (int s = 0; s < steps; ++s) {
     const int64_t cost = ArmyCost(units);
     const int op = static_cast<int>(rng.Below(100));
     const size_t pick = static_cast<size_t>(rng.Below(static_cast<int64_t>(units.size())));
-    if (op < (won ? 40 : 10) && units.size() > 1) {
+    if (op < (won ? 40 : 10) && units.size() > std::max<size_t>(minUnits, 1)) {
       units.erase(units.begin() + static_cast<std::ptrdiff_t>(pick));
     } else if (op < 60) {
       // Another kind in this slot: cheaper after a win, any that fits after a loss.
@@ -230,7 +230,7 @@ SolveResult Solve(const SolveProblem& problem, const SolveOptions& options) {
         const SolveCandidate& parent = elite[std::min(a, b)];
         const game::NATION nation = game::NationOf(parent.units.front().uid);
         batch[i].units = Mutate(parent.units, parent.Won(), pools[nation == game::NATION::USA ? 0 : 1],
-                                problem.salary, rng);
+                                problem.salary, static_cast<size_t>(problem.minUnits), rng);
       }
       batch[i].cost = ArmyCost(batch[i].units);
     }
@@ -247,7 +247,7 @@ SolveResult Solve(const SolveProblem& problem, const SolveOptions& options) {
     result.battles += static_cast<int64_t>(batch.size());
     result.generations = generation + 1;
     for (SolveCandidate& c : batch) {
-      if (c.cost > problem.salary) continue;
+      if (c.cost > problem.salary || c.units.size() < static_cast<size_t>(problem.minUnits)) continue;
       const bool duplicate =
           std::any_of(elite.begin(), elite.end(), [&](const SolveCandidate& e) { return SameArmy(e.units, c.units); });
       if (!duplicate) elite.push_back(std::move(c));

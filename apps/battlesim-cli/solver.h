@@ -29,6 +29,9 @@ struct SolveProblem {
   int32_t level = 1;
   int64_t salary = 0;
   bool epic = false;  // whether epic (tier E) kinds may be deployed
+  // Armies of fewer units are not fought: a level should not be won by one
+  // lucky unit.
+  int32_t minUnits = 1;
   int32_t maxFrames = 25 * 60 * 10;
 };
 

@@ -208,6 +208,26 @@ TEST_F(SolverTest, SameSeedAndThreadsGiveTheSameSearchAndItsWinWins) {
   EXPECT_EQ(again.hash, a.best.outcome.hash);
 }
 
+// On the frozen table one sniper wins level 1; with a floor on the army's
+// size the search fights and keeps only armies of that many units or more.
+TEST_F(SolverTest, AMinimumOfUnitsKeepsSmallerArmiesOut) {
+  cli::SolveProblem problem = Level(1);
+  cli::SolveOptions options;
+  options.threads = 2;
+  options.seed = 1;
+  options.maxBattles = 16 * 30;
+  options.budgetSeconds = 1e9;
+  const cli::SolveResult single = cli::Solve(problem, options);
+  ASSERT_TRUE(single.won);
+  for (int32_t floor : {2, 3}) {
+    problem.minUnits = floor;
+    const cli::SolveResult r = cli::Solve(problem, options);
+    ASSERT_TRUE(r.won) << floor;
+    EXPECT_GE(r.best.units.size(), static_cast<size_t>(floor));
+    EXPECT_GE(r.best.cost, single.best.cost);
+  }
+}
+
 TEST_F(SolverTest, PlayerKindsLeaveOutEpicsUnlessAllowedAndNeverMixNations) {
   const std::vector<game::UID> plain = cli::PlayerKinds(game::NATION::GER, false);
   const std::vector<game::UID> epic = cli::PlayerKinds(game::NATION::GER, true);

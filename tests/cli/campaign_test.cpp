@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -63,11 +64,12 @@ TEST_F(CampaignTest, EverySolutionIsAPlayerArmyWithinItsSalaryAndTheShareNeverFa
   }
 }
 
-// The early levels, which teach the game, stay won by their solutions; the
-// campaign benchmark plays all forty.
-TEST_F(CampaignTest, LevelsOneToFiveAreWonByTheirSolutions) {
-  for (int level = 1; level <= 5; ++level) {
+// Every level stays won by its solution, and by more than one unit: a
+// level one lucky unit wins teaches nothing about countering an army.
+TEST_F(CampaignTest, EveryLevelIsWonByItsSolutionOfMoreThanOneUnit) {
+  for (int level = 1; level <= LAST_LEVEL; ++level) {
     const Level l = Load(level);
+    EXPECT_GE(l.solution.size(), 2u) << "level " << level;
     cli::BattleJob job;
     job.down = l.solution;
     job.up = cli::ToUnitInfos(l.stage);
@@ -75,6 +77,24 @@ TEST_F(CampaignTest, LevelsOneToFiveAreWonByTheirSolutions) {
     job.level = level;
     const cli::BattleOutcome o = cli::RunJob(job);
     EXPECT_TRUE(o.DownWon()) << "level " << level << ": " << o.json;
+  }
+}
+
+// No one kind carries the campaign: across all solutions none takes more
+// than 30 % of the money spent.
+TEST_F(CampaignTest, NoKindTakesMoreThanThirtyPercentOfTheMoneySpent) {
+  std::map<game::UID, int64_t> byKind;
+  int64_t total = 0;
+  for (int level = 1; level <= LAST_LEVEL; ++level) {
+    for (const UnitInfo& u : Load(level).solution) {
+      const int64_t price = game::Stat::Get(u.uid)->_coin;
+      byKind[u.uid] += price;
+      total += price;
+    }
+  }
+  ASSERT_GT(total, 0);
+  for (const auto& [uid, spent] : byKind) {
+    EXPECT_LE(spent * 10, total * 3) << game::ToString(uid) << " takes " << 100 * spent / total << " % of " << total;
   }
 }
 

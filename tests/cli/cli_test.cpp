@@ -206,7 +206,8 @@ TEST_F(CliTest, BadInputGetsOneLineAndExitTwo) {
       {"empty army path", {"battle", "--army", "", "--level", "1"}, "--army needs a value"},
       {"unknown option", {"battle", "--army", army, "--level", "1", "--fast"}, "unknown argument '--fast'"},
       {"unknown command", {"fight"}, "unknown command 'fight'"},
-      {"unwritable trace", {"battle", "--army", army, "--level", "1", "--trace", "@folder.txt/x/t.jsonl"},
+      {"unwritable trace",
+       {"--assets", BS_FROZEN_ASSET_DIR, "battle", "--army", army, "--level", "1", "--trace", "@folder.txt/x/t.jsonl"},
        "t.jsonl: cannot write: No such file or directory"},
   };
   for (const BadInput& c : cases) {

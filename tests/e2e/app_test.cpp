@@ -791,8 +791,9 @@ TEST_F(GameBinaryTest, ScriptsPlayTwoCampaignBattlesInARowInEnglishAndKorean) {
     env.push_back({"XDG_DATA_HOME", home.string()});
     env.push_back({"XDG_STATE_HOME", home.string()});
     env.push_back({"LANG", row.lang});
-    std::vector<std::string> args = {"--script", std::string(BS_SOURCE_DIR) + "/tests/e2e/scripts/" + row.script,
-                                     "--size", "640x360"};
+    // The scripts read prices and salaries off the screen: the frozen table and stages.
+    std::vector<std::string> args = {"--assets", BS_FROZEN_ASSET_DIR, "--script",
+                                     std::string(BS_SOURCE_DIR) + "/tests/e2e/scripts/" + row.script, "--size", "640x360"};
     if (row.headless) args.push_back("--headless");
     const int code = RunGame(args, env, {"LC_ALL", "LC_MESSAGES"}, Path("out.txt"));
     const std::string out = ReadAll(Path("out.txt"));
@@ -822,7 +823,7 @@ TEST_F(GameBinaryTest, TheLastArmyAndTheEditorsStageStandAgainAfterARestart) {
   const auto run = [&](const std::string& name, const std::string& steps, const std::string& scene) {
     const std::string script = Path(name.c_str());
     std::ofstream(script) << steps;
-    std::vector<std::string> args = {"--script", script, "--size", "640x360", "--headless"};
+    std::vector<std::string> args = {"--assets", BS_FROZEN_ASSET_DIR, "--script", script, "--size", "640x360", "--headless"};
     if (!scene.empty()) {
       args.push_back("--scene");
       args.push_back(scene);
