@@ -90,7 +90,8 @@ TEST_P(FlowScript, PlaysThrough) {
       {"LANG", "en_US.UTF-8"},
       {"ASAN_OPTIONS", "detect_leaks=1:abort_on_error=1"},
       {"LSAN_OPTIONS", "suppressions=" BS_SOURCE_DIR "/.ci/lsan.supp"}};
-  std::vector<std::string> args = {"--script", script, "--size", flow.size};
+  // The scripts read prices and salaries off the screen: the frozen table and stages.
+  std::vector<std::string> args = {"--assets", BS_FROZEN_ASSET_DIR, "--script", script, "--size", flow.size};
   args.insert(args.end(), flow.extra.begin(), flow.extra.end());
   const fs::path out = dir_ / "out.txt";
   const int code = RunGame(args, env, out.string());
