@@ -17,7 +17,6 @@ const Color kAxis{0.6f, 0.6f, 0.55f, 0.8f};
 const Color kLower{0.45f, 0.75f, 1.0f, 1};
 const Color kUpper{1.0f, 0.45f, 0.38f, 1};
 const Color kLead{1.0f, 0.88f, 0.3f, 0.95f};
-constexpr float kCaption = 26;  // canvas units under the plot for the caption
 
 engine::Image* Box(GameObject& parent, const char* name, const glm::vec2& at, const glm::vec2& size, const Color& c) {
   GameObject* object = GameObject::Create(name, &parent.transform());
@@ -43,18 +42,19 @@ void ValueChart::Show(const std::vector<ValueSample>& series, const std::string&
   auto* rect = GetComponent<engine::RectTransform>();
   if (!rect) return;
   const glm::vec2 size = rect->sizeDelta;
-  const glm::vec2 plot{size.x - 8, size.y - kCaption - 8};
+  const float captionHeight = captionFont * 1.6f;  // under the plot
+  const glm::vec2 plot{size.x - 8, size.y - captionHeight - 8};
   GameObject* area = GameObject::Create("Plot", &transform());
   area->AddComponent<engine::RectTransform>()->Place({0, 0}, size, {0, 0});
   Box(*area, "Back", {0, 0}, size, kBack);
-  Box(*area, "Axis", {4, kCaption + 4}, {plot.x, 1.5f}, kAxis);
+  Box(*area, "Axis", {4, captionHeight + 4}, {plot.x, 1.5f}, kAxis);
 
   int32_t top = 1;
   for (const ValueSample& s : series) top = std::max({top, s.value[0], s.value[1]});
   const int32_t last = series.empty() ? 1 : std::max(1, series.back().frame);
   const auto at = [&](int32_t frame, int32_t value) {
     return glm::vec2(4 + plot.x * static_cast<float>(frame) / static_cast<float>(last),
-                     kCaption + 4 + plot.y * static_cast<float>(value) / static_cast<float>(top));
+                     captionHeight + 4 + plot.y * static_cast<float>(value) / static_cast<float>(top));
   };
   const size_t step = std::max<size_t>(1, (series.size() + MAX_POINTS - 1) / MAX_POINTS);
   for (size_t i = 0; i < series.size(); i += step) {
@@ -72,7 +72,7 @@ void ValueChart::Show(const std::vector<ValueSample>& series, const std::string&
   }
   const std::vector<int32_t> changes = LeadChangeFrames(series);
   for (const int32_t frame : changes) {
-    Box(*area, "Lead", {at(frame, 0).x - 1, kCaption + 4}, {2.5f, plot.y}, kLead);
+    Box(*area, "Lead", {at(frame, 0).x - 1, captionHeight + 4}, {2.5f, plot.y}, kLead);
     ++_marks;
   }
   if (changes.empty()) {
@@ -92,10 +92,10 @@ void ValueChart::Show(const std::vector<ValueSample>& series, const std::string&
   }
   _caption += "   (" + Lang::Text("army value over") + " " + BattleLength(last) + ")";
   GameObject* caption = GameObject::Create("Caption", &transform());
-  caption->AddComponent<engine::RectTransform>()->Place({0, 0}, {size.x - 8, kCaption}, {4, 0});
+  caption->AddComponent<engine::RectTransform>()->Place({0, 0}, {size.x - 8, captionHeight}, {4, 0});
   auto* text = caption->AddComponent<engine::Text>();
   text->text = _caption;
-  text->fontSize = 16;
+  text->fontSize = captionFont;
   text->alignment = engine::TextAnchor::MiddleLeft;
   text->color = Color(0.95f, 0.95f, 0.9f, 1);
   text->raycastTarget = false;

@@ -14,6 +14,9 @@
 class ValueChart : public engine::ComponentOf<ValueChart> {
  public:
   static constexpr int MAX_POINTS = 120;
+  // The caption's type in canvas units; its line under the plot is 1.6
+  // times as high. A screen laid out at a larger scale sets it larger.
+  float captionFont = 16;
 
   // Draws series (replacing what was drawn); names are the two sides as the
   // caption calls them, lower army first.

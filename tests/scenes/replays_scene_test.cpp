@@ -13,6 +13,7 @@
 #include "content/scenes/game_scene.h"
 #include "engine/game_object.h"
 #include "engine/time.h"
+#include "engine/ui.h"
 #include "game/stat.h"
 #include "match/battle_file.h"
 #include "match/game_manager.h"
@@ -192,6 +193,75 @@ TEST(ReplaysScene, UnreadableFilesSayWhyInThePlayersLanguage) {
     EXPECT_EQ(r.Row(i), expected);
     // The English reason, with the parser's detail, goes to the log.
     EXPECT_TRUE(r.h.log().Has("replays: unreadable " + e.reason)) << e.reason;
+  }
+}
+
+bool Overlap(const engine::Rect& a, const engine::Rect& b) {
+  return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+}
+
+bool Inside(const engine::Rect& inner, const engine::Rect& outer) {
+  return inner.x >= outer.x - 0.5f && inner.y >= outer.y - 0.5f && inner.x + inner.width <= outer.x + outer.width + 0.5f &&
+         inner.y + inner.height <= outer.y + outer.height + 0.5f;
+}
+
+// The list read in both window shapes: every text on screen at least the
+// shape's size in pixels, every row and button on screen, a row's text clear
+// of its buttons, the chart clear of the list and the page buttons.
+TEST(ReplaysScene, ReadableWideAndUpright) {
+  const struct {
+    int width;
+    int height;
+    float smallestText;
+  } shapes[] = {{1280, 720, 16}, {720, 1280, 20}, {1080, 1920, 30}, {1280, 720, 16}};
+  for (const auto& shape : shapes) {
+    const std::string where = std::to_string(shape.width) + "x" + std::to_string(shape.height);
+    HarnessOptions options;
+    options.width = shape.width;
+    options.height = shape.height;
+    Replays r(options);
+    const BattleRecord level = Record(GAME_MODE::LEVEL, 7, Units(UID::U_Rifle, 2, -2500), Units(UID::G_Rifle, 1, -2500));
+    for (int i = 0; i < 3; ++i) Write(r.folder / ("level0" + std::to_string(i + 1) + ".txt"), FormatBattle(level));
+    Write(r.folder / "broken.txt", "not a battle");
+    r.h.Load("Replays");
+    r.h.Frames(2);
+    // The broken file may be listed first (newest) or last (same time,
+    // by name): the chart of the first readable row.
+    ASSERT_EQ(r.Screen().entries().size(), 4u);
+    const int readableRow = r.Screen().entries()[0].record ? 0 : 1;
+    r.h.TapWidget("Canvas/Rows/Row" + std::to_string(readableRow) + "/Chart");
+    r.h.Frames(2);
+    ASSERT_TRUE(r.h.Find("Canvas/Chart")) << where;
+    const engine::Rect screen{0, 0, static_cast<float>(shape.width), static_cast<float>(shape.height)};
+    const auto rect = [&](const std::string& path) {
+      engine::GameObject* o = r.h.Find(path);
+      EXPECT_NE(o, nullptr) << where << ": " << path;
+      auto* t = o ? o->GetComponent<engine::RectTransform>() : nullptr;
+      return t ? t->GetScreenRect() : engine::Rect{};
+    };
+    int texts = 0;
+    for (engine::Text* text : engine::GameObject::FindObjectsOfType<engine::Text>()) {
+      if (!text->isActiveAndEnabled() || text->text.empty()) continue;
+      const engine::Canvas* canvas = engine::Canvas::Of(text->gameObject());
+      ASSERT_NE(canvas, nullptr);
+      EXPECT_GE(text->fontSize * canvas->scaleFactor(), shape.smallestText) << where << ": " << text->text;
+      ++texts;
+    }
+    EXPECT_GE(texts, 4 * 2 + 5) << where << ": the rows, their buttons, the title, pages and status";
+    for (int i = 0; i < 4; ++i) {
+      const std::string row = "Canvas/Rows/Row" + std::to_string(i);
+      EXPECT_TRUE(Inside(rect(row), screen)) << where << ": " << row;
+      const bool readable = r.Screen().entries()[static_cast<size_t>(i)].record != nullptr;
+      for (const char* button : {"Play", "Chart", "Delete"}) {
+        if (!readable && std::string(button) != "Delete") continue;
+        EXPECT_TRUE(Inside(rect(row + "/" + button), rect(row))) << where << ": " << row << "/" << button;
+        EXPECT_FALSE(Overlap(rect(row + "/" + button), rect(row + "/Text"))) << where << ": " << row << "/" << button;
+      }
+    }
+    EXPECT_TRUE(Inside(rect("Canvas/Chart"), screen)) << where;
+    for (const char* other : {"Canvas/Rows", "Canvas/Previous", "Canvas/Next", "Canvas/Status"}) {
+      EXPECT_FALSE(Overlap(rect("Canvas/Chart"), rect(other))) << where << ": the chart over " << other;
+    }
   }
 }
 

@@ -7,6 +7,7 @@
 #include "content/scenes/scenes.h"
 #include "content/scenes/setup_widgets.h"
 #include "content/scenes/widgets.h"
+#include "engine/application.h"
 #include "engine/game_object.h"
 #include "engine/scene.h"
 #include "engine/ui.h"
@@ -26,6 +27,78 @@ using engine::GameObject;
 
 const Color kRow{0.10f, 0.11f, 0.09f, 0.90f};
 
+// Where a widget stands and how large its text is, in one window shape.
+struct Spot {
+  glm::vec2 anchor;
+  glm::vec2 size;
+  glm::vec2 offset;
+  float font;  // 0: leave the text as it is
+};
+
+void Put(GameObject& root, const std::string& path, const Spot& spot) {
+  engine::Transform* part = root.transform().Find(path);
+  if (!part) return;
+  if (auto* rect = part->gameObject().GetComponent<engine::RectTransform>()) {
+    rect->Place(spot.anchor, spot.size, spot.offset);
+  }
+  // A font of 0: a widget without text of its own (a row, the chart).
+  if (auto* text = part->gameObject().GetComponent<engine::Text>(); text && spot.font > 0) text->fontSize = spot.font;
+  // A button's label fills the button.
+  if (engine::Transform* label = part->Find("Text"); label && part->gameObject().GetComponent<engine::Button>()) {
+    if (auto* rect = label->gameObject().GetComponent<engine::RectTransform>()) rect->Place(kCenter, spot.size, {0, 0});
+    if (auto* text = label->gameObject().GetComponent<engine::Text>()) text->fontSize = spot.font;
+  }
+}
+
+// Wide windows: one line per battle, its buttons at the right, on a
+// 1280 by 720 canvas. Upright ones (a phone held as phones are): a 720
+// units wide canvas, so that a phone's pixels are canvas units, and each
+// battle on two lines, its summary above its buttons, in type a phone
+// reads at arm's length.
+class ReplaysLayout : public engine::ComponentOf<ReplaysLayout> {
+ protected:
+  void Awake() override { Apply(); }
+  void Update() override { Apply(); }
+
+ private:
+  void Apply() {
+    const bool upright = engine::Screen::height() > engine::Screen::width();
+    if (applied_ && upright == upright_) return;
+    applied_ = true;
+    upright_ = upright;
+    GameObject& root = gameObject();
+    const auto pick = [upright](const Spot& wide, const Spot& tall) { return upright ? tall : wide; };
+    Put(root, "Home", pick({kTopLeft, {120, 70}, {14, -10}, 29}, {kTopLeft, {150, 76}, {12, -12}, 32}));
+    Put(root, "Title", pick({kTop, {400, 70}, {0, -10}, 40}, {kTop, {380, 76}, {0, -12}, 44}));
+    const float rowPitch = upright ? 128 : 58;
+    Put(root, "Rows", pick({kTopLeft, {1250, 6 * 58.0f}, {14, -92}, 0}, {kTopLeft, {696, 6 * 128.0f}, {12, -104}, 0}));
+    for (int i = 0; i < ReplaysScreen::ROWS; ++i) {
+      const std::string row = "Rows/Row" + std::to_string(i);
+      Put(root, row, pick({kTopLeft, {1250, 52}, {0, -rowPitch * i}, 0}, {kTopLeft, {696, 120}, {0, -rowPitch * i}, 0}));
+      Put(root, row + "/Text", pick({{0, 0.5f}, {880, 48}, {10, 0}, 18}, {kTopLeft, {676, 52}, {10, -4}, 24}));
+      Put(root, row + "/Play", pick({{1, 0.5f}, {110, 44}, {-250, 0}, 18}, {kBottomRight, {200, 56}, {-432, 8}, 24}));
+      Put(root, row + "/Chart", pick({{1, 0.5f}, {110, 44}, {-128, 0}, 18}, {kBottomRight, {200, 56}, {-220, 8}, 24}));
+      Put(root, row + "/Delete", pick({{1, 0.5f}, {110, 44}, {-6, 0}, 18}, {kBottomRight, {200, 56}, {-8, 8}, 24}));
+    }
+    Put(root, "Empty", pick({kTop, {1000, 40}, {0, -120}, 22}, {kTop, {680, 120}, {0, -120}, 28}));
+    const float pages = upright ? -104 - 6 * 128.0f - 12 : -448;
+    Put(root, "Previous", pick({kTopLeft, {150, 48}, {14, -448}, 20}, {kTopLeft, {200, 64}, {12, pages}, 26}));
+    Put(root, "Page", pick({kTopLeft, {200, 48}, {174, -448}, 18}, {kTopLeft, {272, 64}, {224, pages}, 24}));
+    Put(root, "Next", pick({kTopLeft, {150, 48}, {384, -448}, 20}, {kTopLeft, {200, 64}, {508, pages}, 26}));
+    Put(root, "Status", pick({kTopLeft, {1250, 30}, {14, -500}, 18}, {kTopLeft, {696, 64}, {12, pages - 72}, 22}));
+    Put(root, "Chart", pick({kBottom, {1250, 170}, {0, 12}, 0}, {kBottom, {696, 220}, {0, 12}, 0}));
+    // A chart drawn for the other shape would not fit this one; Chart
+    // draws it again.
+    if (engine::Transform* chart = root.transform().Find("Chart")) {
+      chart->gameObject().SetActive(false);
+      if (auto* drawn = chart->gameObject().GetComponent<ValueChart>()) drawn->captionFont = upright ? 22 : 16;
+    }
+  }
+
+  bool applied_ = false;
+  bool upright_ = false;
+};
+
 void PlayReplay(std::shared_ptr<const BattleRecord> record) {
   if (!record) return;
   GameSceneLaunch& launch = NextGameLaunch();
@@ -44,6 +117,7 @@ void BuildReplaysScene(engine::Scene&) {
   Initializer::TryInit();
   MakeCamera(Color(0.2f, 0.22f, 0.18f));
   GameObject* canvas = MakeCanvas("Canvas", Color(0.2f, 0.22f, 0.18f));
+  canvas->GetComponent<CanvasFit>()->portraitReference = {720, 1280};
   auto* screen = canvas->AddComponent<ReplaysScreen>();
   screen->gameVersion = GameManager::BuildVersion();
   screen->onPlay = PlayReplay;
@@ -81,6 +155,7 @@ void BuildReplaysScene(engine::Scene&) {
   GameObject* chart = MakeRect(*canvas, "Chart", kBottom, {1250, 170}, {0, 12});
   screen->_chart = chart->AddComponent<ValueChart>();
   chart->SetActive(false);
+  canvas->AddComponent<ReplaysLayout>();
 }
 
 }  // namespace content
