@@ -192,6 +192,11 @@ void WinPopup::FillTexts() {
   engine::Text* end = ui ? ui->_endMessage.Get() : nullptr;
   if (title && end && !end->text.empty()) title->text = end->text;
   if (engine::Text* subtitle = ChildText(*this, "Subtitle")) subtitle->text = ResultLine();
+  // A replay chosen on the Replays screen goes back there, and says so.
+  const GameManager* manager = GameManager::Instance();
+  if (manager && manager->replay && !manager->backScene.empty()) {
+    if (engine::Text* home = ChildText(*this, "Buttons/Home/Text")) home->text = Localized(manager->backScene);
+  }
   if (engine::Text* text = ChildText(*this, "StarGems")) {
     text->text = _starGems > 0 ? Localized("Gems for new stars") + ": +" + std::to_string(_starGems) : "";
   }
@@ -253,10 +258,7 @@ void WinPopup::ShowButtons() {
     if (!show) continue;
     if (auto* rect = button.GetComponent<engine::RectTransform>()) placed.push_back(rect);
   }
-  // A replay chosen on the Replays screen goes back there, and says so.
-  if (manager && manager->replay && !manager->backScene.empty()) {
-    if (engine::Text* home = ChildText(*this, "Buttons/Home/Text")) home->text = Lang::Text(manager->backScene);
-  }
+
   // The buttons shown, in the template's order, centred on the row.
   constexpr float kPitch = 160;
   const float first = -kPitch * static_cast<float>(placed.size() - 1) / 2;
