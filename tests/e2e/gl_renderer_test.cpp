@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <span>
 #include <string>
@@ -310,19 +311,20 @@ TEST_F(RendererTest, ParticlesFadeOutTowardTheGround) {
   EXPECT_EQ(renderer_->Stats().drawCalls, 1);
 }
 
-// The presets as the window draws them: low straight into the window with
-// hard edges; medium through a multisampled buffer (edges of a turned cube
-// get the in-between shades that low never has) under a sky that grades from
-// the zenith colour at the top to the haze at the horizon.
+// The presets as the window draws them: a pass straight into the window has
+// hard edges; medium goes through a multisampled buffer (edges of a turned
+// cube get the in-between shades that the plain pass never has) under a sky
+// that grades from the zenith colour at the top to the haze at the horizon;
+// low through a buffer of half the window's size, stretched to fill it.
 TEST_F(RendererTest, MediumSmoothsEdgesAndGradesTheSky) {
   const Camera cam = Cam();
   const MeshId cube = MakeCube(*renderer_, kRed);
   const glm::mat4 model = glm::rotate(glm::translate(glm::mat4(1), glm::vec3(0, 0, 0)), 0.5f, glm::vec3(0, 0, 1));
-  const auto draw = [&](Quality q, bool sky) {
+  const auto draw = [&](Quality q, bool sky, bool frame = true) {
     std::string note;
     EXPECT_EQ(renderer_->SetQuality(q, note), q) << note;
     renderer_->ResetStats();
-    renderer_->BeginFrame(kWidth, kHeight);
+    if (frame) renderer_->BeginFrame(kWidth, kHeight);
     Begin(cam);
     if (sky) renderer_->SetSky(glm::vec3(0, 0, 1), glm::vec3(0, 1, 0), 50, 100);
     renderer_->DrawMesh(cube, model, glm::vec4(1));
@@ -342,9 +344,19 @@ TEST_F(RendererTest, MediumSmoothsEdgesAndGradesTheSky) {
     }
     return n;
   };
+  const Image hard = draw(Quality::Low, false, false);
   const Image low = draw(Quality::Low, false);
   const Image medium = draw(Quality::Medium, false);
-  EXPECT_GT(inBetween(medium), inBetween(low) + 20);
+  EXPECT_GT(inBetween(medium), inBetween(hard) + 20);
+  ASSERT_EQ(low.width, kWidth);
+  ASSERT_EQ(low.height, kHeight);
+  int differing = 0;
+  for (int y = 0; y < kHeight; ++y) {
+    for (int x = 0; x < kWidth; ++x) differing += std::abs(Pixel(low, x, y).r - Pixel(hard, x, y).r) > 100 ? 1 : 0;
+  }
+  // The same cube in the same place, only its edges resampled.
+  EXPECT_GT(Pixel(low, kWidth / 2, kHeight / 2).r, 200);
+  EXPECT_LT(differing, kWidth * kHeight / 50) << "low's stretched picture is the window's";
   const Image sky = draw(Quality::Medium, true);
   const glm::ivec4 top = Pixel(sky, 2, 2), horizon = Pixel(sky, 2, kHeight / 2);
   EXPECT_GT(top.b, top.g) << "zenith at the top";

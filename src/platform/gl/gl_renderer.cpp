@@ -476,9 +476,21 @@ void GlRenderer::BeginPass(RenderTargetId target, int width, int height, const g
   State& s = *s_;
   if (target >= s.targets.size() || (target != kNone && !s.targets[target].live)) target = kNone;
   s.target = target;
+  Rect scaledViewport;
   if (target != kNone) {
     width = s.targets[target].width;
     height = s.targets[target].height;
+  } else if (s.sceneBound && s.sceneScaled) {
+    // The window's pass draws into low's smaller scene buffer: the same
+    // picture, fewer pixels.
+    const float fx = static_cast<float>(s.sceneWidth) / static_cast<float>(std::max(width, 1));
+    const float fy = static_cast<float>(s.sceneHeight) / static_cast<float>(std::max(height, 1));
+    width = s.sceneWidth;
+    height = s.sceneHeight;
+    if (viewport) {
+      scaledViewport = Rect{viewport->x * fx, viewport->y * fy, viewport->w * fx, viewport->h * fy};
+      viewport = &scaledViewport;
+    }
   }
   s.width = std::max(width, 1);
   s.height = std::max(height, 1);

@@ -19,6 +19,7 @@
 #include "platform/gl/font_atlas.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <vector>
 
@@ -211,6 +212,9 @@ struct MeshProgram {
 
 using namespace glr;  // NOLINT: the pass files are one renderer
 
+// The share of the window's width and height that low's scene is drawn at.
+inline constexpr float kLowSceneScale = 0.5f;
+
 struct GlRenderer::State {
   Program shadow, sprite, particle, basic, sky;
   MeshProgram meshVariants[static_cast<int>(MeshVariant::Count)];
@@ -223,6 +227,10 @@ struct GlRenderer::State {
   bool sceneBound = false;  // this frame's screen passes draw into it
   bool postSmoothing = false;  // the edge pass instead of multisampling
   GLuint sceneTexture = 0;     // the edge pass's single-sampled colour
+  // Low's scene buffer is smaller than the window (frameWidth x frameHeight)
+  // and stretched into it by ResolveScene.
+  bool sceneScaled = false;
+  int frameWidth = 0, frameHeight = 0;
   Program post;
   GLint postTexel = -1;
   GLint maxSamples = 0;

@@ -69,11 +69,22 @@ bool GlRenderer::SmoothsByPostPass() const { return s_->postSmoothing; }
 
 void GlRenderer::BeginFrame(int width, int height) {
   State& s = *s_;
-  const int samples = quality_ == Quality::Low ? 0 : s.postSmoothing ? 1 : QualitySamples(quality_);
+  // Low draws the scene into a single-sampled buffer below the window's size
+  // and stretches it into the window: on a software rasteriser and a small
+  // phone the frame's cost is mostly shading pixels.
+  const bool scaled = quality_ == Quality::Low && kLowSceneScale < 1.0f;
+  const int samples = scaled ? 1 : quality_ == Quality::Low ? 0 : s.postSmoothing ? 1 : QualitySamples(quality_);
   s.sceneBound = false;
+  s.sceneScaled = false;
   if (samples == 0) return;
   width = std::max(width, 1);
   height = std::max(height, 1);
+  s.frameWidth = width;
+  s.frameHeight = height;
+  if (scaled) {
+    width = std::max(1, static_cast<int>(std::lround(static_cast<float>(width) * kLowSceneScale)));
+    height = std::max(1, static_cast<int>(std::lround(static_cast<float>(height) * kLowSceneScale)));
+  }
   if (s.sceneFbo == 0 || s.sceneWidth != width || s.sceneHeight != height || s.sceneSamples != samples) {
     if (s.sceneFbo == 0) {
       glGenFramebuffers(1, &s.sceneFbo);
@@ -115,6 +126,7 @@ void GlRenderer::BeginFrame(int width, int height) {
   }
   if (s.sceneSamples != samples) return;
   s.sceneBound = true;
+  s.sceneScaled = scaled;
 }
 
 void GlRenderer::ResolveScene() {
@@ -122,6 +134,18 @@ void GlRenderer::ResolveScene() {
   if (!s.sceneBound) return;
   s.sceneBound = false;
   glDisable(GL_SCISSOR_TEST);
+  if (s.sceneScaled) {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, s.sceneFbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBlitFramebuffer(0, 0, s.sceneWidth, s.sceneHeight, 0, 0, s.frameWidth, s.frameHeight, GL_COLOR_BUFFER_BIT,
+                      GL_LINEAR);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    // What follows (the UI, a screenshot) is of the window's size.
+    s.width = s.frameWidth;
+    s.height = s.frameHeight;
+    s.sceneScaled = false;
+    return;
+  }
   if (s.sceneSamples > 1) {
     glBindFramebuffer(GL_READ_FRAMEBUFFER, s.sceneFbo);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
