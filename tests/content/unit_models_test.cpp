@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "content/models/model_families.h"
+#include "content/models/model_kit.h"
 #include "engine/animator.h"
 #include "engine/camera.h"
 #include "engine/engine.h"
@@ -410,6 +411,65 @@ TEST_F(UnitModelsTest, FootprintFollowsTheBalanceWidth) {
     }
     // Centred on the unit's position, where the simulation's square is.
     EXPECT_NEAR((b.max.x + b.min.x) * 0.5f, 0.0f, width * 0.15f);
+  }
+}
+
+// What runs on the ground under a vehicle's body, read off its hull mesh:
+// the wheels on its right side (their steel hubs, in groups along z), where
+// the rearmost tyre is, and the extent of its track belts.
+struct RunningGear {
+  int wheelsPerSide = 0;
+  float wheelsBack = 1e9f;  // rearmost tyre
+  bool tracks = false;
+  float tracksFront = -1e9f;  // foremost belt
+};
+
+RunningGear RunningGearOf(const GameObject& body, float width) {
+  RunningGear g;
+  const auto* renderer = body.GetComponent<engine::MeshRenderer>();
+  if (!renderer || !renderer->mesh) return g;
+  const engine::Mesh& m = *renderer->mesh;
+  std::vector<float> hubs;
+  for (size_t i = 0; i < m.positions.size(); ++i) {
+    const glm::vec3& p = m.positions[i];
+    if (p.x <= width * 0.3f) continue;
+    if (m.colors[i] == content::models::colors::kSteel) hubs.push_back(p.z);
+    if (m.colors[i] == content::models::colors::kRubber) g.wheelsBack = std::min(g.wheelsBack, p.z);
+    if (m.colors[i] == content::models::colors::kTrack) {
+      g.tracks = true;
+      g.tracksFront = std::max(g.tracksFront, p.z);
+    }
+  }
+  std::sort(hubs.begin(), hubs.end());
+  for (size_t i = 0; i < hubs.size(); ++i) {
+    if (i == 0 || hubs[i] - hubs[i - 1] > 0.15f) ++g.wheelsPerSide;
+  }
+  return g;
+}
+
+// The wheeled kinds read by their wheels: the Puma on eight, the Greyhound
+// on six, and the half-tracks on a pair of wheels in front of track runs.
+TEST_F(UnitModelsTest, WheeledKindsStandOnTheirOwnRunningGear) {
+  const struct {
+    UID uid;
+    int wheelsPerSide;
+    bool tracks;
+  } cases[] = {{UID::U_Jeep, 2, false},      {UID::U_GreyHound, 3, false}, {UID::G_Sdkfz222, 2, false},
+               {UID::G_Puma, 4, false},      {UID::U_HalfTrack, 1, true},  {UID::G_Hanomag, 1, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(game::ToString(c.uid));
+    GameObject* root = Template(game::ToString(c.uid));
+    const content::ModelParts parts = content::BuildUnitModel(*root, c.uid);
+    engine::Transform* body = root->transform().Find("Body");
+    ASSERT_NE(body, nullptr);
+    const RunningGear g = RunningGearOf(body->gameObject(), content::models::KindWidth(c.uid));
+    EXPECT_EQ(g.wheelsPerSide, c.wheelsPerSide);
+    EXPECT_EQ(g.tracks, c.tracks);
+    if (c.tracks) {
+      // The tracks carry the back of the vehicle, the wheels only its nose.
+      EXPECT_LT(g.tracksFront, g.wheelsBack);
+      EXPECT_GT(g.tracksFront, -0.2f);
+    }
   }
 }
 

@@ -13,7 +13,7 @@ namespace {
 using game::NATION;
 using game::UID;
 
-enum class TurretShape { Cast, Box, Open, Sloped };
+enum class TurretShape { Cast, Box, Open, Sloped, Slab };
 
 // What makes one tank look like itself: the hull's proportions, the
 // turret's shape and size, and the gun's length and calibre.
@@ -31,14 +31,16 @@ struct TankDesign {
   bool rack = false;         // the Calliope's rocket launcher over the turret
   bool turretSkirts = false;   // plates round a Panzer IV turret
   bool interleaved = false;  // German big overlapping road wheels
-  float sponson = 0;         // height of a sloped-sided superstructure on the deck (Panther)
+  bool roundMantlet = false;   // a rounded gun shield across the turret front (Panther)
+  bool stowageBin = false;     // the box on the turret's back (Tiger)
+  bool castNose = false;       // the Sherman's rounded transmission cover under the glacis
 };
 
 TankDesign DesignOf(UID uid) {
   TankDesign s;
   switch (uid) {
     case UID::U_Wolverine:
-      s.hull = {1.7f, 2.2f, 0.5f, 0.34f, 6, 0.92f, 0.6f, 0.22f, false, false};
+      s.hull = {1.7f, 2.2f, 0.5f, 0.34f, 6, 0.92f, 0.6f, 0.22f, false, false, 0.2f};
       s.shape = TurretShape::Open;
       s.turretWidth = 1.05f;
       s.turretLength = 1.0f;
@@ -50,8 +52,10 @@ TankDesign DesignOf(UID uid) {
     case UID::U_Sherman:
     case UID::U_FireFly:
     case UID::U_Calliope:
-      s.hull = {1.7f, 2.2f, 0.55f, 0.36f, 6, 1.0f, 0.62f, 0.18f, false, true};
+      // Tall, with a sloped front over a rounded nose.
+      s.hull = {1.7f, 2.2f, 0.55f, 0.36f, 6, 1.06f, 0.7f, 0.18f, false, true};
       s.shape = TurretShape::Cast;
+      s.castNose = true;
       s.turretWidth = 1.0f;
       s.turretLength = 1.05f;
       s.turretHeight = 0.42f;
@@ -63,56 +67,66 @@ TankDesign DesignOf(UID uid) {
       s.rack = uid == UID::U_Calliope;
       break;
     case UID::U_Pershing:
-      s.hull = {1.9f, 2.45f, 0.5f, 0.42f, 6, 0.95f, 0.55f, 0.18f, false, true};
+      // Long and low, a wide turret with its overhang at the back and the
+      // long 90 mm gun.
+      s.hull = {1.9f, 2.7f, 0.5f, 0.42f, 6, 0.86f, 0.6f, 0.2f, false, true};
       s.shape = TurretShape::Sloped;
-      s.turretWidth = 1.15f;
-      s.turretLength = 1.3f;
-      s.turretHeight = 0.44f;
-      s.ringZ = 0.1f;
-      s.gunLength = 1.7f;
-      s.gunRadius = 0.058f;
-      s.brake = 0.13f;
-      s.mantlet = 0.62f;
+      s.turretWidth = 1.25f;
+      s.turretLength = 1.35f;
+      s.turretHeight = 0.42f;
+      s.ringZ = 0.12f;
+      s.gunLength = 2.0f;
+      s.gunRadius = 0.06f;
+      s.brake = 0.15f;
+      s.mantlet = 0.7f;
+      s.bustle = true;
       break;
     case UID::G_PanzerIV:
-      s.hull = {1.7f, 2.2f, 0.45f, 0.32f, 8, 0.92f, 0.28f, 0.18f, true, true};
+      // Long and narrow with an upright front, eight small wheels behind
+      // skirts, a small box turret in its own plates and a long thin gun.
+      s.hull = {1.56f, 2.45f, 0.45f, 0.3f, 8, 0.88f, 0.2f, 0.16f, true, true};
       s.shape = TurretShape::Box;
-      s.turretWidth = 0.95f;
-      s.turretLength = 1.05f;
-      s.turretHeight = 0.42f;
-      s.ringZ = 0.1f;
-      s.gunLength = 1.4f;
-      s.gunRadius = 0.043f;
-      s.brake = 0.1f;
+      s.turretWidth = 0.88f;
+      s.turretLength = 1.0f;
+      s.turretHeight = 0.4f;
+      s.ringZ = 0.08f;
+      s.gunLength = 1.55f;
+      s.gunRadius = 0.036f;
+      s.brake = 0.09f;
       s.turretSkirts = true;
       break;
     case UID::G_Panther:
-      s.hull = {1.9f, 2.5f, 0.55f, 0.4f, 8, 0.98f, 0.85f, 0.22f, false, true};
+      // One long glacis from the nose to the turret, side plates leaning in,
+      // a narrow-fronted turret and the very long gun.
+      s.hull = {1.9f, 2.7f, 0.5f, 0.4f, 8, 1.04f, 1.1f, 0.22f, false, true, 0.2f};
       s.shape = TurretShape::Sloped;
       s.turretWidth = 1.0f;
-      s.turretLength = 1.25f;
+      s.turretLength = 1.3f;
       s.turretHeight = 0.42f;
-      s.ringZ = 0.15f;
-      s.gunLength = 1.8f;
-      s.gunRadius = 0.045f;
-      s.brake = 0.1f;
-      s.mantlet = 0.45f;
+      s.ringZ = -0.05f;
+      s.gunLength = 2.1f;
+      s.gunRadius = 0.04f;
+      s.brake = 0.14f;
+      s.mantlet = 0.46f;
       s.interleaved = true;
-      s.sponson = 0.16f;
+      s.roundMantlet = true;
       break;
     case UID::G_Tiger:
     default:
-      s.hull = {2.0f, 2.6f, 0.55f, 0.44f, 8, 1.02f, 0.28f, 0.18f, false, true};
-      s.shape = TurretShape::Box;
-      s.turretWidth = 1.3f;
-      s.turretLength = 1.3f;
-      s.turretHeight = 0.5f;
-      s.ringZ = 0.05f;
-      s.gunLength = 1.55f;
-      s.gunRadius = 0.062f;
-      s.brake = 0.15f;
-      s.mantlet = 0.75f;
+      // A tall box of upright slabs over wide tracks, the big wide turret
+      // with its bin behind and the thick gun in a broad mantlet.
+      s.hull = {2.0f, 2.6f, 0.55f, 0.46f, 8, 1.1f, 0.14f, 0.1f, false, true};
+      s.shape = TurretShape::Slab;
+      s.turretWidth = 1.5f;
+      s.turretLength = 1.4f;
+      s.turretHeight = 0.52f;
+      s.ringZ = 0.0f;
+      s.gunLength = 1.6f;
+      s.gunRadius = 0.066f;
+      s.brake = 0.17f;
+      s.mantlet = 0.9f;
       s.interleaved = true;
+      s.stowageBin = true;
       break;
   }
   return s;
@@ -129,11 +143,11 @@ std::shared_ptr<const engine::Mesh> HullMesh(const TankDesign& s, const Paint& p
            Shade(paint.hullDark, 0.8f));
   b.AddBox({-s.hull.width * 0.22f, top + 0.02f, hz - s.hull.glacis - 0.12f}, {0.22f, 0.04f, 0.2f}, paint.hullDark);
   b.AddBox({s.hull.width * 0.22f, top + 0.02f, hz - s.hull.glacis - 0.12f}, {0.22f, 0.04f, 0.2f}, paint.hullDark);
-  if (s.sponson > 0) {
-    // The Panther's superstructure: side plates sloped inward over the
-    // tracks and a long glacis running on up to the turret.
-    AddSlopedBlock(b, {0, top + s.sponson * 0.5f, -0.08f}, {s.hull.width * 1.02f, s.sponson, s.hull.length * 0.74f},
-                   s.hull.width * 0.8f, s.hull.length * 0.6f, -0.05f, paint.hull);
+  if (s.castNose) {
+    // The rounded cast nose of the Sherman under its glacis.
+    b.AddCylinderBetween({-s.hull.width * 0.36f, s.hull.trackHeight * 0.62f, hz - 0.12f},
+                         {s.hull.width * 0.36f, s.hull.trackHeight * 0.62f, hz - 0.12f}, 0.22f, 8,
+                         Shade(paint.hull, 0.9f));
   }
   if (s.interleaved) {
     // Big overlapping wheels: a second row over the first.
@@ -205,6 +219,11 @@ std::shared_ptr<const engine::Mesh> TurretMesh(const TankDesign& s, const Paint&
       AddSlopedBlock(b, {0, h * 0.5f, 0}, {w, h, l}, w * 0.72f, l * 0.78f, -l * 0.08f, paint.hull);
       b.AddBox({0, h + 0.01f, -l * 0.12f}, {w * 0.6f, 0.02f, l * 0.6f}, paint.hullLight);
       break;
+    case TurretShape::Slab:
+      // Near-upright sides and a flat roof: the big box of the Tiger.
+      AddSlopedBlock(b, {0, h * 0.5f, 0}, {w, h, l}, w * 0.96f, l * 0.94f, -0.02f, paint.hull);
+      b.AddBox({0, h + 0.01f, -l * 0.05f}, {w * 0.86f, 0.02f, l * 0.8f}, paint.hullLight);
+      break;
     case TurretShape::Open:
       // An open-topped, five-sided turret: walls with a dark inside.
       AddSlopedBlock(b, {0, h * 0.5f, 0}, {w, h, l}, w * 0.85f, l * 0.8f, 0.04f, paint.hull);
@@ -212,12 +231,18 @@ std::shared_ptr<const engine::Mesh> TurretMesh(const TankDesign& s, const Paint&
       break;
   }
   // The mantlet and gun; a commander's cupola at the back left.
-  b.AddBox({0, gunY, front}, {s.mantlet, h * 0.55f, 0.14f}, paint.hullDark);
+  if (s.roundMantlet) {
+    b.AddCylinderBetween({-s.mantlet * 0.5f, gunY, front}, {s.mantlet * 0.5f, gunY, front}, h * 0.3f, 10,
+                         paint.hullDark);
+  } else {
+    b.AddBox({0, gunY, front}, {s.mantlet, h * 0.55f, 0.14f}, paint.hullDark);
+  }
   muzzleZ = front + s.gunLength;
   AddBarrel(b, {0, gunY, front}, {0, gunY, muzzleZ}, s.gunRadius, Shade(paint.hullDark, 0.9f), s.brake);
   if (s.shape != TurretShape::Open) {
     b.AddCylinder({-w * 0.22f, h + 0.05f, -l * 0.2f}, 0.13f, 0.1f, 8, paint.hullDark);
   }
+  if (s.stowageBin) b.AddBox({0, h * 0.55f, -l * 0.5f - 0.16f}, {w * 0.62f, h * 0.55f, 0.32f}, paint.hullDark);
   if (s.bustle) b.AddBox({0, h * 0.45f, -l * 0.5f - 0.2f}, {w * 0.6f, h * 0.7f, 0.4f}, paint.hull);
   if (s.counterweight) {
     b.AddBox({-w * 0.3f, h * 0.4f, -l * 0.5f - 0.12f}, {w * 0.32f, h * 0.6f, 0.24f}, paint.hullDark);
@@ -256,7 +281,7 @@ ModelParts BuildTankModel(engine::GameObject& root, UID uid) {
   VehicleFrame frame = MakeVehicleFrame(root, HullMesh(s, paint), s.hull.width, s.hull.length);
   float gunY = 0, muzzleZ = 0;
   auto turret = TurretMesh(s, paint, gunY, muzzleZ);
-  AddTurret(frame, turret, {0, s.hull.hullTop + s.sponson, s.ringZ}, {0, gunY, muzzleZ});
+  AddTurret(frame, turret, {0, s.hull.hullTop, s.ringZ}, {0, gunY, muzzleZ});
   return frame.parts;
 }
 

@@ -19,8 +19,8 @@ void AddTrackedHull(MeshBuilder& b, const TrackedHull& h, const Paint& paint) {
   const float deckLength = h.length - h.glacis - h.rearSlope;
   const float top = h.hullTop;
   const float w = h.width - (h.fenders ? 0.0f : h.trackWidth * 0.6f);
-  AddSlopedBlock(b, {0, (low + top) * 0.5f - 0.06f, 0}, {w, top - low + 0.12f, h.length}, w, deckLength,
-                 (h.rearSlope - h.glacis) * 0.5f, paint.hull);
+  AddSlopedBlock(b, {0, (low + top) * 0.5f - 0.06f, 0}, {w, top - low + 0.12f, h.length}, w - h.sideSlope * 2.0f,
+                 deckLength, (h.rearSlope - h.glacis) * 0.5f, paint.hull);
   if (h.fenders) {
     for (const float side : {-1.0f, 1.0f}) {
       b.AddBox({side * (h.width * 0.5f - h.trackWidth * 0.5f), low - 0.03f, 0}, {h.trackWidth + 0.02f, 0.04f, h.length},

@@ -25,6 +25,7 @@ struct TrackedHull {
   float rearSlope = 0.15f;
   bool skirts = false;     // side plates hiding the wheels
   bool fenders = true;
+  float sideSlope = 0;     // how far each side plate leans in by the deck
 };
 
 // Adds the hull (deck at h.hullTop) and its tracks to b, in the nation's

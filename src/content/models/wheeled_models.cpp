@@ -57,43 +57,63 @@ ModelParts BuildJeep(engine::GameObject& root, const Paint& paint) {
   return frame.parts;
 }
 
-// A half-track: wheels at the front, tracks at the back, an open
-// armoured body with the crew and a machine gun.
+// A half-track: steered wheels under the bonnet, a long track run under
+// the open armoured body behind, the crew and a machine gun. The body sits
+// on the tracks, so from any side the belt shows under it and the wheels
+// stand apart in front.
 ModelParts BuildHalfTrack(engine::GameObject& root, const Paint& paint, bool german) {
   const float w = 1.6f, l = 2.2f;
   MeshBuilder b;
-  const float trackW = 0.3f;
+  const float trackW = 0.32f, trackH = 0.48f;
+  const float trackX = w * 0.5f - trackW * 0.5f;
+  const float trackFront = 0.2f;
   for (const float side : {-1.0f, 1.0f}) {
-    AddTrackRun(b, side * (w * 0.5f - trackW * 0.5f - 0.05f), -l * 0.5f, 0.0f, 0.46f, trackW, german ? 5 : 4,
-                Shade(paint.hullDark, 0.9f));
+    AddTrackRun(b, side * trackX, -l * 0.5f, trackFront, trackH, trackW, german ? 5 : 4, Shade(paint.hullDark, 0.9f));
   }
-  AddAxles(b, w - 0.12f, {l * 0.5f - 0.34f}, 0.25f, 0.2f);
+  const float wheelZ = l * 0.5f - 0.3f, wheelR = 0.25f;
+  AddAxles(b, w - 0.1f, {wheelZ}, wheelR, 0.2f);
   const float top = 0.98f;
+  const float bodyBack = -l * 0.5f + 0.04f, bodyFront = 0.3f;
+  const float bodyZ = (bodyBack + bodyFront) * 0.5f, bodyLength = bodyFront - bodyBack;
+  // The belly between the tracks, down to the axles.
+  b.AddBox({0, 0.4f, bodyZ}, {w - trackW * 2.0f, 0.3f, bodyLength}, paint.hullDark);
   if (german) {
-    // The Hanomag's faceted hull: sloped sides narrowing to the top, a long
-    // pointed bonnet.
-    AddSlopedBlock(b, {0, 0.72f, -0.32f}, {w * 0.86f, 0.56f, 1.5f}, w * 0.96f, 1.5f, 0, paint.hull);
-    AddSlopedBlock(b, {0, 0.62f, 0.66f}, {w * 0.6f, 0.36f, 0.8f}, w * 0.5f, 0.6f, -0.1f, paint.hull);
-    b.AddBox({0, top - 0.01f, -0.32f}, {w * 0.74f, 0.03f, 1.28f}, colors::kBlack);
+    // The Hanomag's faceted body: the lower plates lean out, the upper lean
+    // in; a long bonnet narrowing to a point over the front wheels.
+    AddSlopedBlock(b, {0, 0.6f, bodyZ}, {w * 0.8f, 0.16f, bodyLength}, w * 0.94f, bodyLength, 0, paint.hull);
+    AddSlopedBlock(b, {0, 0.83f, bodyZ}, {w * 0.94f, 0.3f, bodyLength}, w * 0.8f, bodyLength - 0.06f, 0.03f,
+                   paint.hull);
+    AddSlopedBlock(b, {0, 0.64f, 0.72f}, {w * 0.62f, 0.4f, 0.86f}, w * 0.4f, 0.62f, -0.1f, paint.hull);
+    // The driver's plate between bonnet and body, and the open top.
+    AddSlopedBlock(b, {0, 0.92f, bodyFront - 0.06f}, {w * 0.8f, 0.14f, 0.14f}, w * 0.7f, 0.06f, -0.03f,
+                   paint.hullDark);
+    b.AddBox({0, top - 0.01f, bodyZ - 0.05f}, {w * 0.7f, 0.03f, bodyLength - 0.3f}, colors::kBlack);
   } else {
-    // The M3: upright sides, flat bonnet, the roller bumper in front.
-    b.AddBox({0, 0.72f, -0.32f}, {w * 0.9f, 0.55f, 1.5f}, paint.hull);
-    b.AddBox({0, 0.62f, 0.66f}, {w * 0.62f, 0.36f, 0.7f}, paint.hull);
-    b.AddCylinderBetween({-w * 0.35f, 0.34f, l * 0.5f - 0.02f}, {w * 0.35f, 0.34f, l * 0.5f - 0.02f}, 0.08f, 8,
+    // The M3: upright sides, the flat bonnet with its grille, the roller
+    // bumper in front.
+    b.AddBox({0, 0.75f, bodyZ}, {w * 0.9f, 0.5f, bodyLength}, paint.hull);
+    b.AddBox({0, 0.66f, 0.72f}, {w * 0.6f, 0.38f, 0.76f}, paint.hull);
+    b.AddBox({0, 0.66f, 1.1f}, {w * 0.56f, 0.32f, 0.03f}, paint.hullDark);
+    b.AddCylinderBetween({-w * 0.36f, 0.36f, l * 0.5f - 0.04f}, {w * 0.36f, 0.36f, l * 0.5f - 0.04f}, 0.09f, 8,
                          paint.hullDark);
-    b.AddBox({0, top - 0.01f, -0.32f}, {w * 0.78f, 0.03f, 1.3f}, colors::kBlack);
-    for (const float side : {-1.0f, 1.0f}) {
-      b.AddBox({side * (w * 0.5f - 0.12f), 0.48f, l * 0.5f - 0.34f}, {0.26f, 0.04f, 0.5f}, paint.hullDark);
-    }
+    // The armoured windscreen, raised.
+    b.AddBox({0, 1.1f, bodyFront + 0.02f}, {w * 0.86f, 0.24f, 0.04f}, paint.hullDark);
+    b.AddBox({0, top - 0.01f, bodyZ - 0.05f}, {w * 0.8f, 0.03f, bodyLength - 0.2f}, colors::kBlack);
+  }
+  // Mudguards over the front wheels.
+  for (const float side : {-1.0f, 1.0f}) {
+    const float x = side * (w * 0.5f - 0.15f);
+    AddSlopedBlock(b, {x, wheelR * 2.0f + 0.04f, wheelZ}, {0.26f, 0.06f, 0.62f}, 0.26f, 0.44f, -0.04f,
+                   paint.hullDark);
   }
   for (const float side : {-1.0f, 1.0f}) {
-    AddInsigniaSide(b, paint.nation, {side * (german ? w * 0.47f : w * 0.45f), 0.72f, -0.4f}, 0.34f, side);
+    AddInsigniaSide(b, paint.nation, {side * (german ? w * 0.455f : w * 0.45f), 0.76f, -0.35f}, 0.32f, side);
   }
-  AddInsigniaTop(b, paint.nation, {0, 0.81f, 0.7f}, 0.34f);
-  const glm::vec3 muzzle = AddPintleGun(b, {0, top + 0.3f, 0.36f}, 0.75f, german, paint);
+  AddInsigniaTop(b, paint.nation, {0, german ? 0.845f : 0.856f, 0.72f}, 0.3f);
+  const glm::vec3 muzzle = AddPintleGun(b, {0, top + 0.3f, 0.2f}, 0.75f, german, paint);
   VehicleFrame frame = MakeVehicleFrame(root, b.Build(german ? "Hanomag" : "HalfTrack"), w, l);
   AddHullFirePoint(frame, muzzle);
-  AddSeatedCrew(*frame.body, "Gunner", paint.nation, {0, 0.88f, 0.05f});
+  AddSeatedCrew(*frame.body, "Gunner", paint.nation, {0, 0.88f, -0.05f});
   AddSeatedCrew(*frame.body, "Rider1", paint.nation, {-0.35f, 0.88f, -0.45f});
   AddSeatedCrew(*frame.body, "Rider2", paint.nation, {0.35f, 0.88f, -0.75f});
   frame.parts.ragdoll = CrewRagdoll(paint.nation);
