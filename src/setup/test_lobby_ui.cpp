@@ -55,6 +55,10 @@ bool TestLobbyUI::ParseStageNumber(const std::string& text, int32_t& out) {
 }
 
 bool TestLobbyUI::ParseSalary(const std::string& text, int32_t& out) {
+  if (text.find_first_not_of(' ') == std::string::npos) {
+    out = DEFAULT_SALARY;
+    return true;
+  }
   int32_t value = 0;
   if (!ParseWhole(text, value) || value < 0) return false;
   out = value;
@@ -84,6 +88,9 @@ void TestLobbyUI::Start() {
   ShowCurrentPage();
   UpdateMoney(0);
   DebugRightString(setup::Tr("Type a stage number, then Load or Save"));
+  if (engine::GameObject* field = Part("UICanvas/TopCanvas/Salary")) {
+    if (auto* input = field->GetComponent<engine::InputField>()) input->SetText(std::to_string(DEFAULT_SALARY));
+  }
   RestoreDraft();
 }
 

@@ -12,7 +12,9 @@
 //
 // Save and load take the stage number as a whole number in 1..9999 and the
 // money cap as a whole number of 0 or more; anything else is refused with a
-// message and nothing is written or read. The play test hands the army to
+// message and nothing is written or read. The money cap field opens holding
+// DEFAULT_SALARY, and a cleared field stands for it too (its grey hint shows
+// that number), so an untouched field always saves. The play test hands the army to
 // the custom battle, where it stands as the opponent (the top half, as a
 // level shows it) and the designer places an army against it; the fields
 // and the army wait for the editor's return ("Back to editor" in the custom
@@ -74,8 +76,12 @@ class TestLobbyUI : public engine::ComponentOf<TestLobbyUI, SceneSingleton<TestL
   void Undo();
   void LoadHome();
 
+  // The money cap a new stage gets when the designer types none.
+  static constexpr int32_t DEFAULT_SALARY = 1000;
+
   // Parses a stage number (1..9999) or a money cap (0 or more): a whole
-  // decimal number, surrounding spaces allowed, nothing else.
+  // decimal number, surrounding spaces allowed, nothing else. A blank money
+  // cap is DEFAULT_SALARY.
   static bool ParseStageNumber(const std::string& text, int32_t& out);
   static bool ParseSalary(const std::string& text, int32_t& out);
 

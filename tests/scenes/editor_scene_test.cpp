@@ -344,6 +344,38 @@ TEST(EditorScene, ALevelOpenedAfterASaveReadsTheNewStage) {
   EXPECT_EQ(bytes.size(), 16u + 12u * 2u);
 }
 
+// The money cap field opens holding a number Save takes, and a cleared field
+// saves the number its grey hint shows, never a refusal.
+TEST(EditorScene, TheMoneyCapFieldOpensWithADefaultAndABlankMeansIt) {
+  EditorAssets assets;
+  Editor e(On(assets));
+  const std::string shown = std::to_string(TestLobbyUI::DEFAULT_SALARY);
+  EXPECT_EQ(e.h.Text("Canvas/UICanvas/TopCanvas/Salary/Text"), shown);
+  e.Choose(0);
+  e.TapField({0, 0, -10});
+  const struct {
+    int no;
+    const char* typed;  // nullptr: the field as it opened
+    int32_t saved;
+  } cases[] = {{11, nullptr, TestLobbyUI::DEFAULT_SALARY},
+               {12, "", TestLobbyUI::DEFAULT_SALARY},
+               {13, "   ", TestLobbyUI::DEFAULT_SALARY},
+               {14, "0", 0},
+               {15, " 250 ", 250}};
+  for (const auto& c : cases) {
+    e.SetField("Stage", std::to_string(c.no));
+    if (c.typed != nullptr) e.SetField("Salary", c.typed);
+    e.Press("Save");
+    EXPECT_NE(e.Message().find("Stage saved"), std::string::npos) << c.no << ": " << e.Message();
+    int32_t nation = -1;
+    int32_t salary = -1;
+    e.manager().LoadNationSalary(c.no, nation, salary);
+    EXPECT_EQ(salary, c.saved) << c.no;
+  }
+  e.SetField("Salary", "");
+  EXPECT_EQ(e.h.Text("Canvas/UICanvas/TopCanvas/Salary/Placeholder"), shown);
+}
+
 TEST(EditorScene, BadNumbersAreRefusedAndNothingIsWritten) {
   EditorAssets assets;
   Editor e(On(assets));
@@ -359,7 +391,7 @@ TEST(EditorScene, BadNumbersAreRefusedAndNothingIsWritten) {
     EXPECT_EQ(e.Message(), "Stage number must be a whole number from 1 to 9999") << no;
     e.TapField({0, 0, -10});  // Load cleared the army: place it again
   }
-  for (const char* salary : {"-1", "lots", ""}) {
+  for (const char* salary : {"-1", "lots", "2.5"}) {
     e.SetField("Stage", "5");
     e.SetField("Salary", salary);
     e.Press("Save");
