@@ -359,7 +359,8 @@ void InputField::SetText(std::string text) {
 }
 
 void InputField::Type(std::string_view utf8) {
-  std::string next = text_;
+  std::string next = selected_ ? std::string() : text_;
+  selected_ = false;
   size_t length = Utf8Length(next);
   for (size_t i = 0; i < utf8.size();) {
     const unsigned char c = static_cast<unsigned char>(utf8[i]);
@@ -392,15 +393,23 @@ void InputField::Type(std::string_view utf8) {
 
 void InputField::Backspace() {
   std::string next = text_;
+  if (selected_) {
+    next.clear();
+    selected_ = false;
+  }
   Utf8PopBack(next);
   SetText(std::move(next));
 }
 
 void InputField::OnPointerClick() { Engine::Current().presentation().ui().Select(this); }
 
-void InputField::OnSelect() { focused_ = true; }
+void InputField::OnSelect() {
+  focused_ = true;
+  selected_ = selectAllOnFocus && !text_.empty();
+}
 
 void InputField::OnDeselect() {
+  selected_ = false;
   if (!focused_) return;
   focused_ = false;
   onEndEdit.Invoke(text_);

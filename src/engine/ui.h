@@ -235,11 +235,14 @@ enum class InputContentType { Standard, IntegerNumber, DecimalNumber, Alphanumer
 // A one-line text entry: a click focuses it, typed text is appended (filtered
 // by contentType and limited to characterLimit code points when that is > 0),
 // Backspace removes the last code point, Return or a click elsewhere ends the
-// edit (onEndEdit).
+// edit (onEndEdit). With selectAllOnFocus the text held when the field is
+// focused counts as selected, as a desktop field selects it: the first typed
+// text replaces it and a Backspace clears it.
 class InputField : public ComponentOf<InputField, Selectable> {
  public:
   InputContentType contentType = InputContentType::Standard;
   int characterLimit = 0;
+  bool selectAllOnFocus = false;
   PartRef textComponent{"Text"};
   PartRef placeholder{"Placeholder"};
   Event<const std::string&> onValueChanged;
@@ -268,6 +271,7 @@ class InputField : public ComponentOf<InputField, Selectable> {
   void Refresh();
   std::string text_;
   bool focused_ = false;
+  bool selected_ = false;
 };
 
 // Opens a popup from a template as a child of the main canvas of the

@@ -254,6 +254,40 @@ TEST_F(UiTest, InputFieldTakesTypedTextWhenFocused) {
   EXPECT_EQ(field->text(), "한국");
 }
 
+// A field that selects all on focus: what it held is replaced by the first
+// typing or cleared by a Backspace, once per focus; a plain field appends.
+TEST_F(UiTest, InputFieldSelectingAllOnFocusReplacesWhatItHeld) {
+  GameObject* go = Widget("Field", nullptr, {0.5f, 0.5f}, {200, 40});
+  go->AddComponent<Image>();
+  InputField* field = go->AddComponent<InputField>();
+  field->contentType = InputContentType::IntegerNumber;
+  engine->Frame(1.0 / 30);
+  const struct {
+    bool selectAll;
+    bool backspaceFirst;
+    const char* typed;
+    const char* after;
+  } cases[] = {{false, false, "5", "10005"}, {true, false, "5", "5"}, {true, true, "", ""}, {true, true, "7", "7"},
+               {false, true, "", "100"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.after);
+    field->selectAllOnFocus = c.selectAll;
+    field->SetText("1000");
+    Tap({800, 600});
+    ASSERT_TRUE(field->isFocused());
+    if (c.backspaceFirst) field->Backspace();
+    field->Type(c.typed);
+    field->Type("");  // the selection went with the first change: later typing appends
+    EXPECT_EQ(field->text(), c.after);
+    if (*c.after != 0) {
+      field->Type("1");
+      EXPECT_EQ(field->text(), std::string(c.after) + "1");
+    }
+    Tap({10, 10});
+    EXPECT_FALSE(field->isFocused());
+  }
+}
+
 TEST_F(UiTest, PopupOpensBehindADarkenedBackgroundAfterItsDelay) {
   GameObject* t = Templates::Create("Prefabs/WinPopup");
   t->AddComponent<RectTransform>()->Place({0.5f, 0.5f}, {300, 200});

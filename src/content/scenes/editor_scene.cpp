@@ -132,7 +132,9 @@ void BuildTop(GameObject& canvas, TestLobbyUI& ui) {
   dropdown->itemHeight = 44;
   MakeText(box->gameObject(), "Label", setup::Tr("USA"), kCenter, {128, 48}, {0, 0}, 26)->color = kFieldText;
   dropdown->onValueChanged.AddListener(&ui, [&ui](int index) { ui.Dropdown_IndexChanged(index); });
-  MakeField(*top, "Salary", "Money cap", std::to_string(TestLobbyUI::DEFAULT_SALARY), 280, 140);
+  // It opens holding a number: typing into it replaces that number.
+  MakeField(*top, "Salary", "Money cap", std::to_string(TestLobbyUI::DEFAULT_SALARY), 280, 140)->selectAllOnFocus =
+      true;
 
   GameObject* buttons = MakeRect(*top, "Buttons", kTopLeft, {640, 84}, {430, 0});
   const struct {
