@@ -119,6 +119,29 @@ float Distance(const engine::Color& a, const engine::Color& b) {
   return std::fabs(a.r - b.r) + std::fabs(a.g - b.g) + std::fabs(a.b - b.b);
 }
 
+// Low's ground: the same land and field with under half the triangles, its
+// field flat at the simulation's height and coloured as the fine one is at
+// the points both share.
+TEST(Theatre, TheCoarseGroundCoversTheSameLandWithFewerTriangles) {
+  for (const content::Theatre& t : Theatres()) {
+    const auto fine = content::BuildGroundMesh(t);
+    const auto coarse = content::BuildGroundMesh(t, true);
+    EXPECT_LT(coarse->triangleCount() * 2, fine->triangleCount()) << t.name;
+    EXPECT_EQ(coarse->bounds().min, fine->bounds().min) << t.name;
+    EXPECT_EQ(coarse->bounds().max, fine->bounds().max) << t.name;
+    int onField = 0;
+    for (size_t i = 0; i < coarse->positions.size(); ++i) {
+      const glm::vec3& p = coarse->positions[i];
+      // (The land's coarse grid runs on beneath the field, sunk out of sight.)
+      if (std::fabs(p.x) > 37.0f || std::fabs(p.z) > 51.0f || p.y < -0.5f) continue;
+      ++onField;
+      ASSERT_FLOAT_EQ(p.y, 0.0f) << t.name << " at " << p.x << ", " << p.z;
+      ASSERT_LT(Distance(coarse->colors[i], content::GroundColor(t, p.x, p.z)), 1e-4f) << t.name;
+    }
+    EXPECT_GT(onField, 70 * 100) << t.name;
+  }
+}
+
 TEST(Theatre, TheFieldsEdgeBlendsIntoTheLandAndTheatresLookApart) {
   for (const content::Theatre& t : Theatres()) {
     // Across the field's edge the colour changes no faster than the

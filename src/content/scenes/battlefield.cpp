@@ -6,6 +6,7 @@
 #include <random>
 #include <set>
 
+#include "content/game_settings.h"
 #include "engine/camera.h"
 #include "engine/game_object.h"
 #include "engine/log.h"
@@ -344,7 +345,7 @@ void AddFieldDetail(MeshBuilder& b, const Theatre& t) {
 
 }  // namespace
 
-std::shared_ptr<const engine::Mesh> BuildGroundMesh(const Theatre& t) {
+std::shared_ptr<const engine::Mesh> BuildGroundMesh(const Theatre& t, bool coarse) {
   engine::Mesh grid;
   // The land to the horizon, coarse, sunk under the detailed ground near
   // the field so the two never fight over depth.
@@ -355,10 +356,10 @@ std::shared_ptr<const engine::Mesh> BuildGroundMesh(const Theatre& t) {
   });
   // The field and its surroundings at half-unit detail, flat: the
   // simulation's ground is a plane at height 0.
-  AddGrid(grid, t, -kInnerX, -kInnerZ, kInnerX, kInnerZ, 0.5f, [](float, float) { return 0.0f; });
+  AddGrid(grid, t, -kInnerX, -kInnerZ, kInnerX, kInnerZ, coarse ? 1.0f : 0.5f, [](float, float) { return 0.0f; });
   MeshBuilder b;
   b.Append(grid);
-  AddFieldDetail(b, t);
+  if (!coarse) AddFieldDetail(b, t);
   return b.Build("Battlefield");
 }
 
@@ -686,8 +687,10 @@ engine::GameObject* BuildBattlefield(const Theatre& t, bool battle, bool groundP
   auto* renderer = ground->AddComponent<engine::MeshRenderer>();
   // Built once per theatre and run: the set-up scenes come back often.
   static std::map<std::string, std::shared_ptr<const engine::Mesh>> grounds, sceneries;
-  auto& groundMesh = grounds[t.name];
-  if (!groundMesh) groundMesh = BuildGroundMesh(t);
+  const auto& quality = GameSettings::host().currentQuality;
+  const bool coarse = quality && quality() == "low";
+  auto& groundMesh = grounds[coarse ? t.name + "/coarse" : t.name];
+  if (!groundMesh) groundMesh = BuildGroundMesh(t, coarse);
   auto& sceneryMesh = sceneries[t.name];
   if (!sceneryMesh) sceneryMesh = BuildSceneryMesh(t);
   renderer->mesh = groundMesh;

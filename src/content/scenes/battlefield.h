@@ -59,7 +59,10 @@ const Theatre* FindTheatre(const std::string& name);
 // vertices take (exposed so that the blend at the field's edge is testable).
 engine::Color GroundColor(const Theatre& theatre, float x, float z);
 
-std::shared_ptr<const engine::Mesh> BuildGroundMesh(const Theatre& theatre);
+// coarse: the low preset's ground, the field's colours at one-unit detail
+// instead of half-unit (a quarter of the triangles) and no grass blades,
+// which a picture of half the window's size does not show anyway.
+std::shared_ptr<const engine::Mesh> BuildGroundMesh(const Theatre& theatre, bool coarse = false);
 std::shared_ptr<const engine::Mesh> BuildSceneryMesh(const Theatre& theatre);
 
 // The set-up scenes' battlefield: the current level's theatre, on the
