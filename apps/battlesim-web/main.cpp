@@ -15,6 +15,7 @@
 #include "content/game_settings.h"
 #include "engine/application.h"
 #include "engine/camera.h"
+#include "engine/clipboard.h"
 #include "engine/engine.h"
 #include "engine/game_object.h"
 #include "engine/input.h"
@@ -27,6 +28,7 @@
 #include "platform/gl/gl_render_backend.h"
 #include "platform/gl/gl_renderer.h"
 #include "platform/web/web_audio_output.h"
+#include "platform/web/web_clipboard.h"
 #include "platform/web/web_clock.h"
 #include "platform/web/web_storage.h"
 #include "platform/web/web_window.h"
@@ -58,6 +60,7 @@ struct Game {
   std::unique_ptr<platform::GlRenderBackend> backend;
   platform::WebAudioOutput audio;
   platform::WebClock clock;
+  platform::WebClipboard clipboard;
   std::unique_ptr<engine::Engine> engine;
   std::unique_ptr<app::BattleSession> battle;
   double last = 0;
@@ -289,6 +292,7 @@ int main(int argc, char** argv) {
   config.settingsPath = settings.empty() ? platform::kSettingsFile : settings;
   game->engine = std::make_unique<engine::Engine>(config);
   game->engine->SetPlatform({game->window.get(), game->backend.get(), &game->audio, &game->clock});
+  engine::Clipboard::SetBackend(&game->clipboard);
   char* language = bs_browser_language();
   engine::Application::SetSystemLanguage(engine::Application::LanguageFromLocale(language));
   std::free(language);

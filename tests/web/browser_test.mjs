@@ -302,6 +302,55 @@ try {
     await page.close();
   });
 
+  // The page's clipboard (navigator.clipboard, recorded here in place of
+  // the browser's): Copy challenge in the lobby writes the army's code
+  // there, and a challenge the player pastes over the page is what Enter
+  // challenge in the custom battle reads.
+  await check('challenges go through the page clipboard', async () => {
+    const recordWrites = () => {
+      window.bsCopied = [];
+      Object.defineProperty(navigator, 'clipboard', {
+        configurable: true,
+        value: {writeText: text => { window.bsCopied.push(text); return Promise.resolve(); }},
+      });
+    };
+    const code = 'BS1-AQAaAk4jUgJg41ICc6NSAoZjUgK-o1IC0WNSAuQjUgL241ICmSO2AqvjtgI7ZBoDCaQaCCJkfgkipH4Mc6VGDIZlRgyZJUYMq-VGDL6l' +
+                 'RgzRZUYkVGZyJPCmciaihtYKoohmRHnpki7LKr5zuGVE';
+    for (const scene of ['Lobby', 'Custom']) {
+      const {page, log} = await open('?scene=' + scene, recordWrites);
+      await log.waitFor(new RegExp(`^battlesim: scene ${scene}$`), 60, `the ${scene} scene`);
+      const widget = async p => {
+        const json = await page.evaluate(p => Module.ccall('bs_widget', 'string', ['string'], [p]), p);
+        return json ? JSON.parse(json) : null;
+      };
+      const click = async (at, what) => {
+        assert(at, `${what} is not shown`);
+        await page.mouse.click(at[0], at[1]);
+        await new Promise(r => setTimeout(r, 400));
+      };
+      if (scene === 'Lobby') {
+        await click((await widget('Canvas/BottomLeft/Bg/Unit0/Button'))?.center, 'the first card');
+        const point = JSON.parse(await page.evaluate(() => Module.ccall('bs_world_point', 'string',
+                                                                       ['number', 'number', 'number'], [0, 0, -10])));
+        await click(point.at, 'the ground');
+        await click((await widget('Canvas/CopyChallenge'))?.center, 'Copy challenge');
+        const copied = await page.evaluate(() => window.bsCopied);
+        assert(copied.length === 1 && /^battlesim challenge, level \d+: BS1-[A-Za-z0-9_-]+$/.test(copied[0]),
+               `the page clipboard got ${JSON.stringify(copied)}`);
+      } else {
+        await page.evaluate(text => {
+          const data = new DataTransfer();
+          data.setData('text/plain', text);
+          document.dispatchEvent(new ClipboardEvent('paste', {clipboardData: data}));
+        }, 'battlesim challenge, level 5: ' + code);
+        await click((await widget('Canvas/Challenge/EnterChallenge'))?.center, 'Enter challenge');
+        const said = (await widget('Canvas/PopupMessage/Text'))?.text;
+        assert(said === 'Challenge entered: 26 units', `Enter challenge said "${said}"`);
+      }
+      await page.close();
+    }
+  });
+
   await check('a stored gem balance survives a reload', async () => {
     const {page, log} = await open();
     const [, before] = await log.waitFor(/^battlesim: gems (\d+)$/, 60, 'the gem balance');
