@@ -473,6 +473,25 @@ TEST_F(UnitModelsTest, WheeledKindsStandOnTheirOwnRunningGear) {
   }
 }
 
+// From the battle camera the vehicles are drawn with their parts thinned on
+// a grid; a tank's gun is what tells one from another there, so the
+// thinned turret still reaches out to the muzzle.
+TEST_F(UnitModelsTest, GunsStillShowOnTheFarMeshes) {
+  for (const UID uid : AllKinds()) {
+    if (FamilyOf(uid) != Family::Turret || uid == UID::U_Calliope) continue;
+    SCOPED_TRACE(game::ToString(uid));
+    GameObject* root = Template(game::ToString(uid));
+    const content::ModelParts parts = content::BuildUnitModel(*root, uid);
+    const auto* renderer = parts.turret->GetComponent<engine::MeshRenderer>();
+    ASSERT_NE(renderer, nullptr);
+    const float muzzle = parts.firePoint->transform().localPosition().z;
+    const std::shared_ptr<engine::Mesh> far = engine::SimplifyByClustering(*renderer->mesh, content::kPartFarCell);
+    float reach = -1e9f;
+    for (const glm::vec3& p : far->positions) reach = std::max(reach, p.z);
+    EXPECT_GT(reach, muzzle * 0.85f);
+  }
+}
+
 TEST(KindWidth, MatchesTheShippedBalanceTable) {
   std::ifstream in(std::string(BS_ASSET_DIR) + "/Data/balance.bytes", std::ios::binary);
   ASSERT_TRUE(in.good());

@@ -47,7 +47,6 @@ namespace {
 // beyond this distance (all of the field from the battle camera; zoomed in,
 // the full meshes), its vertices clustered on this grid.
 constexpr float kPartFarDistance = 35.0f;
-constexpr float kPartFarCell = 0.12f;
 
 ModelParts WithPartLod(engine::GameObject& root, ModelParts parts) {
   auto* lod = root.AddComponent<engine::LodGroup>();

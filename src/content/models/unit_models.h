@@ -39,6 +39,10 @@ struct ModelParts {
   std::string ragdoll;                           // ragdoll thrown out on destruction, or empty
 };
 
+// Vehicles and guns are drawn far away with each part's mesh thinned on a
+// grid of this cell (metres).
+inline constexpr float kPartFarCell = 0.12f;
+
 // Builds the model of a unit kind (1 to 43) under root. Figures carry an
 // animator with the states "guard_run", "combat_idle", "combat_shoot",
 // "combat_throw", "death1", "death2" and "death3".

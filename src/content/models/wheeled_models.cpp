@@ -167,8 +167,11 @@ ModelParts BuildArmouredCar(engine::GameObject& root, UID uid, const Paint& pain
       t.AddCylinderBetween({side * 0.19f, 0.41f, -0.34f}, {side * 0.19f, 0.41f, 0.34f}, 0.01f, 4, wire);
       t.AddCylinderBetween({side * 0.38f, 0.3f, -0.34f}, {side * 0.38f, 0.3f, 0.34f}, 0.012f, 4, wire);
     }
-    muzzle = {0.05f, 0.2f, 0.85f};
-    AddBarrel(t, {0.05f, 0.2f, 0.2f}, muzzle, 0.025f, gun);
+    // The 20 mm gun on the turret's centre line: a barrel this thin off it
+    // falls inside one cell of the far mesh's grid and is lost from the
+    // battle camera.
+    muzzle = {0, 0.2f, 0.85f};
+    AddBarrel(t, {0, 0.2f, 0.2f}, muzzle, 0.03f, gun);
   } else {
     w = 1.5f;
     l = 2.1f;
