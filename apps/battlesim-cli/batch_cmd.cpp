@@ -22,6 +22,9 @@ constexpr const char* USAGE = "usage: battlesim-cli batch FILE|- [--threads N] [
 
 struct BatchLine {
   int lineNo = 0;
+  // The line's "id" as JSON, echoed in its result so that results of several shards
+  // can be told apart and put back in order.
+  std::string id;
   BattleJob job;
   std::string error;
   BattleOutcome outcome;
@@ -82,7 +85,7 @@ int32_t NumberMember(const JsonValue& v, const std::string& key, int64_t low, in
 }
 
 // One input line as a job; an InputError names what is wrong with it.
-BattleJob ParseLine(const Context& ctx, const std::string& text) {
+BattleJob ParseLine(const Context& ctx, const std::string& text, std::string& id) {
   JsonValue v;
   std::string error;
   // Two inline armies at the unit limit and the other keys need about
@@ -136,7 +139,10 @@ BattleJob ParseLine(const Context& ctx, const std::string& text) {
     } else if (key == "max_frames") {
       job.maxFrames = NumberMember(value, key, 1, 2147483647);
     } else if (key == "id") {
-      // Echoed by the caller's own bookkeeping only; accepted and ignored.
+      // A string or a number is echoed in the result line; other values
+      // are accepted and ignored, as they always were.
+      if (value.kind == JsonValue::Kind::String) id = JsonQuoted(value.text);
+      if (value.kind == JsonValue::Kind::Number && value.exact) id = std::to_string(value.number);
     } else {
       throw InputError("unknown key " + Quoted(key) +
                        " (expected army or down; level, stage, up_army or up; mode; max_frames)");
@@ -208,7 +214,7 @@ int BatchCommand(const Context& ctx, const std::vector<std::string>& args) {
     BatchLine b;
     b.lineNo = lineNo;
     try {
-      b.job = ParseLine(ctx, line);
+      b.job = ParseLine(ctx, line, b.id);
     } catch (const InputError& e) {
       if (++badLines > ProblemList::MAX_PROBLEMS) continue;
       b.error = e.what();
@@ -222,7 +228,8 @@ int BatchCommand(const Context& ctx, const std::vector<std::string>& args) {
 
   int status = 0;
   for (const BatchLine& b : lines) {
-    const std::string head = "{\"line\": " + std::to_string(b.lineNo) + ", ";
+    std::string head = "{\"line\": " + std::to_string(b.lineNo) + ", ";
+    if (!b.id.empty()) head += "\"id\": " + b.id + ", ";
     if (!b.error.empty()) {
       std::printf("%s\"error\": %s}\n", head.c_str(), JsonQuoted(b.error).c_str());
       std::fprintf(stderr, "battlesim-cli: %s\n", AtLine(name, b.lineNo, b.error).c_str());

@@ -12,7 +12,8 @@ constexpr int MAX_DEPTH = 16;
 
 class Parser {
  public:
-  Parser(const std::string& text, size_t maxValues) : _s(text), _left(maxValues) {}
+  Parser(const std::string& text, size_t maxValues, bool fractions)
+      : _s(text), _left(maxValues), _fractions(fractions) {}
 
   bool tooMany() const { return _tooMany; }
 
@@ -93,7 +94,9 @@ class Parser {
       ++_pos;
     }
     if (_pos < _s.size() && (_s[_pos] == '.' || _s[_pos] == 'e' || _s[_pos] == 'E')) {
-      return Fail("only whole numbers are accepted");
+      if (!_fractions) return Fail("only whole numbers are accepted");
+      if (!Fraction()) return Fail("not a number");
+      v.exact = false;
     }
     v.text = _s.substr(start, _pos - start);
     if (!v.exact) {
@@ -102,6 +105,26 @@ class Parser {
       v.number = n == limit ? std::numeric_limits<int64_t>::min() : -static_cast<int64_t>(n);
     } else {
       v.number = static_cast<int64_t>(n);
+    }
+    return true;
+  }
+
+  // The rest of a number after its whole part: ".digits", then an optional
+  // exponent "e", a sign and digits.
+  bool Fraction() {
+    auto digits = [this] {
+      const size_t from = _pos;
+      while (_pos < _s.size() && _s[_pos] >= '0' && _s[_pos] <= '9') ++_pos;
+      return _pos > from;
+    };
+    if (_s[_pos] == '.') {
+      ++_pos;
+      if (!digits()) return false;
+    }
+    if (_pos < _s.size() && (_s[_pos] == 'e' || _s[_pos] == 'E')) {
+      ++_pos;
+      if (_pos < _s.size() && (_s[_pos] == '+' || _s[_pos] == '-')) ++_pos;
+      if (!digits()) return false;
     }
     return true;
   }
@@ -223,6 +246,7 @@ class Parser {
   const std::string& _s;
   size_t _pos = 0;
   size_t _left;  // values that may still be read
+  bool _fractions;
   bool _tooMany = false;
   std::string _error;
 };
@@ -236,9 +260,10 @@ const JsonValue* JsonValue::Find(const std::string& key) const {
   return nullptr;
 }
 
-bool ParseJson(const std::string& text, JsonValue& value, std::string& error, size_t maxValues, bool* tooMany) {
+bool ParseJson(const std::string& text, JsonValue& value, std::string& error, size_t maxValues, bool* tooMany,
+               bool fractions) {
   value = JsonValue{};
-  Parser parser(text, maxValues);
+  Parser parser(text, maxValues, fractions);
   const bool ok = parser.Whole(value, error);
   if (!ok) value = JsonValue{};
   if (tooMany != nullptr) *tooMany = parser.tooMany();

@@ -49,10 +49,12 @@ struct JsonMember {
 // message naming the column (1-based) otherwise. A text of more than
 // maxValues values (every number, string, array and object counts) is
 // refused at the first one too many, with tooMany set, so that a line of
-// millions of values costs no memory before it is refused.
+// millions of values costs no memory before it is refused. Numbers are
+// whole unless fractions is set; a number with a fraction or an exponent
+// then reads with exact false and its literal in text.
 inline constexpr size_t MAX_JSON_VALUES = 65536;
 bool ParseJson(const std::string& text, JsonValue& value, std::string& error, size_t maxValues = MAX_JSON_VALUES,
-               bool* tooMany = nullptr);
+               bool* tooMany = nullptr, bool fractions = false);
 
 // Whether v is a whole number in [low, high]; otherwise false with a
 // message naming the field and the column: "column 9: level

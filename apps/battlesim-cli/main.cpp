@@ -53,7 +53,7 @@ constexpr CommandHelp kCommands[] = {
      false},
     {"matrix",
      "  matrix [--cost C] [--threads T] [--max-frames N] [--seed S]\n"
-     "         [--kinds K1,K2,...] [--out PREFIX]\n"
+     "         [--kinds K1,K2,...] [--out PREFIX] [--emit-jobs FILE|- | --merge SHARD...]\n"
      "                                      every deployable kind against every other,\n"
      "                                      C money each (default 1200), in three\n"
      "                                      formations on both sides and both ways\n"
@@ -63,7 +63,12 @@ constexpr CommandHelp kCommands[] = {
      "                                      (default prefix: matrix); --kinds limits\n"
      "                                      the table to the kinds named; --seed S\n"
      "                                      (not 0) moves each battle's upper army\n"
-     "                                      sideways by up to two cells, another sample\n",
+     "                                      sideways by up to two cells, another sample;\n"
+     "                                      --emit-jobs writes the battles as JSON lines\n"
+     "                                      for batch instead of running them, --merge\n"
+     "                                      builds the table from batch outputs of those\n"
+     "                                      jobs (any shards, any order; each must hold\n"
+     "                                      the same table's and options' jobs, once)\n",
      false},
     {"tune",
      "  tune [--money M1,M2,...] [--kinds K1,K2,...] [--threads T] [--seed S]\n"

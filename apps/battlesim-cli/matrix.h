@@ -3,9 +3,11 @@
 // against every other, each side buying as many of its kind as the money
 // allows, in three formations, each pair fought both ways round.
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
+#include "battle_run.h"
 #include "game/enums.h"
 
 namespace cli {
@@ -40,9 +42,31 @@ std::vector<game::UID> ParseKindList(const std::string& option, const std::strin
 int UnitsFor(int64_t money, int64_t price);
 // The number of battles MatrixRates fights.
 size_t MatrixBattles(const MatrixSpec& spec);
+// Battle i of the matrix, 0 <= i < MatrixBattles(spec): kind a as DOWN
+// against kind b as UP in formation f, i = (a * k + b) * MATRIX_FORMATIONS + f.
+BattleJob MatrixJob(const MatrixSpec& spec, size_t i);
+// DOWN's score of one battle: 1 a win, 0 a loss, one half a draw or a battle
+// stopped at the frame limit.
+double MatrixScore(bool finished, game::SIDE winSide);
+// The rates from the score of every battle, in battle order.
+std::vector<double> MatrixRatesFromScores(const MatrixSpec& spec, const std::vector<double>& score);
 // The row kind's win rate against the column kind, row-major k x k: wins
 // count 1, draws and unfinished battles one half.
 std::vector<double> MatrixRates(const MatrixSpec& spec);
+// A balance table's bytes as 16 hex digits, carried in every job line so
+// that results measured on another table are told apart.
+std::string TableHash(std::span<const uint8_t> tableBytes);
+// The matrix's battles as JSON lines for batch, in battle order, each with
+// an "id" of "matrix:TABLE:JOBS:I/N": the table's hash, a hash of the whole
+// job list, the battle's index and the number of battles.
+std::string MatrixJobLines(const MatrixSpec& spec, const std::string& tableHash);
+// The score of every battle from batch's result lines in the files shards
+// (in any order, split in any way). A file that cannot be read, a line cut
+// short, a battle found twice or in none of the files, a result of another
+// table or job list: every such problem is printed, one line each naming
+// the file and line, and the whole is an InputError.
+std::vector<double> MergeMatrixShards(const MatrixSpec& spec, const std::string& tableHash,
+                                      const std::vector<std::string>& shards);
 // Each kind's mean of its row.
 std::vector<double> RowMeans(const std::vector<double>& rates, size_t k);
 

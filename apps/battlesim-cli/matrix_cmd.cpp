@@ -22,7 +22,7 @@ namespace {
 
 constexpr const char* USAGE =
     "usage: battlesim-cli matrix [--cost C] [--threads T] [--max-frames N] [--seed S] [--kinds K1,K2,...] "
-    "[--out PREFIX]";
+    "[--out PREFIX] [--emit-jobs FILE|- | --merge SHARD...]";
 constexpr int CELL = 14;  // heat-map pixels per cell
 
 const game::Props& PropsOf(game::UID uid) { return *game::Stat::Get(uid); }
@@ -168,26 +168,28 @@ int UnitsFor(int64_t money, int64_t price) {
 
 size_t MatrixBattles(const MatrixSpec& spec) { return spec.kinds.size() * spec.kinds.size() * MATRIX_FORMATIONS; }
 
-std::vector<double> MatrixRates(const MatrixSpec& spec) {
+BattleJob MatrixJob(const MatrixSpec& spec, size_t i) {
   const size_t k = spec.kinds.size();
-  // Battle (a, b, f): a as DOWN against b as UP in formation f.
-  const size_t total = MatrixBattles(spec);
-  std::vector<double> score(total);  // DOWN's result: 1 win, 0.5 draw or unfinished, 0 loss
-  ParallelFor(total, spec.threads, [&](size_t i) {
-    const size_t a = i / (k * MATRIX_FORMATIONS);
-    const size_t b = (i / MATRIX_FORMATIONS) % k;
-    const int f = static_cast<int>(i % MATRIX_FORMATIONS);
-    const int64_t shift = spec.seed == 0 ? 0 : (static_cast<int64_t>(Mix(spec.seed * 1000003u + i) % 5) - 2) * 100;
-    BattleJob job;
-    job.down = Formation(spec.kinds[a], UnitsFor(spec.money, spec.prices[a]), f, 0);
-    job.up = Formation(spec.kinds[b], UnitsFor(spec.money, spec.prices[b]), f, shift);
-    job.upNation = game::NationOf(spec.kinds[b]);
-    job.mode = GAME_MODE::CUSTOM;
-    job.level = 0;
-    job.maxFrames = spec.maxFrames;
-    const BattleOutcome o = RunJob(job);
-    score[i] = !o.finished || o.winSide == game::SIDE::NONE ? 0.5 : o.winSide == game::SIDE::DOWN ? 1.0 : 0.0;
-  });
+  const size_t a = i / (k * MATRIX_FORMATIONS);
+  const size_t b = (i / MATRIX_FORMATIONS) % k;
+  const int f = static_cast<int>(i % MATRIX_FORMATIONS);
+  const int64_t shift = spec.seed == 0 ? 0 : (static_cast<int64_t>(Mix(spec.seed * 1000003u + i) % 5) - 2) * 100;
+  BattleJob job;
+  job.down = Formation(spec.kinds[a], UnitsFor(spec.money, spec.prices[a]), f, 0);
+  job.up = Formation(spec.kinds[b], UnitsFor(spec.money, spec.prices[b]), f, shift);
+  job.upNation = game::NationOf(spec.kinds[b]);
+  job.mode = GAME_MODE::CUSTOM;
+  job.level = 0;
+  job.maxFrames = spec.maxFrames;
+  return job;
+}
+
+double MatrixScore(bool finished, game::SIDE winSide) {
+  return !finished || winSide == game::SIDE::NONE ? 0.5 : winSide == game::SIDE::DOWN ? 1.0 : 0.0;
+}
+
+std::vector<double> MatrixRatesFromScores(const MatrixSpec& spec, const std::vector<double>& score) {
+  const size_t k = spec.kinds.size();
   // a's rate against b: its battles as DOWN against b and as UP against b
   // as DOWN, so that the side and the creation order even out.
   std::vector<double> rate(k * k);
@@ -202,6 +204,16 @@ std::vector<double> MatrixRates(const MatrixSpec& spec) {
     }
   }
   return rate;
+}
+
+std::vector<double> MatrixRates(const MatrixSpec& spec) {
+  // Battle (a, b, f): a as DOWN against b as UP in formation f.
+  std::vector<double> score(MatrixBattles(spec));  // DOWN's result: 1 win, 0.5 draw or unfinished, 0 loss
+  ParallelFor(score.size(), spec.threads, [&](size_t i) {
+    const BattleOutcome o = RunJob(MatrixJob(spec, i));
+    score[i] = MatrixScore(o.finished, o.winSide);
+  });
+  return MatrixRatesFromScores(spec, score);
 }
 
 std::vector<double> RowMeans(const std::vector<double>& rates, size_t k) {
@@ -220,8 +232,18 @@ int MatrixCommand(const Context& ctx, const std::vector<std::string>& args) {
   std::string prefix = "matrix";
   std::string only;
   uint64_t seed = 0;
+  std::string emit;
+  std::vector<std::string> shards;
+  bool merge = false;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
+    if (a == "--merge") {
+      // Every argument up to the next option is a shard output.
+      merge = true;
+      while (i + 1 < args.size() && args[i + 1].rfind("--", 0) != 0) shards.push_back(args[++i]);
+      if (shards.empty()) throw InputError("--merge needs one or more batch outputs; " + std::string(USAGE));
+      continue;
+    }
     if (i + 1 >= args.size()) throw InputError(a + " needs a value; " + USAGE);
     const std::string& v = args[++i];
     int32_t n = 0;
@@ -239,6 +261,9 @@ int MatrixCommand(const Context& ctx, const std::vector<std::string>& args) {
       }
     } else if (a == "--kinds") {
       only = v;
+    } else if (a == "--emit-jobs") {
+      if (v.empty()) throw InputError("--emit-jobs needs a value; " + std::string(USAGE));
+      emit = v;
     } else if (a == "--out") {
       if (v.empty()) throw InputError("--out needs a value; " + std::string(USAGE));
       prefix = v;
@@ -246,10 +271,17 @@ int MatrixCommand(const Context& ctx, const std::vector<std::string>& args) {
       throw InputError("matrix: unknown argument " + Quoted(a) + "; " + USAGE);
     }
   }
-  CheckPrefix(prefix);
-  RefuseOutputClash({{"--assets", BalancePath(ctx)}}, {{"--out PREFIX.csv", prefix + ".csv"},
-                                                     {"--out PREFIX.png", prefix + ".png"},
-                                                     {"--out PREFIX.svg", prefix + ".svg"}});
+  if (merge && !emit.empty()) throw InputError("--emit-jobs and --merge: give one of them");
+  std::vector<fileio::NamedPath> inputs = {{"--assets", BalancePath(ctx)}};
+  for (const std::string& s : shards) inputs.push_back({"--merge", s});
+  if (!emit.empty()) {
+    if (emit != "-") RefuseOutputClash(inputs, {{"--emit-jobs", emit}});
+  } else {
+    CheckPrefix(prefix);
+    RefuseOutputClash(inputs, {{"--out PREFIX.csv", prefix + ".csv"},
+                               {"--out PREFIX.png", prefix + ".png"},
+                               {"--out PREFIX.svg", prefix + ".svg"}});
+  }
   LoadBalanceTable(ctx);
   std::vector<game::UID> kinds = PricedKinds();
   if (!only.empty()) kinds = ParseKindList("--kinds", only, kinds);
@@ -283,7 +315,14 @@ int MatrixCommand(const Context& ctx, const std::vector<std::string>& args) {
   spec.maxFrames = maxFrames;
   spec.seed = seed;
   const size_t total = MatrixBattles(spec);
-  const std::vector<double> rate = MatrixRates(spec);
+  const std::string tableHash = TableHash(ReadBytes(BalancePath(ctx)));
+  if (!emit.empty()) {
+    WriteText(emit, MatrixJobLines(spec, tableHash));
+    if (emit != "-") std::printf("written: %s (%zu jobs for batch)\n", emit.c_str(), total);
+    return 0;
+  }
+  const std::vector<double> rate =
+      merge ? MatrixRatesFromScores(spec, MergeMatrixShards(spec, tableHash, shards)) : MatrixRates(spec);
 
   std::string csv = "kind";
   for (game::UID b : kinds) {
