@@ -117,8 +117,8 @@ void GameUI::HideMessage() {
 void GameUI::End(const std::string& text) {
   engine::Debug::Log(">>>>> end: " + text);
   std::string key = text;
-  if (text == "左边胜利" || text == "DOWN WIN") key = sides::WinsKey(game::SIDE::DOWN, false);
-  if (text == "右边胜利" || text == "UP WIN") key = sides::WinsKey(game::SIDE::UP, false);
+  if (text == "左边胜利" || text == "DOWN WIN") key = sides::WinsKey(game::SIDE::DOWN);
+  if (text == "右边胜利" || text == "UP WIN") key = sides::WinsKey(game::SIDE::UP);
   _endKey = key;
   SetText(_endMessage, Lang::Text(key));
 }

@@ -14,11 +14,12 @@ inline const char* Name(GAME_MODE mode, game::SIDE side) {
   return side == game::SIDE::DOWN ? "Lower army" : "Upper army";
 }
 
-// The result line of a match that is not a level, with or without its time.
-inline const char* WinsKey(game::SIDE winner, bool timed) {
-  if (winner == game::SIDE::DOWN) return timed ? "The lower army wins after {0} s" : "The lower army wins";
-  if (winner == game::SIDE::UP) return timed ? "The upper army wins after {0} s" : "The upper army wins";
-  return timed ? "Draw after {0} s" : "Draw";
+// The result line of a match that is not a level. The result popup puts it
+// in its title and tells only the battle's length beneath it.
+inline const char* WinsKey(game::SIDE winner) {
+  if (winner == game::SIDE::DOWN) return "The lower army wins";
+  if (winner == game::SIDE::UP) return "The upper army wins";
+  return "Draw";
 }
 
 }  // namespace sides

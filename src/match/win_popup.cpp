@@ -145,8 +145,8 @@ std::string WinPopup::ResultLine() {
       else key = timed ? "Level {0}: draw after {1} s" : "Level {0}: draw";
       return Lang::Format(key, {std::to_string(GameData::GetCurrentLevel()), seconds});
     default:
-      key = sides::WinsKey(winner, timed);
-      return Lang::Format(key, {seconds});
+      // The title above already names the winner (sides::WinsKey).
+      return timed ? Lang::Format("After {0} s", {seconds}) : std::string();
   }
 }
 

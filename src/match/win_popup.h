@@ -37,7 +37,8 @@ class WinPopup : public engine::ComponentOf<WinPopup>, public IResultView {
   // the table and the chart) again in the language chosen since it opened.
   void Relocalize();
   // The result in words under the title, whose text is the rules' own
-  // ("胜利", "DOWN WIN"): "Level 5: victory after 62 s".
+  // ("胜利", "DOWN WIN"): "Level 5: victory after 62 s"; under a custom
+  // battle's title, which names the winner, only "After 62 s".
   static std::string ResultLine();
   // The names of the buttons shown after a match of this mode, in order;
   // Next only after a won level (a lost one has no next level to go to, and

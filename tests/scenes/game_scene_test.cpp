@@ -749,6 +749,19 @@ TEST(GameScene, ACustomBattleCanBeFoughtAgainOrItsArmiesEdited) {
   const uint64_t hash = manager->outcome()->hash;
   const int32_t frame = manager->outcome()->frame;
   b.OpenPopup();
+  // The title names the winner; the line under it adds only the length.
+  const SIDE winner = manager->outcome()->winSide;
+  EXPECT_EQ(b.h.Text(std::string(kPopup) + "/Title"),
+            winner == SIDE::DOWN ? "The lower army wins" : winner == SIDE::UP ? "The upper army wins" : "Draw");
+  const std::string seconds = std::to_string((frame + 12) / 25);
+  EXPECT_EQ(b.h.Text(std::string(kPopup) + "/Subtitle"), "After " + seconds + " s");
+  {
+    const auto table = engine::Resources::LoadText("Data/lang");
+    ASSERT_TRUE(table);
+    ASSERT_TRUE(Lang::Init("Korean", table->text()));
+    EXPECT_EQ(WinPopup::ResultLine(), seconds + "초 만에");
+    ASSERT_TRUE(Lang::Init("English", table->text()));
+  }
   EXPECT_EQ(b.h.Text(std::string(kPopup) + "/Buttons/Again"), "Again");
   EXPECT_EQ(b.h.Text(std::string(kPopup) + "/Buttons/Edit"), "Edit armies");
   b.h.TapWidget(std::string(kPopup) + "/Buttons/Again");
