@@ -202,6 +202,9 @@ std::shared_ptr<const engine::Mesh> TurretMesh(const TankDesign& s, const Paint&
   const float w = s.turretWidth, l = s.turretLength, h = s.turretHeight;
   gunY = h * 0.48f;
   const float front = l * 0.5f;
+  // How wide the roof is against the ring: the side plates' lean, and so
+  // where the marks on them sit.
+  float roof = 1.0f;
   switch (s.shape) {
     case TurretShape::Cast: {
       b.SetTransform({0, h * 0.45f, 0}, glm::quat(1, 0, 0, 0), {w, h * 0.9f, l});
@@ -212,21 +215,25 @@ std::shared_ptr<const engine::Mesh> TurretMesh(const TankDesign& s, const Paint&
       break;
     }
     case TurretShape::Box:
-      AddSlopedBlock(b, {0, h * 0.5f, 0}, {w, h, l}, w * 0.9f, l * 0.9f, -0.02f, paint.hull);
+      roof = 0.9f;
+      AddSlopedBlock(b, {0, h * 0.5f, 0}, {w, h, l}, w * roof, l * 0.9f, -0.02f, paint.hull);
       b.AddBox({0, h + 0.01f, -l * 0.1f}, {w * 0.8f, 0.02f, l * 0.7f}, paint.hullLight);
       break;
     case TurretShape::Sloped:
-      AddSlopedBlock(b, {0, h * 0.5f, 0}, {w, h, l}, w * 0.72f, l * 0.78f, -l * 0.08f, paint.hull);
+      roof = 0.72f;
+      AddSlopedBlock(b, {0, h * 0.5f, 0}, {w, h, l}, w * roof, l * 0.78f, -l * 0.08f, paint.hull);
       b.AddBox({0, h + 0.01f, -l * 0.12f}, {w * 0.6f, 0.02f, l * 0.6f}, paint.hullLight);
       break;
     case TurretShape::Slab:
       // Near-upright sides and a flat roof: the big box of the Tiger.
-      AddSlopedBlock(b, {0, h * 0.5f, 0}, {w, h, l}, w * 0.96f, l * 0.94f, -0.02f, paint.hull);
+      roof = 0.96f;
+      AddSlopedBlock(b, {0, h * 0.5f, 0}, {w, h, l}, w * roof, l * 0.94f, -0.02f, paint.hull);
       b.AddBox({0, h + 0.01f, -l * 0.05f}, {w * 0.86f, 0.02f, l * 0.8f}, paint.hullLight);
       break;
     case TurretShape::Open:
       // An open-topped, five-sided turret: walls with a dark inside.
-      AddSlopedBlock(b, {0, h * 0.5f, 0}, {w, h, l}, w * 0.85f, l * 0.8f, 0.04f, paint.hull);
+      roof = 0.85f;
+      AddSlopedBlock(b, {0, h * 0.5f, 0}, {w, h, l}, w * roof, l * 0.8f, 0.04f, paint.hull);
       b.AddBox({0, h + 0.005f, 0.02f}, {w * 0.7f, 0.012f, l * 0.62f}, colors::kBlack);
       break;
   }
@@ -254,15 +261,18 @@ std::shared_ptr<const engine::Mesh> TurretMesh(const TankDesign& s, const Paint&
     }
     b.AddBox({0, h * 0.5f, -l * 0.5f - 0.1f}, {w + 0.2f, h * 0.8f, 0.03f}, Shade(paint.hull, 0.92f));
   }
+  // A mark is drawn upright; on a leaning plate it stands out by the lean
+  // over its lower half, so that none of it sinks into the armour.
+  const auto markX = [&](float size) { return w * (1.0f + roof) * 0.25f + (1.0f - roof) * w * 0.25f * size / h; };
   if (paint.nation == NATION::USA) {
     for (const float side : {-1.0f, 1.0f}) {
-      AddInsigniaSide(b, paint.nation, {side * w * (s.shape == TurretShape::Cast ? 0.5f : 0.47f), h * 0.45f, 0},
-                      0.26f, side);
+      AddInsigniaSide(b, paint.nation, {side * markX(0.26f), h * 0.5f, 0}, 0.26f, side);
     }
   } else {
-    const float x = s.turretSkirts ? w * 0.5f + 0.115f : w * 0.47f;
+    const float size = std::min(0.34f, h * 0.8f);
+    const float x = s.turretSkirts ? w * 0.5f + 0.115f : markX(size);
     for (const float side : {-1.0f, 1.0f}) {
-      AddInsigniaSide(b, paint.nation, {side * x, h * 0.5f, -0.1f}, std::min(0.34f, h * 0.8f), side);
+      AddInsigniaSide(b, paint.nation, {side * x, h * 0.5f, -0.1f}, size, side);
     }
   }
   if (s.rack) {
