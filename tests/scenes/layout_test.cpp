@@ -173,6 +173,38 @@ TEST_P(Layout, EveryOtherSceneAndItsPanels) {
   Report(check);
 }
 
+// The home screen's boxes keep a few pixels apart: the gem box, the title
+// band, the menu and every button around them.
+TEST_P(Layout, HomeBoxesKeepApart) {
+  SceneHarness h(Options());
+  h.platform().renderer().SetTextMetrics(&Fonts());
+  h.Load("Home");
+  h.Frames(3);
+  std::vector<std::string> boxes = {"Canvas/Gem", "Canvas/TitleBand", "Canvas/MenuPanel", "Canvas/Editor",
+                                    "Canvas/Replays"};
+  engine::GameObject* service = h.Find("Canvas/Service");
+  ASSERT_NE(service, nullptr);
+  for (engine::Transform* button : service->transform().children()) boxes.push_back(PathOf(button->gameObject()));
+  std::vector<engine::Rect> rects;
+  for (const std::string& box : boxes) {
+    engine::GameObject* object = h.Find(box);
+    ASSERT_NE(object, nullptr) << box;
+    rects.push_back(object->GetComponent<engine::RectTransform>()->GetScreenRect());
+  }
+  constexpr float kGap = 6;  // pixels
+  for (size_t a = 0; a < rects.size(); ++a) {
+    for (size_t b = a + 1; b < rects.size(); ++b) {
+      const engine::Rect& p = rects[a];
+      const engine::Rect& q = rects[b];
+      const bool apart = p.x + p.width + kGap <= q.x || q.x + q.width + kGap <= p.x || p.y + p.height + kGap <= q.y ||
+                         q.y + q.height + kGap <= p.y;
+      EXPECT_TRUE(apart) << Name(GetParam()) << ": " << boxes[a] << " (" << p.x << "," << p.y << " " << p.width << "x"
+                         << p.height << ") and " << boxes[b] << " (" << q.x << "," << q.y << " " << q.width << "x"
+                         << q.height << ") are less than " << kGap << " px apart";
+    }
+  }
+}
+
 TEST_P(Layout, Settings) {
   SceneHarness h(Options());
   h.platform().renderer().SetTextMetrics(&Fonts());

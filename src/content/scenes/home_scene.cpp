@@ -63,8 +63,8 @@ class HomeLayout : public engine::ComponentOf<HomeLayout> {
  private:
   void Place() {
     const bool upright = engine::Screen::width() < engine::Screen::height();
-    const glm::vec2 offset = upright ? glm::vec2(0, -30) : glm::vec2(-360, -46);
-    PlaceWidget(gameObject(), "MenuPanel", kCenter, {460, 380}, offset);
+    const glm::vec2 offset = upright ? glm::vec2(0, -30) : glm::vec2(-360, -42);
+    PlaceWidget(gameObject(), "MenuPanel", kCenter, {460, 372}, offset);
     PlaceWidget(gameObject(), "Menu", kCenter, {420, 340}, offset);
   }
 };
@@ -113,32 +113,34 @@ void BuildHomeScene(engine::Scene&) {
   ADStart* service = scripts->AddComponent<ADStart>();
 
   // The title on a band that keeps it legible over any sky.
-  MakePanel(*canvas, "TitleBand", kTop, {760, 132}, {0, -86});
-  engine::Text* title = MakeText(*canvas, "Title", "Battle Simulator", kTop, {720, 80}, {0, -96}, style::kTitle);
+  // Below the row of the gem box and the top buttons (20..70) and above the
+  // menu (from 216 on a wide window), with room to spare either side.
+  MakePanel(*canvas, "TitleBand", kTop, {760, 112}, {0, -90});
+  engine::Text* title = MakeText(*canvas, "Title", "Battle Simulator", kTop, {720, 76}, {0, -90}, style::kTitle);
   title->bold = true;
   title->color = style::kAccent;
   Localize(title->gameObject(), "Battle Simulator");
-  Localize(MakeText(*canvas, "Subtitle", "Second World War", kTop, {720, 36}, {0, -172}, style::kHeading)->gameObject(),
+  Localize(MakeText(*canvas, "Subtitle", "Second World War", kTop, {720, 34}, {0, -164}, style::kHeading)->gameObject(),
            "Second World War");
 
   engine::GameObject& gem =
-      MakePanel(*canvas, "Gem", kTopRight, {300, 60}, {-20, -20})->gameObject();
-  Localize(MakeText(gem, "Caption", "Gems", {0, 0.5f}, {90, 50}, {10, 0}, style::kBody, engine::TextAnchor::MiddleLeft)
+      MakePanel(*canvas, "Gem", kTopRight, {300, 50}, {-20, -20})->gameObject();
+  Localize(MakeText(gem, "Caption", "Gems", {0, 0.5f}, {90, 44}, {10, 0}, style::kBody, engine::TextAnchor::MiddleLeft)
                ->gameObject(),
            "Gems");
-  engine::Text* amount = MakeText(gem, "Text", "0", {0.5f, 0.5f}, {130, 50}, {10, 0}, style::kHeading);
+  engine::Text* amount = MakeText(gem, "Text", "0", {0.5f, 0.5f}, {130, 44}, {10, 0}, style::kHeading);
   amount->color = engine::Color(0.55f, 0.85f, 1.0f, 1);
   scripts->AddComponent<Init>()->AmountGem = amount;
   ShopPopupOpener* shop = gem.AddComponent<ShopPopupOpener>();
   shop->AmountGem = amount;
   // The gem video, offered only where the host can play one.
-  MakeButton(gem, "Add", "+", {1.0f, 0.5f}, {56, 56}, {-30, 0}, shop, [shop] { shop->OpenPopup(); })
+  MakeButton(gem, "Add", "+", {1.0f, 0.5f}, {44, 44}, {-27, 0}, shop, [shop] { shop->OpenPopup(); })
       ->gameObject()
       .SetActive(NativePlayer::HasAdProvider());
 
   // The menu stands to the left; the diorama fills the rest of the picture.
-  MakePanel(*canvas, "MenuPanel", kCenter, {460, 380}, {-360, -46});
-  engine::GameObject* menu = MakeRect(*canvas, "Menu", kCenter, {420, 340}, {-360, -46});
+  MakePanel(*canvas, "MenuPanel", kCenter, {460, 372}, {-360, -42});
+  engine::GameObject* menu = MakeRect(*canvas, "Menu", kCenter, {420, 340}, {-360, -42});
   Localize(MakeIconButton(*menu, "Level", "Campaign", Icon::Campaign, kTop, {400, 70}, {0, 0}, loader,
                           [loader] { loader->AsyncLoadLevel(); })->gameObject(),
            "Campaign");
