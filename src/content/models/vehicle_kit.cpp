@@ -28,9 +28,17 @@ void AddTrackedHull(MeshBuilder& b, const TrackedHull& h, const Paint& paint) {
     }
   }
   if (h.skirts) {
+    // Hung plates in a row with thin gaps between them, on a rail.
+    constexpr int kPlates = 5;
+    const float run = h.length * 0.9f, plate = run / kPlates;
     for (const float side : {-1.0f, 1.0f}) {
-      b.AddBox({side * (h.width * 0.5f + 0.02f), h.trackHeight * 0.62f + 0.05f, 0},
-               {0.03f, h.trackHeight * 0.72f, h.length * 0.9f}, Shade(paint.hull, 0.92f));
+      const float x = side * (h.width * 0.5f + 0.02f);
+      for (int i = 0; i < kPlates; ++i) {
+        const float z = -run * 0.5f + plate * (static_cast<float>(i) + 0.5f);
+        b.AddBox({x, h.trackHeight * 0.62f + 0.05f, z}, {0.03f, h.trackHeight * 0.72f, plate - 0.03f},
+                 Shade(paint.hull, i % 2 == 0 ? 0.92f : 0.86f));
+      }
+      b.AddBox({x - side * 0.02f, h.trackHeight + 0.02f, 0}, {0.03f, 0.03f, run}, paint.hullDark);
     }
   }
 }
