@@ -345,6 +345,32 @@ TEST(JsonNumbers, AreReadWithoutWrapping) {
   EXPECT_FALSE(tooMany);
 }
 
+// Numbers with a fraction or an exponent (batch's "seconds") read only when
+// asked for, as inexact numbers keeping their literal; a number cut after
+// its point or its exponent is not JSON either way.
+TEST(JsonNumbers, FractionsReadOnlyWhenAskedAndWhole) {
+  struct Row {
+    const char* text;
+    bool ok;
+  };
+  const Row rows[] = {{"29.56", true}, {"-0.5", true}, {"1e3", true}, {"2.5E-2", true}, {"7e+1", true},
+                      {"1.", false},   {"1.e5", false}, {"1e", false}, {"1e+", false},    {"-.5", false}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.text);
+    cli::JsonValue v;
+    std::string error;
+    EXPECT_FALSE(cli::ParseJson(row.text, v, error));
+    EXPECT_EQ(cli::ParseJson(std::string("[") + row.text + "]", v, error, cli::MAX_JSON_VALUES, nullptr, true), row.ok)
+        << error;
+    if (row.ok) {
+      ASSERT_EQ(v.items.size(), 1u);
+      EXPECT_FALSE(v.items[0].exact);
+      EXPECT_EQ(v.items[0].text, row.text);
+      EXPECT_FALSE(cli::NumberInRange(v.items[0], "n", INT64_MIN, INT64_MAX, error));
+    }
+  }
+}
+
 TEST_F(LimitsTest, MatrixRefusesACostBelowEveryPriceAndAFolderOrDevicePrefix) {
   fs::create_directories(dir / "folder");
   struct Case {
