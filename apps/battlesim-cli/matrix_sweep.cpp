@@ -103,7 +103,7 @@ std::vector<double> MergeMatrixShards(const MatrixSpec& spec, const std::string&
     try {
       text = ReadText(shard);
     } catch (const InputError& e) {
-      problems.Add(std::string(e.what()) + " (a shard output is missing)");
+      problems.Add(e.what());
       continue;
     }
     // One line a file: its first problem and how many lines more have one,
