@@ -79,7 +79,7 @@ GlRenderer::~GlRenderer() {
   glDeleteVertexArrays(4, vaos);
   for (const MeshProgram& mp : s.meshVariants) glDeleteProgram(mp.program.id);
   if (s.sceneTexture) glDeleteTextures(1, &s.sceneTexture);
-  for (const Program* p : {&s.shadow, &s.sprite, &s.particle, &s.basic, &s.sky, &s.depth, &s.post}) {
+  for (const Program* p : {&s.shadow, &s.sprite, &s.particle, &s.basic, &s.sky, &s.depth, &s.post, &s.stretch}) {
     glDeleteProgram(p->id);
   }
   if (s.shadowFbo) glDeleteFramebuffers(1, &s.shadowFbo);
@@ -135,7 +135,8 @@ bool GlRenderer::Init(std::string& error) {
       !MakeProgram(s, s.basic, "basic", kBasicVs, kTexturedFs, error) ||
       !MakeProgram(s, s.sky, "sky", kSkyVs, kSkyFs, error) ||
       !MakeProgram(s, s.depth, "depth", kDepthVs, kDepthFs, error) ||
-      !MakeProgram(s, s.post, "post", kPostVs, kPostFs, error)) {
+      !MakeProgram(s, s.post, "post", kPostVs, kPostFs, error) ||
+      !MakeProgram(s, s.stretch, "stretch", kPostVs, kStretchFs, error)) {
     return false;
   }
   s.postTexel = glGetUniformLocation(s.post.id, "uTexel");

@@ -42,6 +42,7 @@ extern const char* const kDepthVs;
 extern const char* const kDepthFs;
 extern const char* const kPostVs;
 extern const char* const kPostFs;
+extern const char* const kStretchFs;
 
 // Instances larger than this (the ground, the field's border) receive the
 // sun's shadow but are left out when its map is fitted around the casters.
@@ -232,6 +233,7 @@ struct GlRenderer::State {
   bool sceneScaled = false;
   int frameWidth = 0, frameHeight = 0;
   Program post;
+  Program stretch;  // low's smaller scene into the window
   GLint postTexel = -1;
   GLint maxSamples = 0;
   // The sun's shadow map (high): wanted for this pass (a window pass at

@@ -53,6 +53,16 @@ void main() {
 }
 )";
 
+// Low's scene, stretched over the window with the texture's linear filter.
+// A draw rather than a blit: WebGL 2 refuses a blit into a multisampled
+// window, which an antialiased canvas is.
+const char* const kStretchFs = R"(
+uniform sampler2D uTexture;
+in vec2 vUv;
+layout(location = 0) out vec4 oColor;
+void main() { oColor = vec4(texture(uTexture, vUv).rgb, 1.0); }
+)";
+
 }  // namespace glr
 
 Quality GlRenderer::SetQuality(Quality wanted, std::string& note) {
@@ -135,11 +145,20 @@ void GlRenderer::ResolveScene() {
   s.sceneBound = false;
   glDisable(GL_SCISSOR_TEST);
   if (s.sceneScaled) {
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, s.sceneFbo);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glBlitFramebuffer(0, 0, s.sceneWidth, s.sceneHeight, 0, 0, s.frameWidth, s.frameHeight, GL_COLOR_BUFFER_BIT,
-                      GL_LINEAR);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, s.frameWidth, s.frameHeight);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+    glDepthMask(GL_FALSE);
+    glUseProgram(s.stretch.id);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, s.sceneTexture);
+    glBindVertexArray(s.skyVao);
+    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    ++stats_.drawCalls;
+    stats_.triangles += 2;
+    glDepthMask(GL_TRUE);
+    glEnable(GL_DEPTH_TEST);
     // What follows (the UI, a screenshot) is of the window's size.
     s.width = s.frameWidth;
     s.height = s.frameHeight;
