@@ -4,7 +4,12 @@
 #include <cmath>
 #include <cstddef>
 #include <cstring>
+#include <cstdlib>
 #include <unordered_map>
+
+#ifdef __EMSCRIPTEN__
+#include <emscripten/emscripten.h>
+#endif
 
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
@@ -14,6 +19,22 @@
 
 namespace platform {
 namespace {
+
+#ifdef __EMSCRIPTEN__
+// WebGL's GL_RENDERER reads "WebKit WebGL" whatever draws; the GPU's (or
+// SwiftShader's) own name is behind WEBGL_debug_renderer_info, where the
+// browser offers it. Null without it.
+EM_JS(char*, bs_unmasked_gl_renderer, (), {
+  var gl = GL.currentContext && GL.currentContext.GLctx;
+  var info = gl && gl.getExtension('WEBGL_debug_renderer_info');
+  var name = info && gl.getParameter(info.UNMASKED_RENDERER_WEBGL);
+  if (!name) return 0;
+  var size = lengthBytesUTF8(name) + 1;
+  var text = _malloc(size);
+  stringToUTF8(name, text, size);
+  return text;
+});
+#endif
 
 // The mesh builders emit three vertices per triangle. Vertices equal in
 // every byte (a quad's shared corners, a flat face's fan) are stored once,
@@ -90,6 +111,7 @@ GlRenderer::~GlRenderer() {
     glDeleteRenderbuffers(1, &s.sceneColor);
     glDeleteRenderbuffers(1, &s.sceneDepth);
   }
+  if (s.resolveFbo) glDeleteFramebuffers(1, &s.resolveFbo);
 }
 
 std::unique_ptr<GlRenderer> GlRenderer::Create(std::string& error) {
@@ -140,6 +162,7 @@ bool GlRenderer::Init(std::string& error) {
     return false;
   }
   s.postTexel = glGetUniformLocation(s.post.id, "uTexel");
+  s.resolveViaTexture = !GlIsDesktop();
   InitSunShadows();
   s.skyInvViewProj = glGetUniformLocation(s.sky.id, "uInvViewProj");
   s.skyEye = glGetUniformLocation(s.sky.id, "uEye");
@@ -148,6 +171,12 @@ bool GlRenderer::Init(std::string& error) {
   glGetIntegerv(GL_MAX_SAMPLES, &s.maxSamples);
   const GLubyte* contextName = glGetString(GL_RENDERER);
   contextRenderer_ = contextName ? reinterpret_cast<const char*>(contextName) : "";
+#ifdef __EMSCRIPTEN__
+  if (char* unmasked = bs_unmasked_gl_renderer()) {
+    contextRenderer_ = unmasked;
+    std::free(unmasked);
+  }
+#endif
   s.camRight = glGetUniformLocation(s.particle.id, "uCamRight");
   s.camUp = glGetUniformLocation(s.particle.id, "uCamUp");
   s.particleEye = glGetUniformLocation(s.particle.id, "uEye");
@@ -336,10 +365,17 @@ MeshId GlRenderer::CreateMesh(std::span<const MeshVertex> vertices, std::span<co
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
   glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size_bytes()), indices.data(),
                GL_STATIC_DRAW);
+  // The instance attributes read the instance buffer; each pass points them
+  // at its run. They are pointed there from the start, since WebGL refuses a
+  // draw while an enabled attribute has no buffer, even one the program
+  // does not read (the shadow pass's depth program reads no tint).
   glBindBuffer(GL_ARRAY_BUFFER, s.instanceVbo);
   for (GLuint i = 3; i <= 7; ++i) {
     glEnableVertexAttribArray(i);
     glVertexAttribDivisor(i, 1);
+    glVertexAttribPointer(i, 4, GL_FLOAT, GL_FALSE, sizeof(MeshInstance),
+                          reinterpret_cast<const void*>(i < 7 ? offsetof(MeshInstance, model) + (i - 3) * sizeof(glm::vec4)
+                                                              : offsetof(MeshInstance, tint)));
   }
   glBindVertexArray(0);
   return id;

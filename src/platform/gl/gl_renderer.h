@@ -182,7 +182,8 @@ class GlRenderer {
   // shows its clear colour and no haze.
   void SetSky(const glm::vec3& zenith, const glm::vec3& horizon, float hazeStart, float hazeEnd);
 
-  // The context's GL_RENDERER text (what DefaultQuality reads).
+  // The context's GL_RENDERER text (what DefaultQuality reads); in the
+  // browser the unmasked renderer's name where it is offered.
   const std::string& ContextRenderer() const { return contextRenderer_; }
   // Applies a preset, falling back a step at a time while the context lacks
   // what it needs; returns the preset in force, with a one-line note when it

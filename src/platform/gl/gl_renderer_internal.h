@@ -232,8 +232,12 @@ struct GlRenderer::State {
   // and stretched into it by ResolveScene.
   bool sceneScaled = false;
   int frameWidth = 0, frameHeight = 0;
+  // OpenGL ES and WebGL 2: the multisampled scene resolves into sceneTexture
+  // through resolveFbo, and the post pass copies it into the window.
+  bool resolveViaTexture = false;
+  GLuint resolveFbo = 0;
   Program post;
-  Program stretch;  // low's smaller scene into the window
+  Program stretch;  // low's smaller scene into the window; the resolved scene on ES
   GLint postTexel = -1;
   GLint maxSamples = 0;
   // The sun's shadow map (high): wanted for this pass (a window pass at

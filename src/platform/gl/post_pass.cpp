@@ -2,7 +2,12 @@
 // passes draw into a buffer of their own, which is then put into the window
 // before the UI, in one of two ways:
 //   - multisampled (4 samples a pixel) and resolved by a blit, where the
-//     context offers it and draws on a GPU;
+//     context offers it and draws on a GPU. On OpenGL ES and WebGL 2 a
+//     resolve must land in a buffer of exactly the same format and size that
+//     is not multisampled itself, which the window's own framebuffer need
+//     not be (WebGL's has no alpha, and is multisampled when the page asks
+//     for antialiasing): there the blit resolves into a texture of ours,
+//     which is then copied into the window by the stretch program;
 //   - single-sampled into a texture and copied through an edge-smoothing
 //     pass (luminance edges found from the four neighbours and blended along
 //     the edge), where it does not, and on software rasterisers, which shade
@@ -102,8 +107,8 @@ void GlRenderer::BeginFrame(int width, int height) {
       glGenRenderbuffers(1, &s.sceneDepth);
       glGenTextures(1, &s.sceneTexture);
     }
-    glBindFramebuffer(GL_FRAMEBUFFER, s.sceneFbo);
-    if (samples == 1) {
+    GLenum resolveStatus = GL_FRAMEBUFFER_COMPLETE;
+    if (samples == 1 || s.resolveViaTexture) {
       glBindTexture(GL_TEXTURE_2D, s.sceneTexture);
       glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
       glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
@@ -111,6 +116,15 @@ void GlRenderer::BeginFrame(int width, int height) {
       glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
       glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
       glBindTexture(GL_TEXTURE_2D, 0);
+    }
+    if (samples > 1 && s.resolveViaTexture) {
+      if (s.resolveFbo == 0) glGenFramebuffers(1, &s.resolveFbo);
+      glBindFramebuffer(GL_FRAMEBUFFER, s.resolveFbo);
+      glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, s.sceneTexture, 0);
+      resolveStatus = glCheckFramebufferStatus(GL_FRAMEBUFFER);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, s.sceneFbo);
+    if (samples == 1) {
       glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, s.sceneTexture, 0);
       glBindRenderbuffer(GL_RENDERBUFFER, s.sceneDepth);
       glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
@@ -127,7 +141,7 @@ void GlRenderer::BeginFrame(int width, int height) {
     s.sceneWidth = width;
     s.sceneHeight = height;
     s.sceneSamples = samples;
-    if (status != GL_FRAMEBUFFER_COMPLETE) {
+    if (status != GL_FRAMEBUFFER_COMPLETE || resolveStatus != GL_FRAMEBUFFER_COMPLETE) {
       // Drawn straight into the window instead: the edges stay hard, the
       // picture is there.
       s.sceneSamples = -1;
@@ -167,19 +181,21 @@ void GlRenderer::ResolveScene() {
   }
   if (s.sceneSamples > 1) {
     glBindFramebuffer(GL_READ_FRAMEBUFFER, s.sceneFbo);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, s.resolveViaTexture ? s.resolveFbo : 0);
     glBlitFramebuffer(0, 0, s.sceneWidth, s.sceneHeight, 0, 0, s.sceneWidth, s.sceneHeight, GL_COLOR_BUFFER_BIT,
                       GL_NEAREST);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    return;
+    if (!s.resolveViaTexture) return;
   }
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   glViewport(0, 0, s.sceneWidth, s.sceneHeight);
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_BLEND);
   glDepthMask(GL_FALSE);
-  glUseProgram(s.post.id);
-  glUniform2f(s.postTexel, 1.0f / static_cast<float>(s.sceneWidth), 1.0f / static_cast<float>(s.sceneHeight));
+  // A resolved multisampled scene is copied as it is; a single-sampled one
+  // goes through the edge pass.
+  glUseProgram(s.sceneSamples > 1 ? s.stretch.id : s.post.id);
+  if (s.sceneSamples == 1) glUniform2f(s.postTexel, 1.0f / static_cast<float>(s.sceneWidth), 1.0f / static_cast<float>(s.sceneHeight));
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, s.sceneTexture);
   glBindVertexArray(s.skyVao);

@@ -121,6 +121,8 @@ void GlRenderer::RenderSunShadows() {
                             reinterpret_cast<const void*>(run.offset + offsetof(MeshInstance, model) +
                                                           i * sizeof(glm::vec4)));
     }
+    glVertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, sizeof(MeshInstance),
+                          reinterpret_cast<const void*>(run.offset + offsetof(MeshInstance, tint)));
     glDrawElementsInstanced(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_INT, nullptr, run.count);
     ++stats_.drawCalls;
     stats_.triangles += static_cast<std::int64_t>(m.indexCount / 3) * run.count;

@@ -164,7 +164,11 @@ std::unique_ptr<WebWindow> WebWindow::Open(const char* canvas, std::string& erro
   attributes.alpha = EM_FALSE;
   attributes.depth = EM_TRUE;
   attributes.stencil = EM_FALSE;
-  attributes.antialias = EM_TRUE;
+  // The window is single-sampled: the graphics presets smooth edges
+  // themselves (a multisampled scene buffer or the edge pass), a resolve blit
+  // cannot land in a multisampled framebuffer, and at low every sample would
+  // be shaded for nothing (on SwiftShader, by the CPU).
+  attributes.antialias = EM_FALSE;
   attributes.premultipliedAlpha = EM_FALSE;
   const EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context = emscripten_webgl_create_context(canvas, &attributes);
   if (context <= 0) {
