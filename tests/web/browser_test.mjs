@@ -166,6 +166,15 @@ const viewport = {width: 1280, height: 720, deviceScaleFactor: 1};
 // what the pixels cost from what the battle costs.
 const measureSize = (process.env.BS_WEB_MEASURE_SIZE || '1280x720').split('x').map(Number);
 
+// A mouse click on the home screen's campaign button, where the page says
+// it is.
+async function clickCampaign(page) {
+  const json = await page.evaluate(() => Module.ccall('bs_widget', 'string', ['string'], ['Canvas/Menu/Level']));
+  assert(json, 'the home screen shows no campaign button (Canvas/Menu/Level)');
+  const {center} = JSON.parse(json);
+  await page.mouse.click(center[0], center[1]);
+}
+
 async function open(query = '', setup = null) {
   const page = await browser.newPage();
   await page.setViewport(viewport);
@@ -197,7 +206,7 @@ try {
     const {page, log} = await open();
     await log.waitFor(/^battlesim: scene Home$/, 60, 'the home screen');
     await new Promise(r => setTimeout(r, 500));
-    await page.mouse.click(640, 260);
+    await clickCampaign(page);
     await log.waitFor(/^battlesim: scene Lobby$/, 30, 'the lobby after the click');
     await page.close();
   });
@@ -394,7 +403,7 @@ try {
                                {timeout: 10000});
     // The game runs on, with the balance it had plus the reward.
     await log.waitFor(new RegExp(`^battlesim: gems ${Number(before) + 50}$`), 10, 'the balance in memory');
-    await page.mouse.click(640, 260);
+    await clickCampaign(page);
     await log.waitFor(/^battlesim: scene Lobby$/, 30, 'the lobby after the refusal');
     await page.close();
   });
