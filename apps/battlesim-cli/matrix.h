@@ -12,7 +12,9 @@
 
 namespace cli {
 
-struct MatrixSpec {
+// What one matrix fights: the kinds, their prices and the money each side
+// spends, and how the battles run.
+struct MatrixPlan {
   std::vector<game::UID> kinds;
   // The price each kind is bought at, in kinds order; tune tries prices
   // other than the table's without changing the table.
@@ -41,31 +43,31 @@ std::vector<game::UID> ParseKindList(const std::string& option, const std::strin
 // How many units of a kind at price the money buys (1 to MATRIX_MAX_UNITS).
 int UnitsFor(int64_t money, int64_t price);
 // The number of battles MatrixRates fights.
-size_t MatrixBattles(const MatrixSpec& spec);
-// Battle i of the matrix, 0 <= i < MatrixBattles(spec): kind a as DOWN
+size_t MatrixBattles(const MatrixPlan& plan);
+// Battle i of the matrix, 0 <= i < MatrixBattles(plan): kind a as DOWN
 // against kind b as UP in formation f, i = (a * k + b) * MATRIX_FORMATIONS + f.
-BattleJob MatrixJob(const MatrixSpec& spec, size_t i);
+BattleJob MatrixJob(const MatrixPlan& plan, size_t i);
 // DOWN's score of one battle: 1 a win, 0 a loss, one half a draw or a battle
 // stopped at the frame limit.
 double MatrixScore(bool finished, game::SIDE winSide);
 // The rates from the score of every battle, in battle order.
-std::vector<double> MatrixRatesFromScores(const MatrixSpec& spec, const std::vector<double>& score);
+std::vector<double> MatrixRatesFromScores(const MatrixPlan& plan, const std::vector<double>& score);
 // The row kind's win rate against the column kind, row-major k x k: wins
 // count 1, draws and unfinished battles one half.
-std::vector<double> MatrixRates(const MatrixSpec& spec);
+std::vector<double> MatrixRates(const MatrixPlan& plan);
 // A balance table's bytes as 16 hex digits, carried in every job line so
 // that results measured on another table are told apart.
 std::string TableHash(std::span<const uint8_t> tableBytes);
 // The matrix's battles as JSON lines for batch, in battle order, each with
 // an "id" of "matrix:TABLE:JOBS:I/N": the table's hash, a hash of the whole
 // job list, the battle's index and the number of battles.
-std::string MatrixJobLines(const MatrixSpec& spec, const std::string& tableHash);
+std::string MatrixJobLines(const MatrixPlan& plan, const std::string& tableHash);
 // The score of every battle from batch's result lines in the files shards
 // (in any order, split in any way). A file that cannot be read, a line cut
 // short, a battle found twice or in none of the files, a result of another
 // table or job list: every such problem is printed, one line each naming
 // the file and line, and the whole is an InputError.
-std::vector<double> MergeMatrixShards(const MatrixSpec& spec, const std::string& tableHash,
+std::vector<double> MergeMatrixShards(const MatrixPlan& plan, const std::string& tableHash,
                                       const std::vector<std::string>& shards);
 // Each kind's mean of its row.
 std::vector<double> RowMeans(const std::vector<double>& rates, size_t k);

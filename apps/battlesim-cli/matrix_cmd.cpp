@@ -166,21 +166,21 @@ int UnitsFor(int64_t money, int64_t price) {
   return static_cast<int>(std::clamp<int64_t>(money / std::max<int64_t>(price, 1), 1, MATRIX_MAX_UNITS));
 }
 
-size_t MatrixBattles(const MatrixSpec& spec) { return spec.kinds.size() * spec.kinds.size() * MATRIX_FORMATIONS; }
+size_t MatrixBattles(const MatrixPlan& plan) { return plan.kinds.size() * plan.kinds.size() * MATRIX_FORMATIONS; }
 
-BattleJob MatrixJob(const MatrixSpec& spec, size_t i) {
-  const size_t k = spec.kinds.size();
+BattleJob MatrixJob(const MatrixPlan& plan, size_t i) {
+  const size_t k = plan.kinds.size();
   const size_t a = i / (k * MATRIX_FORMATIONS);
   const size_t b = (i / MATRIX_FORMATIONS) % k;
   const int f = static_cast<int>(i % MATRIX_FORMATIONS);
-  const int64_t shift = spec.seed == 0 ? 0 : (static_cast<int64_t>(Mix(spec.seed * 1000003u + i) % 5) - 2) * 100;
+  const int64_t shift = plan.seed == 0 ? 0 : (static_cast<int64_t>(Mix(plan.seed * 1000003u + i) % 5) - 2) * 100;
   BattleJob job;
-  job.down = Formation(spec.kinds[a], UnitsFor(spec.money, spec.prices[a]), f, 0);
-  job.up = Formation(spec.kinds[b], UnitsFor(spec.money, spec.prices[b]), f, shift);
-  job.upNation = game::NationOf(spec.kinds[b]);
+  job.down = Formation(plan.kinds[a], UnitsFor(plan.money, plan.prices[a]), f, 0);
+  job.up = Formation(plan.kinds[b], UnitsFor(plan.money, plan.prices[b]), f, shift);
+  job.upNation = game::NationOf(plan.kinds[b]);
   job.mode = GAME_MODE::CUSTOM;
   job.level = 0;
-  job.maxFrames = spec.maxFrames;
+  job.maxFrames = plan.maxFrames;
   return job;
 }
 
@@ -188,8 +188,8 @@ double MatrixScore(bool finished, game::SIDE winSide) {
   return !finished || winSide == game::SIDE::NONE ? 0.5 : winSide == game::SIDE::DOWN ? 1.0 : 0.0;
 }
 
-std::vector<double> MatrixRatesFromScores(const MatrixSpec& spec, const std::vector<double>& score) {
-  const size_t k = spec.kinds.size();
+std::vector<double> MatrixRatesFromScores(const MatrixPlan& plan, const std::vector<double>& score) {
+  const size_t k = plan.kinds.size();
   // a's rate against b: its battles as DOWN against b and as UP against b
   // as DOWN, so that the side and the creation order even out.
   std::vector<double> rate(k * k);
@@ -206,14 +206,14 @@ std::vector<double> MatrixRatesFromScores(const MatrixSpec& spec, const std::vec
   return rate;
 }
 
-std::vector<double> MatrixRates(const MatrixSpec& spec) {
+std::vector<double> MatrixRates(const MatrixPlan& plan) {
   // Battle (a, b, f): a as DOWN against b as UP in formation f.
-  std::vector<double> score(MatrixBattles(spec));  // DOWN's result: 1 win, 0.5 draw or unfinished, 0 loss
-  ParallelFor(score.size(), spec.threads, [&](size_t i) {
-    const BattleOutcome o = RunJob(MatrixJob(spec, i));
+  std::vector<double> score(MatrixBattles(plan));  // DOWN's result: 1 win, 0.5 draw or unfinished, 0 loss
+  ParallelFor(score.size(), plan.threads, [&](size_t i) {
+    const BattleOutcome o = RunJob(MatrixJob(plan, i));
     score[i] = MatrixScore(o.finished, o.winSide);
   });
-  return MatrixRatesFromScores(spec, score);
+  return MatrixRatesFromScores(plan, score);
 }
 
 std::vector<double> RowMeans(const std::vector<double>& rates, size_t k) {
@@ -307,22 +307,22 @@ int MatrixCommand(const Context& ctx, const std::vector<std::string>& args) {
                  "each fights as one unit\n", cost, dearer, dearer == 1 ? "" : "s", game::ToString(firstDearer).c_str(),
                  static_cast<int>(PropsOf(firstDearer)._coin));
   }
-  MatrixSpec spec;
-  spec.kinds = kinds;
-  for (game::UID uid : kinds) spec.prices.push_back(PropsOf(uid)._coin);
-  spec.money = cost;
-  spec.threads = threads;
-  spec.maxFrames = maxFrames;
-  spec.seed = seed;
-  const size_t total = MatrixBattles(spec);
+  MatrixPlan plan;
+  plan.kinds = kinds;
+  for (game::UID uid : kinds) plan.prices.push_back(PropsOf(uid)._coin);
+  plan.money = cost;
+  plan.threads = threads;
+  plan.maxFrames = maxFrames;
+  plan.seed = seed;
+  const size_t total = MatrixBattles(plan);
   const std::string tableHash = TableHash(ReadBytes(BalancePath(ctx)));
   if (!emit.empty()) {
-    WriteText(emit, MatrixJobLines(spec, tableHash));
+    WriteText(emit, MatrixJobLines(plan, tableHash));
     if (emit != "-") std::printf("written: %s (%zu jobs for batch)\n", emit.c_str(), total);
     return 0;
   }
   const std::vector<double> rate =
-      merge ? MatrixRatesFromScores(spec, MergeMatrixShards(spec, tableHash, shards)) : MatrixRates(spec);
+      merge ? MatrixRatesFromScores(plan, MergeMatrixShards(plan, tableHash, shards)) : MatrixRates(plan);
 
   std::string csv = "kind";
   for (game::UID b : kinds) {

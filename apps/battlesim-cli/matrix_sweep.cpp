@@ -36,11 +36,11 @@ std::string ArmyJson(const std::vector<UnitInfo>& army) {
 }
 
 // Each job line without its id, in battle order.
-std::vector<std::string> JobBodies(const MatrixSpec& spec) {
+std::vector<std::string> JobBodies(const MatrixPlan& plan) {
   std::vector<std::string> bodies;
-  const size_t total = MatrixBattles(spec);
+  const size_t total = MatrixBattles(plan);
   for (size_t i = 0; i < total; ++i) {
-    const BattleJob job = MatrixJob(spec, i);
+    const BattleJob job = MatrixJob(plan, i);
     bodies.push_back("\"down\": " + ArmyJson(job.down) + ", \"up\": " + ArmyJson(job.up) +
                      ", \"mode\": \"custom\", \"max_frames\": " + std::to_string(job.maxFrames) + "}");
   }
@@ -80,8 +80,8 @@ bool SplitId(const std::string& id, std::string& table, std::string& jobs, size_
 
 std::string TableHash(std::span<const uint8_t> tableBytes) { return Hex(Fnv1a(tableBytes.data(), tableBytes.size())); }
 
-std::string MatrixJobLines(const MatrixSpec& spec, const std::string& tableHash) {
-  const std::vector<std::string> bodies = JobBodies(spec);
+std::string MatrixJobLines(const MatrixPlan& plan, const std::string& tableHash) {
+  const std::vector<std::string> bodies = JobBodies(plan);
   const std::string head = std::string(ID_HEAD) + tableHash + ":" + JobsHash(bodies) + ":";
   std::string text;
   for (size_t i = 0; i < bodies.size(); ++i) {
@@ -90,10 +90,10 @@ std::string MatrixJobLines(const MatrixSpec& spec, const std::string& tableHash)
   return text;
 }
 
-std::vector<double> MergeMatrixShards(const MatrixSpec& spec, const std::string& tableHash,
+std::vector<double> MergeMatrixShards(const MatrixPlan& plan, const std::string& tableHash,
                                       const std::vector<std::string>& shards) {
-  const std::string jobsHash = JobsHash(JobBodies(spec));
-  const size_t total = MatrixBattles(spec);
+  const std::string jobsHash = JobsHash(JobBodies(plan));
+  const size_t total = MatrixBattles(plan);
   std::vector<double> score(total, 0.0);
   // Where each battle's result was found, "FILE:LINE", empty while none was.
   std::vector<std::string> seenAt(total);

@@ -70,14 +70,14 @@ Measured Measure(const std::vector<game::UID>& kinds, const std::vector<int64_t>
   m.prices = prices;
   m.overall.assign(kinds.size(), 0.0);
   for (int64_t level : money) {
-    MatrixSpec spec;
-    spec.kinds = kinds;
-    spec.prices = prices;
-    spec.money = level;
-    spec.threads = threads;
-    spec.maxFrames = maxFrames;
-    spec.seed = seed;
-    m.means.push_back(RowMeans(MatrixRates(spec), kinds.size()));
+    MatrixPlan plan;
+    plan.kinds = kinds;
+    plan.prices = prices;
+    plan.money = level;
+    plan.threads = threads;
+    plan.maxFrames = maxFrames;
+    plan.seed = seed;
+    m.means.push_back(RowMeans(MatrixRates(plan), kinds.size()));
     for (size_t i = 0; i < kinds.size(); ++i) m.overall[i] += m.means.back()[i] / static_cast<double>(money.size());
   }
   double sum = 0;
