@@ -80,9 +80,12 @@ std::string KindName(game::UID uid) {
   return shown.empty() ? name : shown;
 }
 
-// Column x offsets and widths of the table, canvas units from its left edge.
-constexpr std::array<float, 5> kColumnX = {0, 250, 340, 410, 480};
-constexpr std::array<float, 5> kColumnW = {240, 80, 70, 70, 90};
+// Column x offsets and widths of one army's half of the table, canvas units
+// from the half's left edge. The two armies stand side by side, so each
+// row holds one kind and the rows stay tall enough to read.
+constexpr std::array<float, 5> kColumnX = {0, 150, 220, 270, 320};
+constexpr std::array<float, 5> kColumnW = {145, 70, 50, 50, 70};
+constexpr float kHalfWidth = 400;
 
 // Rows are 22 canvas units high and shrink, with their text, so that a
 // battle of many kinds still fits the table's rectangle.
@@ -100,12 +103,14 @@ RowLayout LayoutFor(const engine::GameObject& table, int rows) {
   return layout;
 }
 
-void AddRow(engine::GameObject& table, const RowLayout& layout, int row, const std::array<std::string, 5>& cells,
-            const engine::Color& color, bool bold) {
+// Cells are made in the order rows are added (index), and stand in row
+// `row` of half `half` (0: the left army's, 1: the right's).
+void AddRow(engine::GameObject& table, const RowLayout& layout, int index, int half, int row,
+            const std::array<std::string, 5>& cells, const engine::Color& color, bool bold) {
   // A table filled before (a language change since) keeps its cells and
   // gets their texts again.
   const std::vector<engine::Transform*>& existing = table.transform().children();
-  const size_t first = static_cast<size_t>(row) * cells.size();
+  const size_t first = static_cast<size_t>(index) * cells.size();
   if (existing.size() >= first + cells.size()) {
     for (size_t c = 0; c < cells.size(); ++c) {
       if (auto* text = existing[first + c]->gameObject().GetComponent<engine::Text>()) text->text = cells[c];
@@ -119,12 +124,14 @@ void AddRow(engine::GameObject& table, const RowLayout& layout, int row, const s
     rect->anchorMin = rect->anchorMax = {0, 1};
     rect->pivot = {0, 1};
     rect->sizeDelta = {kColumnW[c], kRowHeight};
-    rect->anchoredPosition = {kColumnX[c], -row * kRowHeight};
+    rect->anchoredPosition = {half * kHalfWidth + kColumnX[c], -row * kRowHeight};
     auto* text = cell->AddComponent<engine::Text>();
     text->text = cells[c];
     text->fontSize = layout.fontSize;
     text->bold = bold;
     text->wrap = false;
+    text->fit = true;
+    text->maxLines = 1;
     text->color = color;
     text->alignment = c == 0 ? engine::TextAnchor::MiddleLeft : engine::TextAnchor::MiddleRight;
   }
@@ -285,28 +292,33 @@ void WinPopup::FillStats() {
   if (!table || !manager) return;
   const BattleStats& stats = manager->stats();
   const engine::Color head{0.85f, 0.85f, 0.75f, 1};
-  int rows = 1;
-  for (game::SIDE side : {game::SIDE::DOWN, game::SIDE::UP}) rows += 1 + static_cast<int>(stats.Kinds(side).size());
-  const RowLayout layout = LayoutFor(*table, rows);
-  int row = 0;
-  AddRow(*table, layout, row++,
-         {"", Lang::Text("Deployed"), Lang::Text("Lost"), Lang::Text("Kills"), Lang::Text("Damage")}, head, true);
+  int kinds = 0;
+  for (game::SIDE side : {game::SIDE::DOWN, game::SIDE::UP}) {
+    kinds = std::max(kinds, static_cast<int>(stats.Kinds(side).size()));
+  }
+  // A head row and a total row above each army's kinds.
+  const RowLayout layout = LayoutFor(*table, 2 + kinds);
   const struct {
     game::SIDE side;
     const char* title;
     engine::Color color;
   } rowsBySide[] = {{game::SIDE::DOWN, sides::Name(MatchInfo::_gameMode, game::SIDE::DOWN), {0.55f, 0.75f, 1.0f, 1}},
                     {game::SIDE::UP, sides::Name(MatchInfo::_gameMode, game::SIDE::UP), {1.0f, 0.55f, 0.5f, 1}}};
-  for (const auto& s : rowsBySide) {
+  int index = 0;
+  for (int half = 0; half < 2; ++half) {
+    const auto& s = rowsBySide[half];
+    int row = 0;
+    AddRow(*table, layout, index++, half, row++,
+           {"", Lang::Text("Deployed"), Lang::Text("Lost"), Lang::Text("Kills"), Lang::Text("Damage")}, head, true);
     const KindStats total = stats.Total(s.side);
-    AddRow(*table, layout, row++,
+    AddRow(*table, layout, index++, half, row++,
            {Lang::Text(s.title), std::to_string(total.deployed), std::to_string(total.lost), std::to_string(total.kills),
             std::to_string(total.damage)},
            s.color, true);
     for (game::UID uid : stats.Kinds(s.side)) {
       const KindStats& k = stats.Get(s.side, uid);
-      AddRow(*table, layout, row++,
-             {"   " + KindName(uid), std::to_string(k.deployed), std::to_string(k.lost), std::to_string(k.kills),
+      AddRow(*table, layout, index++, half, row++,
+             {"  " + KindName(uid), std::to_string(k.deployed), std::to_string(k.lost), std::to_string(k.kills),
               std::to_string(k.damage)},
              engine::Color::White(), false);
     }

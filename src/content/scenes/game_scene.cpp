@@ -267,7 +267,7 @@ void BuildWinPopup(GameObject& root) {
       MakeText(root, "StarGems", "", kTopRight, {340, 50}, {-40, -88}, 22, engine::TextAnchor::MiddleCenter);
   starGems->color = Color(0.55f, 0.95f, 1.0f, 1);
 
-  MakeRect(root, "Stats", kTopLeft, {580, 218}, {130, -150});
+  MakeRect(root, "Stats", kTop, {800, 218}, {0, -150});
   MakeRect(root, "Chart", kBottom, {760, 150}, {0, 128})->AddComponent<ValueChart>();
   MakeText(root, "SaveStatus", "", kBottom, {800, 28}, {0, 96}, 16);
 
