@@ -9,7 +9,6 @@
 #include "engine/log.h"
 #include "engine/resources.h"
 #include "view/ballistic_controller.h"
-#include "view/bomb_crater_controller.h"
 #include "view/field_gun_controller.h"
 #include "view/gun_projectile_controller.h"
 #include "view/ragdoll_controller.h"
@@ -184,11 +183,7 @@ void RegisterTemplates() {
       root.AddComponent<RagDollController>();
     });
   }
-  engine::Templates::AddBuilder(std::string("Prefabs/") + Str::BombCrater, [](GameObject& root) {
-    BuildCraterModel(root);
-    root.AddComponent<BombCraterController>();
-  });
-  // The battlefield effects, and the crater over the model above.
+  // The battlefield effects and the bomb crater.
   effects::RegisterEffectTemplates();
 }
 
