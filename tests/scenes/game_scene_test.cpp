@@ -232,6 +232,18 @@ void SetQuickMatch(bool win) {
   }
 }
 
+// A quick campaign battle on `level`, won and played on until its popup is
+// open.
+bool WinLevelToPopup(BattleHarness& b, int level) {
+  SetQuickMatch(true);
+  engine::Settings::SetInt(GameData::CurrentLevel, level);
+  engine::Settings::SetInt(GameData::LastLevel, level);
+  GameManager& manager = b.Start();
+  if (!b.RunToEnd(manager)) return false;
+  b.OpenPopup();
+  return true;
+}
+
 TEST(GameScene, OnlyAWinOfTheNewestLevelUnlocksTheNext) {
   const struct {
     bool win;
@@ -260,12 +272,7 @@ TEST(GameScene, OnlyAWinOfTheNewestLevelUnlocksTheNext) {
 TEST(GameScene, LeavingAWonLevelMovesTheCurrentLevelOn) {
   for (const char* button : {"Home", "Next", "Lobby"}) {
     BattleHarness b;
-    SetQuickMatch(true);
-    engine::Settings::SetInt(GameData::CurrentLevel, 7);
-    engine::Settings::SetInt(GameData::LastLevel, 7);
-    GameManager& manager = b.Start();
-    ASSERT_TRUE(b.RunToEnd(manager));
-    b.OpenPopup();
+    ASSERT_TRUE(WinLevelToPopup(b, 7));
     b.h.TapWidget(std::string(kPopup) + "/Buttons/" + button);
     b.h.Frames(2);
     EXPECT_EQ(b.h.SettingInt(GameData::CurrentLevel), std::string(button) == "Lobby" ? 7 : 8) << button;
@@ -535,12 +542,7 @@ struct AndroidHost final : NativeHost {
 TEST(GameScene, TheRewardVideoPaysOnceAndMarksTheButtonDone) {
   AndroidHost host;
   BattleHarness b;
-  SetQuickMatch(true);
-  engine::Settings::SetInt(GameData::CurrentLevel, 1);
-  engine::Settings::SetInt(GameData::LastLevel, 1);
-  GameManager& manager = b.Start();
-  ASSERT_TRUE(b.RunToEnd(manager));
-  b.OpenPopup();
+  ASSERT_TRUE(WinLevelToPopup(b, 1));
   EXPECT_EQ(b.h.SettingInt(GameData::Gem), 20);
 
   // Without an ads platform the button only says that no video is there.
@@ -592,12 +594,7 @@ TEST(GameScene, ARefusedBattleFileShowsWhyAndRunsNoBattle) {
 TEST(GameScene, TheSimulatedWinVideoPaysOnlyWhenWatchedToTheEnd) {
   SimulatedAds ads;
   BattleHarness b;
-  SetQuickMatch(true);
-  engine::Settings::SetInt(GameData::CurrentLevel, 1);
-  engine::Settings::SetInt(GameData::LastLevel, 1);
-  GameManager& manager = b.Start();
-  ASSERT_TRUE(b.RunToEnd(manager));
-  b.OpenPopup();
+  ASSERT_TRUE(WinLevelToPopup(b, 1));
   ASSERT_EQ(b.h.SettingInt(GameData::Gem), 20);
   EXPECT_EQ(b.h.Find(std::string(kPopup) + "/StarGems"), nullptr) << "videos pay here, not stars";
   const std::string overlay = DesktopHost::kOverlayName;
