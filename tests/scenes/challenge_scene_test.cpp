@@ -42,6 +42,29 @@ struct Custom {
 
 const std::vector<stage::ChallengeUnit> kArmy = {{1, -1000, -500}, {19, 0, -1500}, {11, 1200, -300}};
 
+// The ways a pasted code goes wrong, each with the sentence that says so in
+// English and in Korean.
+struct WrongPaste {
+  std::string paste;
+  std::string english;
+  std::string korean;
+};
+std::vector<WrongPaste> WrongPastes() {
+  const std::string good = stage::EncodeChallenge(kArmy);
+  std::string altered = good;
+  altered[8] = altered[8] == 'A' ? 'B' : 'A';
+  return {
+      {"", "The challenge code is empty.", "도전 코드가 비어 있습니다."},
+      {"hello there", "This is not a challenge code: a code starts with BS1-.",
+       "도전 코드가 아닙니다: 코드는 BS1-(으)로 시작합니다."},
+      {good.substr(0, good.size() - 6), "This challenge code is cut short.", "이 도전 코드는 중간에 잘렸습니다."},
+      {altered, "This challenge code is damaged or was altered: its check does not match.",
+       "이 도전 코드는 손상되었거나 변경되었습니다: 검사값이 맞지 않습니다."},
+      {"BS3-" + good.substr(4), "This challenge code is of version 3; this game reads version 1.",
+       "이 도전 코드는 버전 3입니다. 이 게임은 버전 1을(를) 읽습니다."},
+  };
+}
+
 TEST(ChallengeScene, EnterChallengeStandsThePastedArmyAsTheUpperOne) {
   Custom c;
   ASSERT_TRUE(c.manager().ready());
@@ -73,24 +96,11 @@ TEST(ChallengeScene, AWrongPasteChangesNothingAndSaysWhatIsWrong) {
   c.h.Frame();
   const auto before = Positions(c.Up());
   ASSERT_EQ(before.size(), 3u);
-  const std::string good = stage::EncodeChallenge(kArmy);
-  std::string altered = good;
-  altered[8] = altered[8] == 'A' ? 'B' : 'A';
-  const struct {
-    std::string paste;
-    std::string says;
-  } cases[] = {
-      {"", "The challenge code is empty."},
-      {"hello there", "This is not a challenge code: a code starts with BS1-."},
-      {good.substr(0, good.size() - 6), "This challenge code is cut short."},
-      {altered, "This challenge code is damaged or was altered: its check does not match."},
-      {"BS3-" + good.substr(4), "This challenge code is of version 3; this game reads version 1."},
-  };
-  for (const auto& k : cases) {
+  for (const WrongPaste& k : WrongPastes()) {
     engine::Clipboard::SetText(k.paste);
     c.h.TapWidget("Canvas/Challenge/EnterChallenge");
     c.h.Frame();
-    EXPECT_EQ(c.Message(), k.says) << k.paste;
+    EXPECT_EQ(c.Message(), k.english) << k.paste;
     EXPECT_EQ(Positions(c.Up()), before) << "nothing changed: " << k.paste;
   }
 }
@@ -103,24 +113,11 @@ TEST(ChallengeScene, AWrongPasteIsSaidInThePlayersLanguage) {
   SceneHarness h(korean);
   h.Load("Custom");
   h.Frame();
-  const std::string good = stage::EncodeChallenge(kArmy);
-  std::string altered = good;
-  altered[8] = altered[8] == 'A' ? 'B' : 'A';
-  const struct {
-    std::string paste;
-    std::string says;
-  } cases[] = {
-      {"", "도전 코드가 비어 있습니다."},
-      {"hello there", "도전 코드가 아닙니다: 코드는 BS1-(으)로 시작합니다."},
-      {good.substr(0, good.size() - 6), "이 도전 코드는 중간에 잘렸습니다."},
-      {altered, "이 도전 코드는 손상되었거나 변경되었습니다: 검사값이 맞지 않습니다."},
-      {"BS3-" + good.substr(4), "이 도전 코드는 버전 3입니다. 이 게임은 버전 1을(를) 읽습니다."},
-  };
-  for (const auto& k : cases) {
+  for (const WrongPaste& k : WrongPastes()) {
     engine::Clipboard::SetText(k.paste);
     h.TapWidget("Canvas/Challenge/EnterChallenge");
     h.Frame();
-    EXPECT_EQ(h.Text("Canvas/PopupMessage/Text"), k.says) << k.paste;
+    EXPECT_EQ(h.Text("Canvas/PopupMessage/Text"), k.korean) << k.paste;
     // The log keeps the English sentence.
     EXPECT_TRUE(h.log().Has("challenge refused: " + stage::DecodeChallenge(k.paste).error)) << k.paste;
   }
