@@ -10,6 +10,7 @@
 #include "engine/scene.h"
 #include "engine/scene_system.h"
 #include "engine/time.h"
+#include "view/figure_joints.h"
 #include "view/ragdoll_controller.h"
 
 namespace {
@@ -34,22 +35,9 @@ glm::quat FromTo(const glm::vec3& a, const glm::vec3& b) {
   return glm::normalize(glm::quat(1 + d, c.x, c.y, c.z));
 }
 
-constexpr const char* kBones[] = {
-    "Bip001/Bip001 Pelvis",
-    "Bip001/Bip001 Pelvis/Bip001 Spine",
-    "Bip001/Bip001 Pelvis/Bip001 Spine/Bip001 Head",
-    "Bip001/Bip001 Pelvis/Bip001 Spine/Bip001 L UpperArm",
-    "Bip001/Bip001 Pelvis/Bip001 Spine/Bip001 L UpperArm/Bip001 L Forearm",
-    "Bip001/Bip001 Pelvis/Bip001 Spine/Bip001 R UpperArm",
-    "Bip001/Bip001 Pelvis/Bip001 Spine/Bip001 R UpperArm/Bip001 R Forearm",
-    "Bip001/Bip001 Pelvis/Bip001 L Thigh",
-    "Bip001/Bip001 Pelvis/Bip001 L Thigh/Bip001 L Calf",
-    "Bip001/Bip001 Pelvis/Bip001 R Thigh",
-    "Bip001/Bip001 Pelvis/Bip001 R Thigh/Bip001 R Calf",
-};
-enum { B_PELVIS, B_SPINE, B_HEAD, B_LUPPER, B_LFORE, B_RUPPER, B_RFORE, B_LTHIGH, B_LCALF, B_RTHIGH, B_RCALF };
-
 }  // namespace
+
+using namespace figure;
 
 const std::vector<RagdollBody*>& RagdollBody::All() { return Registry(); }
 
@@ -70,24 +58,24 @@ bool RagdollBody::Setup() {
   const std::string figure = root.substr(0, root.find('/'));  // "ToonSoldier"
   engine::Transform* base = transform().Find(figure);
   if (base == nullptr) return false;
-  bones_.assign(std::size(kBones), Bone{});
-  for (size_t i = 0; i < std::size(kBones); ++i) {
-    bones_[i].t = base->Find(kBones[i]);
+  bones_.assign(kJointPaths.size(), Bone{});
+  for (size_t i = 0; i < kJointPaths.size(); ++i) {
+    bones_[i].t = base->Find(kJointPaths[i]);
     if (bones_[i].t == nullptr) return false;
     bones_[i].rest = bones_[i].t->rotation();
   }
   auto at = [&](int b) { return bones_[static_cast<size_t>(b)].t->position(); };
-  p_[PELVIS] = at(B_PELVIS);
-  p_[SPINE] = at(B_SPINE);
-  p_[NECK] = at(B_HEAD);
-  p_[L_SHOULDER] = at(B_LUPPER);
-  p_[R_SHOULDER] = at(B_RUPPER);
-  p_[L_HIP] = at(B_LTHIGH);
-  p_[R_HIP] = at(B_RTHIGH);
-  p_[L_ELBOW] = at(B_LFORE);
-  p_[R_ELBOW] = at(B_RFORE);
-  p_[L_KNEE] = at(B_LCALF);
-  p_[R_KNEE] = at(B_RCALF);
+  p_[PELVIS] = at(kPelvis);
+  p_[SPINE] = at(kSpine);
+  p_[NECK] = at(kHead);
+  p_[L_SHOULDER] = at(kLUpper);
+  p_[R_SHOULDER] = at(kRUpper);
+  p_[L_HIP] = at(kLThigh);
+  p_[R_HIP] = at(kRThigh);
+  p_[L_ELBOW] = at(kLFore);
+  p_[R_ELBOW] = at(kRFore);
+  p_[L_KNEE] = at(kLCalf);
+  p_[R_KNEE] = at(kRCalf);
   // The figure's ends have no joint of their own: a hand is a forearm's
   // length (as long as the upper arm, near enough) along the forearm's
   // rest axis, which the figure builds pointing down its local -y.
@@ -95,12 +83,12 @@ bool RagdollBody::Setup() {
     const float length = glm::length(p_[static_cast<size_t>(jointPoint)] - p_[static_cast<size_t>(parentPoint)]);
     return at(bone) + bones_[static_cast<size_t>(bone)].rest * glm::vec3(0, -length, 0);
   };
-  p_[L_HAND] = end(B_LFORE, L_SHOULDER, L_ELBOW);
-  p_[R_HAND] = end(B_RFORE, R_SHOULDER, R_ELBOW);
-  p_[L_FOOT] = end(B_LCALF, L_HIP, L_KNEE);
-  p_[R_FOOT] = end(B_RCALF, R_HIP, R_KNEE);
+  p_[L_HAND] = end(kLFore, L_SHOULDER, L_ELBOW);
+  p_[R_HAND] = end(kRFore, R_SHOULDER, R_ELBOW);
+  p_[L_FOOT] = end(kLCalf, L_HIP, L_KNEE);
+  p_[R_FOOT] = end(kRCalf, R_HIP, R_KNEE);
   const float neck = glm::length(p_[NECK] - p_[SPINE]);
-  p_[HEAD_TOP] = p_[NECK] + bones_[B_HEAD].rest * glm::vec3(0, std::max(0.2f, neck), 0);
+  p_[HEAD_TOP] = p_[NECK] + bones_[kHead].rest * glm::vec3(0, std::max(0.2f, neck), 0);
 
   for (int i = 0; i < POINTS; ++i) radius_[static_cast<size_t>(i)] = 0.07f;
   radius_[PELVIS] = radius_[SPINE] = 0.13f;
@@ -162,7 +150,7 @@ bool RagdollBody::Setup() {
   }
   const glm::mat3 f = TorsoFrame();
   torsoRest_ = glm::quat_cast(f);
-  const int parents[] = {-1, -1, B_SPINE, B_SPINE, B_LUPPER, B_SPINE, B_RUPPER, B_PELVIS, B_LTHIGH, B_PELVIS, B_RTHIGH};
+  const int parents[] = {-1, -1, kSpine, kSpine, kLUpper, kSpine, kRUpper, kPelvis, kLThigh, kPelvis, kRThigh};
   const int from[] = {-1, -1, NECK, L_SHOULDER, L_ELBOW, R_SHOULDER, R_ELBOW, L_HIP, L_KNEE, R_HIP, R_KNEE};
   const int to[] = {-1, -1, HEAD_TOP, L_ELBOW, L_HAND, R_ELBOW, R_HAND, L_KNEE, L_FOOT, R_KNEE, R_FOOT};
   for (size_t i = 0; i < bones_.size(); ++i) {
@@ -262,7 +250,7 @@ void RagdollBody::Pose() {
       b.delta = glm::normalize(FromTo(parent * b.restDir, now) * parent);
     }
     b.t->SetRotation(glm::normalize(b.delta * b.rest));
-    if (i == B_PELVIS) b.t->SetPosition(p_[PELVIS]);
+    if (i == kPelvis) b.t->SetPosition(p_[PELVIS]);
   }
   if (shadow_ != nullptr) {
     glm::vec3 s = shadow_->position();

@@ -13,30 +13,13 @@
 #include "engine/animator.h"
 #include "engine/game_object.h"
 #include "engine/math.h"
+#include "view/figure_joints.h"
 
 namespace content::models {
 
 namespace {
 
-// Bones in a fixed order; the paths are below the figure's root.
-enum Joint { kPelvis, kSpine, kHead, kLUpper, kLFore, kRUpper, kRFore, kLThigh, kLCalf, kRThigh, kRCalf, kJoints };
-
-const std::array<const char*, kJoints>& JointPaths() {
-  static const std::array<const char*, kJoints> paths = {
-      "Bip001/Bip001 Pelvis",
-      "Bip001/Bip001 Pelvis/Bip001 Spine",
-      "Bip001/Bip001 Pelvis/Bip001 Spine/Bip001 Head",
-      "Bip001/Bip001 Pelvis/Bip001 Spine/Bip001 L UpperArm",
-      "Bip001/Bip001 Pelvis/Bip001 Spine/Bip001 L UpperArm/Bip001 L Forearm",
-      "Bip001/Bip001 Pelvis/Bip001 Spine/Bip001 R UpperArm",
-      "Bip001/Bip001 Pelvis/Bip001 Spine/Bip001 R UpperArm/Bip001 R Forearm",
-      "Bip001/Bip001 Pelvis/Bip001 L Thigh",
-      "Bip001/Bip001 Pelvis/Bip001 L Thigh/Bip001 L Calf",
-      "Bip001/Bip001 Pelvis/Bip001 R Thigh",
-      "Bip001/Bip001 Pelvis/Bip001 R Thigh/Bip001 R Calf",
-  };
-  return paths;
-}
+using namespace figure;
 
 constexpr const char* kWeaponPath = "Bip001/Bip001 Pelvis/Bip001 Spine/Weapon";
 constexpr float kHipHeight = 0.62f;
@@ -435,7 +418,7 @@ std::array<glm::quat, kJoints> Rotations(const Pose& p, const Grip& grip) {
 }
 
 void AddTracks(engine::AnimationClip& clip, const std::string& prefix, const std::vector<Key>& keys, const Grip& grip) {
-  const auto& paths = JointPaths();
+  const auto& paths = kJointPaths;
   std::vector<std::array<glm::quat, kJoints>> rotations;
   for (const Key& k : keys) rotations.push_back(Rotations(k.pose, grip));
   auto track = [&](const std::string& path, engine::AnimatedProperty property) -> engine::AnimationTrack& {
@@ -510,7 +493,7 @@ std::vector<Key> ShootKeys(Stance stance) {
 }
 
 void ApplyPose(engine::GameObject& figure, const Pose& p, Stance stance) {
-  const auto& paths = JointPaths();
+  const auto& paths = kJointPaths;
   const std::array<glm::quat, kJoints> q = Rotations(p, GripOf(stance));
   for (int j = 0; j < kJoints; ++j) {
     if (engine::Transform* t = figure.transform().Find(paths[static_cast<size_t>(j)])) {
