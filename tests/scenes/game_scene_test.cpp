@@ -44,6 +44,7 @@
 #include "progress/initializer.h"
 #include "match/value_chart.h"
 #include "scene_harness.h"
+#include "custom_match.h"
 #include "setup/stage_file.h"
 
 namespace {
@@ -74,12 +75,6 @@ std::vector<UnitInfo> LevelArmy(int level, game::NATION& nation) {
   nation = static_cast<game::NATION>(data.nation);
   std::vector<UnitInfo> out;
   for (const stage::UnitInfo& u : data.unitInfos) out.emplace_back(static_cast<UID>(u.uid), d2::Vector(u.x, u.y));
-  return out;
-}
-
-std::vector<UnitInfo> Units(UID uid, int count, int y) {
-  std::vector<UnitInfo> out;
-  for (int i = 0; i < count; ++i) out.emplace_back(uid, d2::Vector(-1000 + 400 * i, y));
   return out;
 }
 

@@ -24,18 +24,13 @@
 #include "progress/initializer.h"
 #include "scene_harness.h"
 #include "temp_dir.h"
+#include "custom_match.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using game::SIDE;
 using game::UID;
-
-std::vector<UnitInfo> Units(UID uid, int count, int y) {
-  std::vector<UnitInfo> out;
-  for (int i = 0; i < count; ++i) out.emplace_back(uid, d2::Vector(-1000 + 400 * i, y));
-  return out;
-}
 
 BattleRecord Record(GAME_MODE mode, int level, const std::vector<UnitInfo>& down, const std::vector<UnitInfo>& up) {
   PlayerInfo d;

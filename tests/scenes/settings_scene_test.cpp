@@ -26,6 +26,7 @@
 #include "match/match_info.h"
 #include "progress/initializer.h"
 #include "progress/lang.h"
+#include "custom_match.h"
 #include "scene_harness.h"
 #include "temp_dir.h"
 
@@ -282,14 +283,7 @@ TEST(SettingsScene, EscapeInBattleOpensTheSettingsAndHoldsTheGame) {
   SceneHarness h(options);
   ASSERT_TRUE(Initializer::TryInit());
   content::NextGameLaunch() = {};
-  std::vector<UnitInfo> down, up;
-  for (int i = 0; i < 3; ++i) {
-    down.emplace_back(game::UID::U_Rifle, d2::Vector(-1000 + 400 * i, -1500));
-    up.emplace_back(game::UID::G_Rifle, d2::Vector(-1000 + 400 * i, -1500));
-  }
-  MatchInfo::Down().Init(PLAYER_MODE::AI, PlayerInfo::AI_DB_ID, "DOWN", PlayerInfo::DUMMY_ELO, game::NATION::USA, down);
-  MatchInfo::Up().Init(PLAYER_MODE::AI, PlayerInfo::AI_DB_ID, "UP", PlayerInfo::DUMMY_ELO, game::NATION::GER, up);
-  MatchInfo::Setting(GAME_MODE::CUSTOM, game::SIDE::DOWN);
+  SetCustomMatch(Units(game::UID::U_Rifle, 3, -1500), Units(game::UID::G_Rifle, 3, -1500));
   h.Load("Game");
   h.Frames(20);
   const auto escape = [&] {

@@ -26,23 +26,12 @@
 #include "progress/initializer.h"
 #include "progress/lang.h"
 #include "scene_harness.h"
+#include "custom_match.h"
 
 namespace {
 
 using game::SIDE;
 using game::UID;
-
-std::vector<UnitInfo> Units(UID uid, int count, int y) {
-  std::vector<UnitInfo> out;
-  for (int i = 0; i < count; ++i) out.emplace_back(uid, d2::Vector(-1000 + 400 * i, y));
-  return out;
-}
-
-void SetMatch(const std::vector<UnitInfo>& down, const std::vector<UnitInfo>& up) {
-  MatchInfo::Down().Init(PLAYER_MODE::AI, PlayerInfo::AI_DB_ID, "DOWN", PlayerInfo::DUMMY_ELO, game::NATION::USA, down);
-  MatchInfo::Up().Init(PLAYER_MODE::AI, PlayerInfo::AI_DB_ID, "UP", PlayerInfo::DUMMY_ELO, game::NATION::GER, up);
-  MatchInfo::Setting(GAME_MODE::CUSTOM, SIDE::DOWN);
-}
 
 struct Watching {
   SceneHarness h;
@@ -89,7 +78,7 @@ std::string KindName(UID uid) { return Lang::Get("UNIT_" + game::ToString(uid));
 
 TEST(WatchScene, AClickSelectsAUnitAndThePanelSaysHowItFares) {
   Watching w;
-  SetMatch(Units(UID::U_Rifle, 5, -2500), Units(UID::G_Tiger, 1, -1500));
+  SetCustomMatch(Units(UID::U_Rifle, 5, -2500), Units(UID::G_Tiger, 1, -1500));
   GameManager& manager = w.Start();
   const WatchedUnit& rifle = w.FirstLiving(manager, SIDE::DOWN);
   EXPECT_EQ(w.h.Find("Canvas/Overlay/UnitPanel"), nullptr) << "no panel before a click";
@@ -118,7 +107,7 @@ TEST(WatchScene, AClickSelectsAUnitAndThePanelSaysHowItFares) {
 
 TEST(WatchScene, FollowKeepsTheCameraOnTheUnitUntilThePlayerPans) {
   Watching w;
-  SetMatch(Units(UID::U_Rifle, 5, -2500), Units(UID::G_Rifle, 5, -2500));
+  SetCustomMatch(Units(UID::U_Rifle, 5, -2500), Units(UID::G_Rifle, 5, -2500));
   GameManager& manager = w.Start();
   const int32_t id = w.FirstLiving(manager, SIDE::DOWN).id;
   w.h.Tap(w.ScreenOf(*manager.watch().Find(id)));
@@ -149,7 +138,7 @@ TEST(WatchScene, FollowKeepsTheCameraOnTheUnitUntilThePlayerPans) {
 
 TEST(WatchScene, AFollowedUnitThatDiesLetsTheCameraGo) {
   Watching w;
-  SetMatch(Units(UID::U_Rifle, 1, -500), Units(UID::G_Tiger, 2, -500));
+  SetCustomMatch(Units(UID::U_Rifle, 1, -500), Units(UID::G_Tiger, 2, -500));
   GameManager& manager = w.Start();
   const int32_t id = w.FirstLiving(manager, SIDE::DOWN).id;
   ASSERT_TRUE(w.Panel().Select(id));
@@ -167,7 +156,7 @@ TEST(WatchScene, AFollowedUnitThatDiesLetsTheCameraGo) {
 TEST(WatchScene, HealthBarsAreAnOptionOffAtFirstAndKept) {
   {
     Watching w;
-    SetMatch(Units(UID::U_Rifle, 4, -2500), Units(UID::G_Rifle, 3, -2500));
+    SetCustomMatch(Units(UID::U_Rifle, 4, -2500), Units(UID::G_Rifle, 3, -2500));
     GameManager& manager = w.Start();
     EXPECT_FALSE(w.Panel().healthBars());
     EXPECT_EQ(w.Panel().barsShown(), 0);
@@ -193,7 +182,7 @@ TEST(WatchScene, HealthBarsAreAnOptionOffAtFirstAndKept) {
 
 TEST(WatchScene, TheViewLabelSaysWhatTheCameraIsDoing) {
   Watching w;
-  SetMatch(Units(UID::U_Rifle, 2, -2500), Units(UID::G_Rifle, 2, -2500));
+  SetCustomMatch(Units(UID::U_Rifle, 2, -2500), Units(UID::G_Rifle, 2, -2500));
   w.Start();
   EXPECT_NE(w.h.Find("Canvas/Overlay/View/Text0"), nullptr);
   EXPECT_EQ(w.h.Find("Canvas/Overlay/View/State"), nullptr);
@@ -213,7 +202,7 @@ TEST(WatchScene, TheViewLabelSaysWhatTheCameraIsDoing) {
 
 TEST(WatchScene, WatchingLeavesTheBattleAsItIs) {
   Watching w;
-  SetMatch(Units(UID::U_Rifle, 5, -2500), Units(UID::G_MG, 3, -2500));
+  SetCustomMatch(Units(UID::U_Rifle, 5, -2500), Units(UID::G_MG, 3, -2500));
   bool ok = false;
   const HeadlessResult reference =
       RunHeadlessMatch(GAME_MODE::CUSTOM, MatchInfo::Down(), MatchInfo::Up(), nullptr, MatchServices{}, {}, ok);
