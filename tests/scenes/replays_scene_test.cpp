@@ -52,6 +52,17 @@ BattleRecord Record(GAME_MODE mode, int level, const std::vector<UnitInfo>& down
 
 void Write(const fs::path& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
 
+// Two damaged copies of a good battle file: old.txt from another game
+// version and cut.txt stopped halfway.
+void WriteOldAndCut(const fs::path& folder, const BattleRecord& good) {
+  BattleRecord old = good;
+  old.version = "0.0.1-old";
+  Write(folder / "old.txt", FormatBattle(old));
+  std::string cut = FormatBattle(good);
+  cut.resize(cut.size() / 2);
+  Write(folder / "cut.txt", cut);
+}
+
 struct Replays {
   SceneHarness h;
   TempDir dir;
@@ -125,12 +136,7 @@ TEST(ReplaysScene, ListsReadableBattlesAndRefusesDamagedOnes) {
   Replays r;
   const BattleRecord level = Record(GAME_MODE::LEVEL, 3, Units(UID::U_Rifle, 4, -2500), Units(UID::G_Rifle, 2, -2500));
   Write(r.folder / "level03-20270101-100000-victory.txt", FormatBattle(level));
-  BattleRecord old = level;
-  old.version = "0.0.1-old";
-  Write(r.folder / "old.txt", FormatBattle(old));
-  std::string cut = FormatBattle(level);
-  cut.resize(cut.size() / 2);
-  Write(r.folder / "cut.txt", cut);
+  WriteOldAndCut(r.folder, level);
   Write(r.folder / "notes.md", "not listed");
   r.h.Load("Replays");
   r.h.Frame();
@@ -164,12 +170,7 @@ TEST(ReplaysScene, UnreadableFilesSayWhyInThePlayersLanguage) {
   korean.language = engine::SystemLanguage::Korean;
   Replays r(korean);
   const BattleRecord level = Record(GAME_MODE::LEVEL, 3, Units(UID::U_Rifle, 2, -2500), Units(UID::G_Rifle, 2, -2500));
-  BattleRecord old = level;
-  old.version = "0.0.1-old";
-  Write(r.folder / "old.txt", FormatBattle(old));
-  std::string cut = FormatBattle(level);
-  cut.resize(cut.size() / 2);
-  Write(r.folder / "cut.txt", cut);
+  WriteOldAndCut(r.folder, level);
   Write(r.folder / "big.txt", std::string(MAX_REPLAY_BYTES + 1, 'x'));
   r.h.Load("Replays");
   r.h.Frame();
