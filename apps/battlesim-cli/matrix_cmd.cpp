@@ -244,6 +244,12 @@ int MatrixCommand(const Context& ctx, const std::vector<std::string>& args) {
       if (shards.empty()) throw InputError("--merge needs one or more batch outputs; " + std::string(USAGE));
       continue;
     }
+    // The other options take a value; an unknown word is named as such, even last.
+    static const char* const kOptions[] = {"--threads", "--seed", "--cost", "--max-frames", "--kinds", "--emit-jobs",
+                                           "--out"};
+    if (std::find(std::begin(kOptions), std::end(kOptions), a) == std::end(kOptions)) {
+      throw InputError("matrix: unknown argument " + Quoted(a) + "; " + USAGE);
+    }
     if (i + 1 >= args.size()) throw InputError(a + " needs a value; " + USAGE);
     const std::string& v = args[++i];
     int32_t n = 0;

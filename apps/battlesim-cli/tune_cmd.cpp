@@ -109,6 +109,12 @@ int TuneCommand(const Context& ctx, const std::vector<std::string>& args) {
   std::string out;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
+    // Every option takes a value; an unknown word is named as such, even last.
+    static const char* const kOptions[] = {"--money", "--kinds", "--threads", "--seed", "--rounds", "--max-frames",
+                                           "--out"};
+    if (std::find(std::begin(kOptions), std::end(kOptions), a) == std::end(kOptions)) {
+      throw InputError("tune: unknown argument " + Quoted(a) + "; " + USAGE);
+    }
     if (i + 1 >= args.size()) throw InputError(a + " needs a value; " + USAGE);
     const std::string& v = args[++i];
     if (a == "--money") {

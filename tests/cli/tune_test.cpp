@@ -125,4 +125,31 @@ TEST_F(TuneTest, InputItCannotMeasureIsOneLineNamingTheArgument) {
   }
 }
 
+// A word that is no option, last on the line, is named as unknown rather
+// than taken for an option missing its value.
+TEST_F(TuneTest, AnUnknownLastWordIsNamedAsUnknown) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string error;
+  };
+  const std::vector<Case> cases = {
+      {{"tune", "--frobnicate"}, "tune: unknown argument '--frobnicate'"},
+      {{"tune", "--rounds", "2", "prices.tsv"}, "tune: unknown argument 'prices.tsv'"},
+      {{"tune", "--rounds"}, "--rounds needs a value"},
+      {{"matrix", "--frobnicate"}, "matrix: unknown argument '--frobnicate'"},
+      {{"matrix", "--seed", "3", "shard.txt"}, "matrix: unknown argument 'shard.txt'"},
+      {{"matrix", "--seed"}, "--seed needs a value"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args.back());
+    std::vector<std::string> args = c.args;
+    args.insert(args.begin(), {"--assets", BS_FROZEN_ASSET_DIR});
+    const CliRun r = cli::testing::RunCli(args, dir, (dir / "work").string());
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    EXPECT_NE(r.err.find(c.error), std::string::npos) << r.err;
+    EXPECT_EQ(r.out, "");
+  }
+}
+
 }  // namespace
