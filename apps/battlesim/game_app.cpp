@@ -120,7 +120,16 @@ int RunGame(const Options& given) {
       options.height = 1080;
     }
   }
-  if (!options.userStages.empty()) setup::UserStages::SetFolder(options.userStages);
+  if (!options.userStages.empty()) {
+    // A folder not made yet is fine (the editor makes it on its first save);
+    // a file there could never hold a stage, and the editor's saves would fail.
+    std::error_code ec;
+    if (std::filesystem::exists(options.userStages, ec) && !std::filesystem::is_directory(options.userStages, ec)) {
+      std::fprintf(stderr, "battlesim: --user-stages: '%s' is not a directory\n", options.userStages.c_str());
+      return 2;
+    }
+    setup::UserStages::SetFolder(options.userStages);
+  }
   const std::string assets = options.assets.empty() ? fileio::FindAssetRoot() : options.assets;
   if (assets.empty()) {
     std::fputs("battlesim: cannot find the game's resources beside the executable (give them with --assets DIR)\n",

@@ -443,6 +443,24 @@ TEST_F(GameBinaryTest, AFrameStatsFileThatCannotBeWrittenStopsTheGameBeforeAnyWi
   }
 }
 
+// A stage folder that is a file: one line and exit 2 before any window; a
+// folder not made yet is the editor's to make, so the game plays.
+TEST_F(GameBinaryTest, AUserStagesFolderThatIsAFileStopsTheGameBeforeAnyWindow) {
+  std::ofstream(Path("stages.txt")) << "not a folder\n";
+  const int code = RunGame({"--size", "160x120", "--frames", "2", "--screenshot", Path("shot.png"),
+                            "--user-stages", Path("stages.txt")},
+                           Offscreen(), {}, Path("out.txt"));
+  EXPECT_EQ(code, 2);
+  EXPECT_EQ(ReadAll(Path("out.txt")), "battlesim: --user-stages: '" + Path("stages.txt") + "' is not a directory\n");
+  EXPECT_FALSE(fs::exists(Path("shot.png")));
+  EXPECT_EQ(RunGame({"--size", "160x120", "--frames", "2", "--screenshot", Path("shot.png"), "--user-stages",
+                     Path("later/stages")},
+                    Offscreen(), {}, Path("out.txt")),
+            0)
+      << ReadAll(Path("out.txt"));
+  EXPECT_TRUE(fs::exists(Path("shot.png")));
+}
+
 // One JSON line per frame with every field; the preset is --quality's, else
 // the one the settings screen stored, else the context's (llvmpipe: low).
 TEST_F(GameBinaryTest, FrameStatsWriteOneLinePerFrameWithTheQualityInForce) {
