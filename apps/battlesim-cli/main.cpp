@@ -4,7 +4,9 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <filesystem>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "cli_io.h"
@@ -217,6 +219,11 @@ int Run(int argc, char** argv) {
         if (i + 1 >= argc) throw cli::InputError("--user-stages needs a directory");
         ctx.userStages = argv[++i];
         if (ctx.userStages.empty()) throw cli::InputError("--user-stages needs a directory");
+        // A file there holds no stage: every level would quietly be the shipped one.
+        std::error_code ec;
+        if (std::filesystem::exists(ctx.userStages, ec) && !std::filesystem::is_directory(ctx.userStages, ec)) {
+          throw cli::InputError("--user-stages: '" + ctx.userStages + "' is not a directory");
+        }
       } else if (arg == "--help" || arg == "-h") {
         // Anywhere: after a command ("battle --help") it asks for that
         // command's usage, whatever else stands on the line.

@@ -905,6 +905,11 @@ TEST_F(CliTest, UserStagesStandInFrontOfTheShippedLevels) {
   const CliRun empty = Cli({"--user-stages", "", "battle", "--army", army, "--level", "1"});
   EXPECT_EQ(empty.status, 2);
   EXPECT_EQ(empty.err, "battlesim-cli: --user-stages needs a directory\n");
+  const std::string file = (own / "3.bytes").string();
+  const CliRun notDir = Cli({"--user-stages", file, "battle", "--army", army, "--level", "3"});
+  EXPECT_EQ(notDir.status, 2);
+  EXPECT_EQ(notDir.err, "battlesim-cli: --user-stages: '" + file + "' is not a directory\n");
+  EXPECT_EQ(notDir.out, "");
 }
 
 }  // namespace
