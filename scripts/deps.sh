@@ -1,14 +1,25 @@
 #!/usr/bin/env bash
-# scripts/deps.sh [PACKAGE...] | --only PACKAGE...
+# scripts/deps.sh [PACKAGE...] | --only PACKAGE... | --game
 # Installs the Debian packages the build, the tests and the game need, and
-# the PACKAGEs named (the browser build's, say); with --only, just those.
+# the PACKAGEs named (the browser build's, say); with --only, just those;
+# with --game, only what building and playing the game needs (scripts/run.sh).
 # Safe to run again: it only calls apt-get when something is missing.
 set -euo pipefail
 
+game=(
+  cmake ninja-build g++ pkg-config
+  libsqlite3-dev
+  libsdl2-dev libepoxy-dev libglm-dev libstb-dev
+  fonts-dejavu-core fonts-wqy-microhei
+)
 only=0
 if [ "${1:-}" = "--only" ]; then
   only=1
   shift
+elif [ "${1:-}" = "--game" ]; then
+  only=1
+  shift
+  set -- "${game[@]}" "$@"
 fi
 packages=(
   cmake ninja-build g++ clang pkg-config

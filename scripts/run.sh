@@ -5,9 +5,11 @@
 # Arguments are passed to the game (try --help).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-"$root/scripts/deps.sh"
+"$root/scripts/deps.sh" --game
 build=$root/build/release
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+# Without the tests' and benchmarks' libraries the configuration leaves them
+# out; ./scripts/test.sh turns them on again in the same folder.
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBS_BUILD_TESTS=OFF -DBS_BUILD_BENCH=OFF >/dev/null
 # A build without a window system (BS_BUILD_GAME=OFF) has no game target.
 targets=(battlesim-cli)
 if cmake --build "$build" --target help | grep -q '^battlesim:'; then
