@@ -5,6 +5,7 @@
 #include <string>
 
 #include "content/scenes/battlefield.h"
+#include "content/scenes/game_scene.h"
 #include "content/scenes/scenes.h"
 #include "content/scenes/setup_widgets.h"
 #include "content/scenes/widgets.h"
@@ -210,6 +211,11 @@ void BuildBottom(GameObject& canvas, CustomUI& ui) {
 }  // namespace
 
 void BuildCustomScene(engine::Scene&) {
+  // A battle chosen here is a new one: no replay, result callback or way
+  // back left over from a battle launched elsewhere (a replay from the
+  // Replays screen would otherwise label the result's Home button
+  // "Replays" and lead Leave there).
+  NextGameLaunch() = {};
   GameObject* cameraObject = MakeCamera(Color(0.50f, 0.62f, 0.74f, 1));
   auto* camera = cameraObject->GetComponent<engine::Camera>();
   camera->fieldOfView = 45;
