@@ -85,7 +85,7 @@ std::string KindName(game::UID uid) {
 // row holds one kind and the rows stay tall enough to read.
 constexpr std::array<float, 5> kColumnX = {0, 150, 220, 270, 320};
 constexpr std::array<float, 5> kColumnW = {145, 70, 50, 50, 70};
-constexpr float kHalfWidth = 400;
+constexpr float kHalfWidth = 410;
 
 // Rows are 22 canvas units high and shrink, with their text, so that a
 // battle of many kinds still fits the table's rectangle.
