@@ -13,9 +13,9 @@ namespace engine {
 Camera* Camera::main() {
   Camera* first = nullptr;
   Camera* tagged = nullptr;
-  Engine::Current().scenes().lists().ForEach<Camera>(ComponentList::Cameras, [&](Camera& c) {
+  Engine::Current().scenes().lists().ForEachLive<Camera>(ComponentList::Cameras, [&](Camera& c) {
     const GameObject& go = c.gameObject();
-    if (tagged || !c.isActiveAndEnabled() || go.destroyQueued() || c.targetTexture) return;
+    if (tagged || !c.isActiveAndEnabled() || c.targetTexture) return;
     if (!first) first = &c;
     if (go.CompareTag("MainCamera")) tagged = &c;
   });

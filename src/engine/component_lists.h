@@ -59,6 +59,10 @@ class ComponentLists {
   // class every member of the list derives from.
   template <typename T, typename Fn>
   void ForEach(ComponentList list, Fn&& fn);
+  // The same, leaving out components whose object is queued for destruction
+  // (it stays listed until the end of the frame destroys it).
+  template <typename T, typename Fn>
+  void ForEachLive(ComponentList list, Fn&& fn);
   size_t size(ComponentList list);
 
  private:
@@ -86,6 +90,13 @@ void ComponentLists::ForEach(ComponentList list, Fn&& fn) {
     if (Component* c = l.items[i]) fn(static_cast<T&>(*c));
   }
   --l.walking;
+}
+
+template <typename T, typename Fn>
+void ComponentLists::ForEachLive(ComponentList list, Fn&& fn) {
+  ForEach<T>(list, [&](T& c) {
+    if (!c.gameObject().destroyQueued()) fn(c);
+  });
 }
 
 }  // namespace engine

@@ -273,10 +273,10 @@ void Rigidbody::Step(float dt, const std::vector<float>& groundHeights) {
 
 bool Physics::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance, uint32_t layerMask) {
   bool found = false;
-  Engine::Current().scenes().lists().ForEach<Collider>(ComponentList::Colliders, [&](const Collider& col) {
+  Engine::Current().scenes().lists().ForEachLive<Collider>(ComponentList::Colliders, [&](const Collider& col) {
     const GameObject& go = col.gameObject();
     const int layer = go.layer();
-    if (go.destroyQueued() || layer < 0 || layer > 31 || !(layerMask & (1u << layer))) return;
+    if (layer < 0 || layer > 31 || !(layerMask & (1u << layer))) return;
     RaycastHit h;
     if (col.Raycast(ray, found ? hit.distance : maxDistance, h) && (!found || h.distance < hit.distance)) {
       hit = h;
@@ -288,10 +288,10 @@ bool Physics::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance, uint32
 
 void Physics::RaycastAll(const Ray& ray, std::vector<RaycastHit>& hits, float maxDistance, uint32_t layerMask) {
   hits.clear();
-  Engine::Current().scenes().lists().ForEach<Collider>(ComponentList::Colliders, [&](const Collider& col) {
+  Engine::Current().scenes().lists().ForEachLive<Collider>(ComponentList::Colliders, [&](const Collider& col) {
     const GameObject& go = col.gameObject();
     const int layer = go.layer();
-    if (go.destroyQueued() || layer < 0 || layer > 31 || !(layerMask & (1u << layer))) return;
+    if (layer < 0 || layer > 31 || !(layerMask & (1u << layer))) return;
     RaycastHit h;
     if (col.Raycast(ray, maxDistance, h)) hits.push_back(h);
   });

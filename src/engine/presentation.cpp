@@ -37,12 +37,9 @@ void PresentationSystems::PhysicsStep(float dt) {
   groundHeights_.clear();
   bodies_.clear();
   ComponentLists& lists = engine_.scenes().lists();
-  lists.ForEach<GroundPlane>(ComponentList::GroundPlanes, [&](GroundPlane& plane) {
-    if (!plane.gameObject().destroyQueued()) groundHeights_.push_back(plane.height());
-  });
-  lists.ForEach<Rigidbody>(ComponentList::Rigidbodies, [&](Rigidbody& body) {
-    if (!body.gameObject().destroyQueued()) bodies_.push_back(&body);
-  });
+  lists.ForEachLive<GroundPlane>(ComponentList::GroundPlanes,
+                                 [&](GroundPlane& plane) { groundHeights_.push_back(plane.height()); });
+  lists.ForEachLive<Rigidbody>(ComponentList::Rigidbodies, [&](Rigidbody& body) { bodies_.push_back(&body); });
   for (Rigidbody* body : bodies_) body->Step(dt, groundHeights_);
 }
 
@@ -57,21 +54,16 @@ void PresentationSystems::BuildRenderFrame(RenderFrame& frame) {
   ComponentLists& lists = engine_.scenes().lists();
   // Cameras are listed while attached: a disabled one still renders on
   // request, so long as its object is active.
-  lists.ForEach<Camera>(ComponentList::Cameras, [&](Camera& cam) {
-    const GameObject& go = cam.gameObject();
-    if (go.activeInHierarchy() && !go.destroyQueued()) CollectCamera(cam, frame);
+  lists.ForEachLive<Camera>(ComponentList::Cameras, [&](Camera& cam) {
+    if (cam.gameObject().activeInHierarchy()) CollectCamera(cam, frame);
   });
-  lists.ForEach<Renderer>(ComponentList::Renderers, [&](Renderer& r) {
-    if (!r.gameObject().destroyQueued()) r.Collect(frame);
-  });
-  lists.ForEach<GroundPlane>(ComponentList::GroundPlanes, [&](GroundPlane& plane) {
-    if (frame.hasGround || plane.gameObject().destroyQueued()) return;
+  lists.ForEachLive<Renderer>(ComponentList::Renderers, [&](Renderer& r) { r.Collect(frame); });
+  lists.ForEachLive<GroundPlane>(ComponentList::GroundPlanes, [&](GroundPlane& plane) {
+    if (frame.hasGround) return;
     frame.hasGround = true;
     frame.groundHeight = plane.height();
   });
-  lists.ForEach<Light>(ComponentList::Lights, [&](Light& light) {
-    if (!light.gameObject().destroyQueued()) light.Collect(frame);
-  });
+  lists.ForEachLive<Light>(ComponentList::Lights, [&](Light& light) { light.Collect(frame); });
   SmallStableSort(frame.cameras.begin(), frame.cameras.end(), [](const CameraDraw& a, const CameraDraw& b) {
     const bool aTarget = a.target != nullptr, bTarget = b.target != nullptr;
     if (aTarget != bTarget) return aTarget;

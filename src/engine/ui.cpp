@@ -99,9 +99,9 @@ Canvas* Canvas::Of(const GameObject& object) {
 
 Canvas* Canvas::FindMain() {
   Canvas* found = nullptr;
-  Engine::Current().scenes().lists().ForEach<Canvas>(ComponentList::Canvases, [&](Canvas& c) {
+  Engine::Current().scenes().lists().ForEachLive<Canvas>(ComponentList::Canvases, [&](Canvas& c) {
     const GameObject& go = c.gameObject();
-    if (!found && !go.destroyQueued() && !go.transform().parent() && go.GetComponent<Canvas>() == &c) found = &c;
+    if (!found && !go.transform().parent() && go.GetComponent<Canvas>() == &c) found = &c;
   });
   return found;
 }

@@ -12,10 +12,10 @@ namespace engine {
 
 void UiSystem::RootCanvases(std::vector<Canvas*>& out) {
   out.clear();
-  scenes_.lists().ForEach<Canvas>(ComponentList::Canvases, [&](Canvas& c) {
+  scenes_.lists().ForEachLive<Canvas>(ComponentList::Canvases, [&](Canvas& c) {
     const GameObject& go = c.gameObject();
     // An object's first canvas is the one that counts, as GetComponent finds it.
-    if (go.destroyQueued() || go.GetComponent<Canvas>() != &c) return;
+    if (go.GetComponent<Canvas>() != &c) return;
     const Transform* parent = go.transform().parent();
     if (!parent || !Canvas::Of(parent->gameObject())) out.push_back(&c);
   });
