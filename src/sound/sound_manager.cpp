@@ -1,5 +1,6 @@
 #include "sound/sound_manager.h"
 
+#include <cmath>
 #include <filesystem>
 #include <string>
 
@@ -147,6 +148,7 @@ void DiscardAll() {
     for (auto& sound : info.pool) Discard(sound.get());
   }
   SoundManager::_map.clear();
+  SoundManager::_crowds.clear();
   if (SoundManager::_tankMoveSoundInfo) Discard(SoundManager::_tankMoveSoundInfo->_obj.get());
   if (SoundManager::_truckMoveSoundInfo) Discard(SoundManager::_truckMoveSoundInfo->_obj.get());
   Discard(SoundManager::_bgmWar.get());
@@ -197,6 +199,7 @@ void SoundManager::LoadClips() {
 
 void SoundManager::Reset() {
   _map.clear();
+  _crowds.clear();
   _tankMoveSoundInfo.reset();
   _truckMoveSoundInfo.reset();
   _bgmWar.reset();
@@ -298,26 +301,49 @@ bool SoundManager::IsTimedClip(const engine::AudioClip* clip) {
   return clip->name == "ExplosionBig" || clip->name == "ExplosionMedium" || clip->name == "ExplosionSmall";
 }
 
+float SoundManager::CrowdGain(const Crowd& crowd, int32_t frame, float level) {
+  if (!(level > 0)) return 1;
+  float power = 0;
+  for (int i = 0; i < Crowd::kStarts; ++i) {
+    const int32_t age = frame - crowd.frame[i];
+    if (crowd.level[i] <= 0 || age < 0 || age >= CROWD_FRAMES) continue;
+    const float relative = crowd.level[i] / level;
+    power += relative * relative * static_cast<float>(CROWD_FRAMES - age) / CROWD_FRAMES;
+  }
+  return 1 / std::sqrt(1 + power);
+}
+
 void SoundManager::PlayPooled(int32_t soundId, const std::shared_ptr<const engine::AudioClip>& clip, float vol,
                               const glm::vec3* at) {
   SoundInfo* info = nullptr;
   if (CheckDuplicate(soundId, info)) return;
   // Objects that went with an earlier scene are no use any more.
   std::erase_if(info->pool, [](const std::unique_ptr<SoundObject>& sound) { return !sound->Alive(); });
+  SoundObject* free = nullptr;
   for (auto& sound : info->pool) {
     if (sound->Playable()) {
-      sound->PlayAt(at);
-      return;
+      free = sound.get();
+      break;
     }
   }
-  std::unique_ptr<SoundObject> sound;
-  if (IsTimedClip(clip.get())) {
-    sound = std::make_unique<TimedSoundObject>(clip, vol, EXPLOSION_PLAY_TIME);
-  } else {
-    sound = std::make_unique<SoundObject>(clip, vol, false);
+  if (!free) {
+    std::unique_ptr<SoundObject> sound;
+    if (IsTimedClip(clip.get())) {
+      sound = std::make_unique<TimedSoundObject>(clip, vol, EXPLOSION_PLAY_TIME);
+    } else {
+      sound = std::make_unique<SoundObject>(clip, vol, false);
+    }
+    info->pool.push_back(std::move(sound));
+    free = info->pool.back().get();
   }
-  info->pool.push_back(std::move(sound));
-  info->pool.back()->PlayAt(at);
+  const float heard = vol * (at ? engine::AudioListener::PlaceForMainCamera(*at).attenuation : 1.0f);
+  Crowd& crowd = _crowds[clip.get()];
+  const int32_t frame = game::GameLogic::Frame();
+  if (engine::AudioSource* source = free->audio.Get()) source->SetVolume(vol * CrowdGain(crowd, frame, heard));
+  crowd.frame[crowd.next] = frame;
+  crowd.level[crowd.next] = heard;
+  crowd.next = (crowd.next + 1) % Crowd::kStarts;
+  free->PlayAt(at);
 }
 
 void SoundManager::PlayDirect(int32_t soundId, engine::AudioSource* audio,

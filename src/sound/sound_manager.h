@@ -134,6 +134,26 @@ class SoundManager {
     int32_t frame = 0;  // simulation frame of the last accepted play
   };
 
+  // The recent starts of one clip, whatever kind asked for it: the frame
+  // and the level each was heard at (its volume times its distance gain).
+  struct Crowd {
+    static constexpr int kStarts = 16;
+    int32_t frame[kStarts] = {};
+    float level[kStarts] = {};
+    int next = 0;
+  };
+  // A start of a clip that others of it began shortly before shares their
+  // loudness: its level is divided by sqrt(1 + P), P being the summed power
+  // of the same clip's starts of the last CROWD_FRAMES simulation frames,
+  // each relative to this one's and fading linearly with its age. One blast
+  // is heard at its full level, a second on top of it 3 dB down, and a
+  // barrage of ten grows by about as much as three would have added; a far
+  // one (low level) hardly quietens a near one. Without this, a battery of
+  // guns or a string of shells stacks up by 10 dB and drives the mix into
+  // the bus limiter for seconds at a time.
+  static constexpr int32_t CROWD_FRAMES = 20;
+  static float CrowdGain(const Crowd& crowd, int32_t frame, float level);
+
   // Battle start: reads the switches, clears the play records, makes the
   // engine-noise loops and starts the war ambience.
   static void Init();
@@ -173,6 +193,7 @@ class SoundManager {
   static void Reset();
 
   static inline std::map<int32_t, SoundInfo> _map;
+  static inline std::map<const engine::AudioClip*, Crowd> _crowds;
   static inline std::unique_ptr<SingletonSoundInfo> _tankMoveSoundInfo;
   static inline std::unique_ptr<SingletonSoundInfo> _truckMoveSoundInfo;
   static inline std::unique_ptr<SoundObject> _bgmWar;

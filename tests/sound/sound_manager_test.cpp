@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/camera.h"
@@ -99,9 +101,11 @@ const TableRow kTable[] = {
 
 TEST_F(SoundManagerTest, SoundTablePicksClipAndVolume) {
   SoundManager::Init();
-  int frame = 1;
+  int frame = 0;
   for (const TableRow& row : kTable) {
-    SetFrame(frame++);
+    // Far enough apart that no start shares its loudness with the last.
+    frame += SoundManager::CROWD_FRAMES;
+    SetFrame(frame);
     headless.audio().ClearStarted();
     SoundManager::Play(row.uid, row.type);
     const auto& started = headless.audio().started();
@@ -116,6 +120,38 @@ TEST_F(SoundManagerTest, SoundTablePicksClipAndVolume) {
     ASSERT_NE(voice, nullptr);
     EXPECT_FLOAT_EQ(voice->volume, row.vol) << what;
     EXPECT_FALSE(voice->loop) << what;
+  }
+}
+
+struct CrowdCase {
+  const char* what;
+  std::vector<std::pair<int32_t, float>> before;  // frame, level
+  float level;                                    // of the start at frame 100
+  float gain;
+};
+
+TEST(SoundCrowd, AStartSharesTheLoudnessOfTheSameClipsRecentStarts) {
+  constexpr int32_t n = SoundManager::CROWD_FRAMES;
+  const CrowdCase cases[] = {
+      {"alone", {}, 0.6f, 1.0f},
+      {"on top of an equal one", {{100, 0.6f}}, 0.6f, 1 / std::sqrt(2.0f)},
+      {"an equal one half its window ago", {{100 - n / 2, 0.6f}}, 0.6f, 1 / std::sqrt(1.5f)},
+      {"one a window ago is over", {{100 - n, 0.6f}}, 0.6f, 1.0f},
+      {"a far one a tenth as loud", {{100, 0.06f}}, 0.6f, 1 / std::sqrt(1.01f)},
+      {"a near one over a far one", {{100, 0.6f}}, 0.06f, 1 / std::sqrt(101.0f)},
+      {"three equal ones", {{100, 0.5f}, {100, 0.5f}, {100, 0.5f}}, 0.5f, 0.5f},
+      {"a start from the future is not counted", {{101, 0.6f}}, 0.6f, 1.0f},
+      {"a silent start is no crowd", {{100, 0.0f}}, 0.6f, 1.0f},
+      {"a silent start shares nothing", {{100, 0.6f}}, 0.0f, 1.0f},
+  };
+  for (const CrowdCase& c : cases) {
+    SoundManager::Crowd crowd;
+    for (const auto& [frame, level] : c.before) {
+      crowd.frame[crowd.next] = frame;
+      crowd.level[crowd.next] = level;
+      ++crowd.next;
+    }
+    EXPECT_NEAR(SoundManager::CrowdGain(crowd, 100, c.level), c.gain, 1e-5f) << c.what;
   }
 }
 
@@ -481,6 +517,15 @@ class PlacedSoundTest : public SoundTest {
     }
     return nullptr;
   }
+  // The voice of clip started last.
+  const platform::HeadlessAudio::Voice* LastVoice(const std::string& clip) {
+    const platform::HeadlessAudio::Voice* last = nullptr;
+    for (engine::AudioOutput::VoiceId id = 1; id < 10000; ++id) {
+      const auto* v = headless.audio().Find(id);
+      if (v && v->clip && v->clip->name == clip) last = v;
+    }
+    return last;
+  }
 };
 
 TEST_F(PlacedSoundTest, APooledSoundIsHeardFromWhereItWasAskedFor) {
@@ -512,6 +557,33 @@ TEST_F(PlacedSoundTest, APooledSoundIsHeardFromWhereItWasAskedFor) {
   ASSERT_NE(Voice("Rifle"), nullptr);
   EXPECT_EQ(Voice("Rifle")->placement, engine::AudioPlacement{});
   EXPECT_EQ(Started("Rifle"), 3);
+}
+
+// A string of shells: each blast shares the loudness of those just before
+// it, whichever kind asked for the clip; a far one hardly quietens a near
+// one, and once the window has passed a blast is at its full level again.
+TEST_F(PlacedSoundTest, BlastsInARowShareTheirLoudness) {
+  const glm::vec3 near(0, 0, 20), far(5, 0, 300);
+  std::vector<float> heard;
+  for (int frame = 1; frame <= 4; ++frame) {
+    SetFrame(frame);
+    SoundManager::Play(frame % 2 ? UID::CannonProjectile : UID::G_Panther, TYPE::DIE, near);
+    const auto* v = LastVoice("FireExplosion2");
+    ASSERT_NE(v, nullptr);
+    heard.push_back(v->volume);
+  }
+  EXPECT_FLOAT_EQ(heard[0], SoundManager::VOL_GUN);
+  for (size_t i = 1; i < heard.size(); ++i) EXPECT_LT(heard[i], heard[i - 1] * 0.9f) << i;
+  EXPECT_GT(heard.back(), SoundManager::VOL_GUN * 0.4f) << "a string of blasts is turned down, not silenced";
+
+  SetFrame(4 + SoundManager::CROWD_FRAMES);
+  SoundManager::Play(UID::CannonProjectile, TYPE::DIE, far);
+  SetFrame(5 + SoundManager::CROWD_FRAMES);
+  SoundManager::Play(UID::G_Panther, TYPE::DIE, near);
+  EXPECT_GT(LastVoice("FireExplosion2")->volume, SoundManager::VOL_GUN * 0.97f);
+  // Another clip is a crowd of its own.
+  SoundManager::Play(UID::G_Tiger, TYPE::FIRE, near);
+  EXPECT_FLOAT_EQ(LastVoice("TankShoot")->volume, SoundManager::VOL_GUN);
 }
 
 TEST_F(PlacedSoundTest, TheFirstRequestOfAFrameIsTheOneHeard) {

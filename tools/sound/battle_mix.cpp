@@ -6,8 +6,9 @@
 // stands, heard from the battle scene's opening viewpoint; the engine's
 // sources are mixed by the game's own mixer at the device's rate, as the
 // speakers would get it. Writes the mix as 16-bit stereo and prints its
-// peak level, how hard the mix bus limiter had to work and the stereo
-// image (RMS per channel, correlation of left and right).
+// peak level, how hard the mix bus limiter had to work, the stereo image
+// (RMS per channel, correlation of left and right) and the loudest each
+// clip was heard at.
 #include <algorithm>
 #include <climits>
 #include <cmath>
@@ -122,6 +123,14 @@ class RecordingOutput final : public engine::AudioOutput {
     // Read after every engine frame: the share of 40 ms blocks that end
     // with more than 0.5 dB of gain reduction.
     if (mixer_.LimiterGain() < 0.944f) limitedFrames_ += frames;
+    // The loudest each clip was heard at: its own loudest 100 ms (RMS)
+    // times the gain of its voice (volume and distance).
+    for (size_t i = 0; i < voices_.size(); ++i) {
+      const platform::Voice& v = voices_[i];
+      if (!v.playing || v.paused) continue;
+      float& loudest = loudest_[clips_[i]->name];
+      loudest = std::max(loudest, ClipPeak(*clips_[i]) * std::max(v.volume, 0.0f) * v.attenuation);
+    }
     size_t playing = 0;
     for (size_t i = voices_.size(); i-- > 0;) {
       if (!voices_[i].playing) {
@@ -140,6 +149,7 @@ class RecordingOutput final : public engine::AudioOutput {
   float minGain() const { return minGain_; }
   long limitedFrames() const { return limitedFrames_; }
   size_t maxVoices() const { return maxVoices_; }
+  const std::map<std::string, float>& loudest() const { return loudest_; }
 
  private:
   int Find(VoiceId id) const {
@@ -155,7 +165,23 @@ class RecordingOutput final : public engine::AudioOutput {
     voices_.erase(voices_.begin() + static_cast<long>(i));
   }
 
+  float ClipPeak(const engine::AudioClip& clip) {
+    auto [it, added] = clipPeaks_.try_emplace(clip.name, 0.0f);
+    if (added) {
+      const size_t window = static_cast<size_t>(std::max(1, clip.frequency / 10)) * static_cast<size_t>(clip.channels);
+      double sum = 0;
+      for (size_t i = 0; i < clip.samples.size(); ++i) {
+        sum += static_cast<double>(clip.samples[i]) * clip.samples[i];
+        if (i >= window) sum -= static_cast<double>(clip.samples[i - window]) * clip.samples[i - window];
+        it->second = std::max(it->second, static_cast<float>(std::sqrt(std::max(sum, 0.0) / static_cast<double>(window))));
+      }
+    }
+    return it->second;
+  }
+
   static constexpr float kQuiet = 1.0f / 64;
+  std::map<std::string, float> clipPeaks_;
+  std::map<std::string, float> loudest_;
   platform::Mixer mixer_;
   platform::Mixer quiet_;
   platform::Mixer placedMixer_;
@@ -435,6 +461,8 @@ int main(int argc, char** argv) {
   std::printf("without the limiter the sum would have peaked at %.3f (%.1f dBFS)\nstarts:", output.rawPeak(),
               20 * std::log10(output.rawPeak() + 1e-12));
   for (const auto& [name, count] : output.plays()) std::printf(" %s %d", name.c_str(), count);
+  std::printf("\nloudest 100 ms heard (RMS, dBFS):");
+  for (const auto& [name, level] : output.loudest()) std::printf(" %s %.1f", name.c_str(), 20 * std::log10(level + 1e-12));
   std::printf("\n");
   if (!WriteWav(argv[1], pcm, RecordingOutput::kRate, 2)) {
     std::fprintf(stderr, "cannot write %s\n", argv[1]);
