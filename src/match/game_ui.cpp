@@ -374,6 +374,6 @@ void GameUI::ShowReplayLine() {
 
 void GameUI::ShowRefusal(const std::string& reason) {
   ShowMessage("Cannot replay this battle");
-  if (engine::Text* message = _message.Get()) message->fontSize = 48;
+  if (engine::Text* message = _message.Get()) message->fontSize = _noticeFontSize;
   SetText(_replayText, reason);
 }

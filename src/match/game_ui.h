@@ -38,6 +38,9 @@ class GameUI : public engine::ComponentOf<GameUI, SceneSingleton<GameUI>>, publi
  public:
   static constexpr std::array<float, 4> kSpeeds = {0.5f, 1.0f, 2.0f, 4.0f};
 
+  // The size of a long message in the countdown's place (a refused replay),
+  // canvas units; the countdown's own size is the label's.
+  float _noticeFontSize = 48;
   engine::WeakRef<engine::Text> _message;
   engine::WeakRef<engine::Text> _downScore;
   engine::WeakRef<engine::Text> _upScore;

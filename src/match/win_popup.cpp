@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 
 #include "engine/application.h"
 #include "engine/game_object.h"
@@ -87,19 +88,24 @@ constexpr std::array<float, 5> kColumnX = {0, 150, 220, 270, 320};
 constexpr std::array<float, 5> kColumnW = {145, 70, 50, 50, 70};
 constexpr float kHalfWidth = 410;
 
-// Rows are 22 canvas units high and shrink, with their text, so that a
-// battle of many kinds still fits the table's rectangle.
+// Rows are 22 canvas units high and shrink, so that a battle of many kinds
+// still fits the table's rectangle; their text keeps its size and is fitted
+// down to what a shorter row holds.
 struct RowLayout {
   float height = 22;
-  int fontSize = 16;
+  float fontSize = 15;
+  float minFontSize = 9;
 };
 
-RowLayout LayoutFor(const engine::GameObject& table, int rows) {
+RowLayout LayoutFor(const engine::GameObject& table, int rows, float fontSize) {
   RowLayout layout;
+  layout.fontSize = fontSize;
   const auto* rect = table.GetComponent<engine::RectTransform>();
-  if (rect == nullptr || rows <= 0 || rect->sizeDelta.y <= 0) return layout;
-  layout.height = std::min(layout.height, rect->sizeDelta.y / static_cast<float>(rows));
-  layout.fontSize = std::clamp(static_cast<int>(layout.height * 0.75f), 8, 16);
+  if (rect != nullptr && rows > 0 && rect->sizeDelta.y > 0) {
+    layout.height = std::min(layout.height, rect->sizeDelta.y / static_cast<float>(rows));
+  }
+  const float fits = std::clamp(std::floor(layout.height * 0.75f), 8.0f, fontSize);
+  layout.minFontSize = std::min(fits, fontSize * engine::Text::kDefaultMinFontShare);
   return layout;
 }
 
@@ -128,6 +134,7 @@ void AddRow(engine::GameObject& table, const RowLayout& layout, int index, int h
     auto* text = cell->AddComponent<engine::Text>();
     text->text = cells[c];
     text->fontSize = layout.fontSize;
+    text->minFontSize = layout.minFontSize;
     text->bold = bold;
     text->wrap = false;
     text->fit = true;
@@ -297,7 +304,7 @@ void WinPopup::FillStats() {
     kinds = std::max(kinds, static_cast<int>(stats.Kinds(side).size()));
   }
   // A head row and a total row above each army's kinds.
-  const RowLayout layout = LayoutFor(*table, 2 + kinds);
+  const RowLayout layout = LayoutFor(*table, 2 + kinds, tableFontSize);
   const struct {
     game::SIDE side;
     const char* title;

@@ -45,6 +45,10 @@ class WinPopup : public engine::ComponentOf<WinPopup>, public IResultView {
   // Retry is there).
   static std::vector<std::string> ButtonsFor(GAME_MODE mode, bool won = true);
 
+  // The statistics table's text size, canvas units (the screens' type scale
+  // is the builder's to give).
+  float tableFontSize = 15;
+
  protected:
   void Start() override;
 

@@ -661,10 +661,10 @@ TEST(GameScene, TheResultPopupFillsAnUprightWindowsWidth) {
     float minWidth, maxWidth;  // the popup's, pixels
     float minTitle;            // the title's font, pixels
   } rows[] = {
-      {1280, 720, 839, 841, 43},
-      {800, 600, 524, 526, 27},
-      {720, 1280, 0.9f * 720, 720, 34},
-      {390, 844, 0.9f * 390, 390, 18},
+      {1280, 720, 839, 841, 39.5f},
+      {800, 600, 524, 526, 24.5f},
+      {720, 1280, 0.9f * 720, 720, 32},
+      {390, 844, 0.9f * 390, 390, 17},
   };
   for (const auto& r : rows) {
     BattleHarness b(0.2, r.width, r.height);

@@ -31,8 +31,8 @@ using engine::Color;
 using engine::GameObject;
 
 const Color kBattle{0.70f, 0.22f, 0.12f, 1};
-const Color kDownColor{0.55f, 0.80f, 1.0f, 1};
-const Color kUpColor{1.0f, 0.62f, 0.50f, 1};
+const Color kDownColor = style::kDownSide;
+const Color kUpColor = style::kUpSide;
 
 constexpr float kTopBar = 96;
 constexpr float kBottomStrip = 222;
@@ -104,7 +104,7 @@ void BuildTop(GameObject& canvas, CustomUI& ui) {
   KeyButton(canvas, "Home", "Home", kTopLeft, {120, 84}, {14, -10}, &ui, [&ui] { ui.LoadHome(); });
   SmallKey(KeyButton(canvas, "BackToEditor", "Back to editor", kTopLeft, {190, 84}, {144, -10}, &ui,
                      [&ui] { ui.LoadEditor(); }),
-           22);
+           style::kBody);
   GameObject* top = Panel(canvas, "Top", kTop, {440, 84}, {0, -10}, kPanel);
   const struct {
     const char* caption;
@@ -117,28 +117,28 @@ void BuildTop(GameObject& canvas, CustomUI& ui) {
   };
   for (const auto& side : sides) {
     const float x = side.anchor.x == 0 ? 10.0f : -10.0f;
-    Label(*top, std::string(side.name) + "Caption", side.caption, {side.anchor.x, 1}, {200, 26}, {x, -4}, 18)
+    Label(*top, std::string(side.name) + "Caption", side.caption, {side.anchor.x, 1}, {200, 26}, {x, -4}, style::kSmall)
         ->color = side.color;
-    engine::Text* money = MakeText(*top, side.name, "0", side.anchor, {200, 48}, {x, 4}, 34);
+    engine::Text* money = MakeText(*top, side.name, "0", side.anchor, {200, 48}, {x, 4}, style::kLarge);
     money->bold = true;
     money->color = side.color;
   }
   GameObject* gem = Panel(canvas, "Gem", kTopRight, {176, 84}, {-14, -10}, kPanel);
-  Label(*gem, "Caption", "Gems", kTop, {170, 24}, {0, -4}, 18);
-  engine::Text* amount = MakeText(*gem, "Text", "0", kBottom, {170, 52}, {0, 4}, 32);
-  amount->color = Color(0.55f, 0.85f, 1.0f, 1);
+  Label(*gem, "Caption", "Gems", kTop, {170, 24}, {0, -4}, style::kSmall);
+  engine::Text* amount = MakeText(*gem, "Text", "0", kBottom, {170, 52}, {0, 4}, style::kLarge);
+  amount->color = style::kGem;
   ui.AmountGem = amount;
 }
 
 void BuildBottom(GameObject& canvas, CustomUI& ui) {
   GameObject* bottomLeft = MakeRect(canvas, "BottomLeft", kBottomLeft, {1062, kCardHeight + 16}, {10, 10});
   GameObject* nationBg = Panel(*bottomLeft, "Nation", kBottomLeft, {130, 172}, {0, 0}, kPanel);
-  Label(*nationBg, "Caption", "Nation", kTop, {124, 26}, {0, -2}, 18);
-  GameObject* flags = Panel(*bottomLeft, "FlagControl", kBottomLeft, {124, 96}, {3, 50}, Color(0.2f, 0.2f, 0.2f, 1));
+  Label(*nationBg, "Caption", "Nation", kTop, {124, 26}, {0, -2}, style::kSmall);
+  GameObject* flags = Panel(*bottomLeft, "FlagControl", kBottomLeft, {124, 96}, {3, 50}, style::kWell);
   FlagControl* flag = flags->AddComponent<FlagControl>();
   flag->_flagNames = {"USA_DOWN", "GER_DOWN"};
   flag->_names = {"USA", "GER"};
-  engine::Text* nation = Label(*nationBg, "Name", "USA", kBottom, {56, 44}, {0, 4}, 22);
+  engine::Text* nation = Label(*nationBg, "Name", "USA", kBottom, {56, 44}, {0, 4}, style::kBody);
   nation->bold = true;
   flag->_label = nation;
   MakeButton(*nationBg, "Left", "<", kBottomLeft, {34, 40}, {4, 6}, flag, [flag] { flag->OnClicked(true); });
@@ -159,7 +159,7 @@ void BuildBottom(GameObject& canvas, CustomUI& ui) {
   for (const auto& row : tabRows) {
     const auto show = row.show;
     engine::Button* tab =
-        SmallKey(KeyButton(*tabs, row.name, row.key, kTopLeft, {100, 54}, {0, y}, &ui, [&ui, show] { (ui.*show)(); }), 19);
+        SmallKey(KeyButton(*tabs, row.name, row.key, kTopLeft, {100, 54}, {0, y}, &ui, [&ui, show] { (ui.*show)(); }), style::kBody);
     ui._tabs.push_back(tab->GetComponent<engine::Image>());
     y -= 59;
   }
@@ -173,9 +173,9 @@ void BuildBottom(GameObject& canvas, CustomUI& ui) {
     unit->no = no;
     button.GetComponent<engine::Button>()->onClick.AddListener(unit, [unit] { unit->OnClick(); });
   }
-  GameObject* hint = Panel(*bottomLeft, "Hint", kTopLeft, {kStrip, 30}, {242, 32}, Color(0, 0, 0, 0.45f));
+  GameObject* hint = Panel(*bottomLeft, "Hint", kTopLeft, {kStrip, 30}, {242, 32}, style::kPanel);
   Label(*hint, "Text", "Tap the lower half for the lower army, the upper half for the upper army", kCenter,
-        {kStrip, 30}, {0, 0}, 19);
+        {kStrip, 30}, {0, 0}, style::kBody);
 
   GameObject* bottomRight = MakeRect(canvas, "BottomRight", kBottomRight, {190, 210}, {-10, 10});
   engine::Button* battle =
@@ -187,23 +187,23 @@ void BuildBottom(GameObject& canvas, CustomUI& ui) {
       ->raycastTarget = false;
   GameObject* tools = MakeRect(*bottomRight, "Tools", kTopRight, {190, 110}, {0, 0});
   const glm::vec2 tool{92, 52};
-  ui._undoBtn = SmallKey(KeyButton(*tools, "Undo", "Undo", kTopLeft, tool, {0, 0}, &ui, [&ui] { ui.Undo(); }), 19);
-  SmallKey(KeyButton(*tools, "Clear", "Clear", kTopRight, tool, {0, 0}, &ui, [&ui] { ui.ClearAll(); }), 19);
-  SmallKey(KeyButton(*tools, "ClearLeft", "Clear lower", kBottomLeft, tool, {0, 0}, &ui, [&ui] { ui.ClearLeft(); }), 17);
-  SmallKey(KeyButton(*tools, "ClearRight", "Clear upper", kBottomRight, tool, {0, 0}, &ui, [&ui] { ui.ClearRight(); }), 17);
+  ui._undoBtn = SmallKey(KeyButton(*tools, "Undo", "Undo", kTopLeft, tool, {0, 0}, &ui, [&ui] { ui.Undo(); }), style::kBody);
+  SmallKey(KeyButton(*tools, "Clear", "Clear", kTopRight, tool, {0, 0}, &ui, [&ui] { ui.ClearAll(); }), style::kBody);
+  SmallKey(KeyButton(*tools, "ClearLeft", "Clear lower", kBottomLeft, tool, {0, 0}, &ui, [&ui] { ui.ClearLeft(); }), style::kSmall);
+  SmallKey(KeyButton(*tools, "ClearRight", "Clear upper", kBottomRight, tool, {0, 0}, &ui, [&ui] { ui.ClearRight(); }), style::kSmall);
   // The lower army as a code to send; a friend's code as the upper army.
   // Hidden while a play-test's Back to editor stands in their place.
   GameObject* challenge = MakeRect(canvas, "Challenge", kTopLeft, {260, 84}, {146, -10});
   SmallKey(KeyButton(*challenge, "CopyChallenge", "Copy challenge", kTop, {260, 40}, {0, 0}, &ui,
                      [&ui] { ui.ShowPopupMessage(setup::CopyCustomChallenge()); }),
-           17);
+           style::kSmall);
   SmallKey(KeyButton(*challenge, "EnterChallenge", "Enter challenge", kBottom, {260, 40}, {0, 0}, &ui,
                      [&ui] { ui.ShowPopupMessage(setup::EnterCustomChallenge()); }),
-           17);
+           style::kSmall);
 
   GameObject* line = Panel(canvas, "PopupMessage", kCenter, {560, 70}, {0, 0}, kDark);
   line->GetComponent<engine::Image>()->raycastTarget = false;
-  MakeText(*line, "Text", "", kCenter, {540, 60}, {0, 0}, 30)->color = Color(1, 0.85f, 0.4f, 1);
+  MakeText(*line, "Text", "", kCenter, {540, 60}, {0, 0}, style::kHeading)->color = style::kGold;
   ui._popupMessage = line->AddComponent<PopupMessage>();
   line->SetActive(false);
 }
@@ -241,7 +241,7 @@ void BuildCustomScene(engine::Scene&) {
   engine::Button* view = KeyButton(*canvas, "ViewToggle", DeploymentView::kWholeFieldKey, kTopRight, {210, 84},
                                    {-200, -10}, framing, [framing] { framing->ToggleOverview(); });
   framing->toggleLabel = view->transform().Find("Text")->gameObject().GetComponent<engine::Text>();
-  framing->toggleLabel->fontSize = 20;
+  framing->toggleLabel->fontSize = style::kBody;
   framing->topUnits = kTopBar;
   framing->bottomUnits = kBottomStrip;
   canvas->AddComponent<CustomLayout>()->framing = framing;

@@ -100,14 +100,14 @@ void EditorLayout::Apply() {
 // "Placeholder".
 engine::InputField* MakeField(GameObject& parent, const std::string& name, const std::string& caption,
                               const std::string& placeholder, float x, float width) {
-  Label(parent, name + "Caption", caption, kTopLeft, {width, 26}, {x, 0}, 18);
+  Label(parent, name + "Caption", caption, kTopLeft, {width, 26}, {x, 0}, style::kSmall);
   engine::Image* box = MakeImage(parent, name, kBottomLeft, {width, 52}, {x, 0}, kField);
   engine::InputField* field = box->gameObject().AddComponent<engine::InputField>();
   field->contentType = engine::InputContentType::IntegerNumber;
   field->characterLimit = 6;
-  engine::Text* text = MakeText(box->gameObject(), "Text", "", kCenter, {width - 12, 48}, {0, 0}, 26);
+  engine::Text* text = MakeText(box->gameObject(), "Text", "", kCenter, {width - 12, 48}, {0, 0}, style::kButtonText);
   text->color = kFieldText;
-  engine::Text* hint = Label(box->gameObject(), "Placeholder", placeholder, kCenter, {width - 12, 48}, {0, 0}, 20);
+  engine::Text* hint = Label(box->gameObject(), "Placeholder", placeholder, kCenter, {width - 12, 48}, {0, 0}, style::kBody);
   hint->color = Color(0.45f, 0.45f, 0.42f, 1);
   return field;
 }
@@ -118,19 +118,19 @@ void BuildTop(GameObject& canvas, TestLobbyUI& ui) {
       .Find("Text")
       ->gameObject()
       .GetComponent<engine::Text>()
-      ->fontSize = 26;
+      ->fontSize = style::kButtonText;
   GameObject* uiCanvas = MakeRect(canvas, "UICanvas", kCenter, {0, 0});
   uiCanvas->GetComponent<engine::RectTransform>()->Stretch();
   GameObject* top = MakeRect(*uiCanvas, "TopCanvas", kTopLeft, {1142, 84}, {124, -10});
   MakeField(*top, "Stage", "Stage", "1-9999", 0, 120);
-  Label(*top, "DropdownCaption", "Nation", kTopLeft, {140, 26}, {130, 0}, 18);
+  Label(*top, "DropdownCaption", "Nation", kTopLeft, {140, 26}, {130, 0}, style::kSmall);
   engine::Image* box = MakeImage(*top, "Dropdown", kBottomLeft, {140, 52}, {130, 0}, kField);
   engine::Dropdown* dropdown = box->gameObject().AddComponent<engine::Dropdown>();
   // The nations in the player's language; the stage keeps the code of the
   // option chosen (TestLobbyUI::NationCode).
   dropdown->AddOptions({setup::Tr("USA"), setup::Tr("GER")});
   dropdown->itemHeight = 44;
-  MakeText(box->gameObject(), "Label", setup::Tr("USA"), kCenter, {128, 48}, {0, 0}, 26)->color = kFieldText;
+  MakeText(box->gameObject(), "Label", setup::Tr("USA"), kCenter, {128, 48}, {0, 0}, style::kButtonText)->color = kFieldText;
   dropdown->onValueChanged.AddListener(&ui, [&ui](int index) { ui.Dropdown_IndexChanged(index); });
   // It opens holding a number: typing into it replaces that number.
   MakeField(*top, "Salary", "Money cap", std::to_string(TestLobbyUI::DEFAULT_SALARY), 280, 140)->selectAllOnFocus =
@@ -153,24 +153,24 @@ void BuildTop(GameObject& canvas, TestLobbyUI& ui) {
     const auto press = row.press;
     engine::Button* button =
         KeyButton(*buttons, row.name, row.key, kTopLeft, {row.width, 84}, {row.x, 0}, &ui, [&ui, press] { (ui.*press)(); });
-    button->transform().Find("Text")->gameObject().GetComponent<engine::Text>()->fontSize = 24;
-    if (std::string(row.name) == "PlayTest") button->GetComponent<engine::Image>()->color = Color(0.70f, 0.22f, 0.12f, 1);
+    button->transform().Find("Text")->gameObject().GetComponent<engine::Text>()->fontSize = style::kBody;
+    if (std::string(row.name) == "PlayTest") button->GetComponent<engine::Image>()->color = style::kButtonUrgent;
   }
 
   engine::Button* revert = KeyButton(canvas, "Revert", "Use shipped", kTopRight, {150, 40}, {-244, -100}, &ui,
                                      [&ui] { ui.Revert(); });
-  revert->transform().Find("Text")->gameObject().GetComponent<engine::Text>()->fontSize = 19;
-  GameObject* right = Panel(canvas, "RightCanvas", kTopRight, {620, 44}, {-14, -104}, Color(0, 0, 0, 0.55f));
+  revert->transform().Find("Text")->gameObject().GetComponent<engine::Text>()->fontSize = style::kBody;
+  GameObject* right = Panel(canvas, "RightCanvas", kTopRight, {620, 44}, {-14, -104}, style::kPanel);
   right->GetComponent<engine::Image>()->raycastTarget = false;
-  MakeText(*right, "Text", "", kCenter, {600, 40}, {0, 0}, 20)->color = Color(1, 0.85f, 0.4f, 1);
+  MakeText(*right, "Text", "", kCenter, {600, 40}, {0, 0}, style::kBody)->color = style::kGold;
 
   GameObject* bottom = MakeRect(*uiCanvas, "Bottom", kBottomRight, {220, 100}, {-10, 10});
   GameObject* cost = Panel(*bottom, "BgCenter", kCenter, {0, 0}, {0, 0});
   cost->GetComponent<engine::RectTransform>()->Stretch();
-  Label(*cost, "Caption", "Army cost", kTop, {210, 26}, {0, -4}, 18);
-  engine::Text* cap = MakeText(*cost, "SalaryCap", "0", kBottom, {210, 44}, {0, 4}, 34);
+  Label(*cost, "Caption", "Army cost", kTop, {210, 26}, {0, -4}, style::kSmall);
+  engine::Text* cap = MakeText(*cost, "SalaryCap", "0", kBottom, {210, 44}, {0, 4}, style::kLarge);
   cap->bold = true;
-  cap->color = Color(1, 237.0f / 255, 0, 1);
+  cap->color = style::kGold;
 }
 
 void BuildCards(GameObject& canvas, TestLobbyUI& ui) {
@@ -185,11 +185,11 @@ void BuildCards(GameObject& canvas, TestLobbyUI& ui) {
   GameObject* pager = MakeRect(canvas, "Pager", kBottomLeft, {200, kCardHeight + 16}, {kStrip + 20, 10});
   MakeButton(*pager, "Prev", "<", kTopLeft, {95, 100}, {0, 0}, &ui, [&ui] { ui.PrevPage(); });
   MakeButton(*pager, "Next", ">", kTopRight, {95, 100}, {0, 0}, &ui, [&ui] { ui.NextPage(); });
-  MakeText(*pager, "Page", "1 / 1", kBottom, {200, 60}, {0, 0}, 28)->bold = true;
-  GameObject* hint = Panel(canvas, "Hint", kBottomLeft, {kStrip + 210, 30}, {10, kCardHeight + 32}, Color(0, 0, 0, 0.45f));
+  MakeText(*pager, "Page", "1 / 1", kBottom, {200, 60}, {0, 0}, style::kHeading)->bold = true;
+  GameObject* hint = Panel(canvas, "Hint", kBottomLeft, {kStrip + 210, 30}, {10, kCardHeight + 32}, style::kPanel);
   hint->GetComponent<engine::Image>()->raycastTarget = false;
   Label(*hint, "Text", "Tap a square to place, a unit to remove; drag to pan, pinch or wheel to zoom", kCenter,
-        {kStrip + 200, 30}, {0, 0}, 18);
+        {kStrip + 200, 30}, {0, 0}, style::kBody);
 }
 
 }  // namespace
@@ -215,7 +215,7 @@ void BuildEditorScene(engine::Scene&) {
   engine::Button* view = KeyButton(*canvas, "ViewToggle", DeploymentView::kWholeFieldKey, kTopRight, {230, 56},
                                    {-14, -410}, framing, [framing] { framing->ToggleOverview(); });
   framing->toggleLabel = view->transform().Find("Text")->gameObject().GetComponent<engine::Text>();
-  framing->toggleLabel->fontSize = 20;
+  framing->toggleLabel->fontSize = style::kBody;
   canvas->AddComponent<EditorLayout>()->framing = framing;
 }
 

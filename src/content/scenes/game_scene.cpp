@@ -43,7 +43,7 @@ using engine::GameObject;
 
 constexpr const char* kWinPopupTemplate = "Prefabs/UI/WinPopup";
 const Color kPanel = style::kPanel;
-const Color kPanelStrong{0.10f, 0.11f, 0.09f, 0.95f};
+const Color kPanelStrong = style::kPanelStrong;
 
 // The field in the theatre of the current level (a custom battle takes the
 // lobby's level too), with its sun and sky; the centre line fades once the
@@ -97,22 +97,22 @@ engine::Button* Button(GameObject& parent, const std::string& name, const std::s
 
 // "Scores" with both flags and counts.
 void BuildScores(GameObject& overlay) {
-  GameObject& scores = MakeImage(overlay, "Scores", kTop, {400, 70}, {-40, -10}, kPanel)->gameObject();
+  GameObject& scores = MakePanel(overlay, "Scores", kTop, {400, 70}, {-40, -10}, kPanel)->gameObject();
   // The flags show nothing until the rules name the nations.
   MakeImage(scores, "DownImage", {0, 0.5f}, {78, 52}, {10, 0}, Color(0, 0, 0, 0))->preserveAspect = true;
-  engine::Text* down = MakeText(scores, "DownScore", "0", {0, 0.5f}, {100, 60}, {90, 0}, 44);
+  engine::Text* down = MakeText(scores, "DownScore", "0", {0, 0.5f}, {100, 60}, {90, 0}, style::kLarge);
   down->bold = true;
-  down->color = Color(0.62f, 0.80f, 1.0f, 1);
-  Label(scores, "Versus", "vs", kCenter, {60, 60}, {0, 0}, 24);
-  engine::Text* up = MakeText(scores, "UpScore", "0", {1, 0.5f}, {100, 60}, {-90, 0}, 44);
+  down->color = style::kDownSide;
+  Label(scores, "Versus", "vs", kCenter, {60, 60}, {0, 0}, style::kButtonText);
+  engine::Text* up = MakeText(scores, "UpScore", "0", {1, 0.5f}, {100, 60}, {-90, 0}, style::kLarge);
   up->bold = true;
-  up->color = Color(1.0f, 0.62f, 0.55f, 1);
+  up->color = style::kUpSide;
   MakeImage(scores, "UpImage", {1, 0.5f}, {78, 52}, {-10, 0}, Color(0, 0, 0, 0))->preserveAspect = true;
 }
 
 void BuildSpeedControl(GameObject& overlay, GameUI& ui) {
-  GameObject& bar = MakeImage(overlay, "Speed", kTopRight, {396, 78}, {-10, -10}, kPanel)->gameObject();
-  engine::Text* label = MakeText(bar, "Label", "1x", {0, 0.5f}, {80, 50}, {2, 0}, 22);
+  GameObject& bar = MakePanel(overlay, "Speed", kTopRight, {396, 78}, {-10, -10}, kPanel)->gameObject();
+  engine::Text* label = MakeText(bar, "Label", "1x", {0, 0.5f}, {80, 50}, {2, 0}, style::kBody);
   label->bold = true;
   ui._speedText = label;
   // Each button carries its key under it.
@@ -132,27 +132,27 @@ void BuildSpeedControl(GameObject& overlay, GameUI& ui) {
     MakeButton(bar, s.name, s.text, {0, 0.5f}, {58, 46}, {x, 8}, nullptr, [speed] {
       if (GameUI* g = GameUI::Instance()) g->SetSpeed(speed);
     });
-    engine::Text* key = MakeText(bar, std::string(s.name) + "Key", s.key, {0, 0.5f}, {58, 18}, {x, -26}, 14);
-    key->color = Color(0.95f, 0.95f, 0.9f, 0.8f);
+    engine::Text* key = MakeText(bar, std::string(s.name) + "Key", s.key, {0, 0.5f}, {58, 18}, {x, -26}, style::kSmall);
+    key->color = style::kMuted;
     x += 62;
   }
 }
 
 void BuildViewButton(GameObject& overlay) {
-  GameObject& view = MakeImage(overlay, "View", kBottomRight, {230, 64}, {-20, 48}, kPanel)->gameObject();
+  GameObject& view = MakePanel(overlay, "View", kBottomRight, {230, 64}, {-20, 48}, kPanel)->gameObject();
   auto* toggle = view.AddComponent<CameraToggle>();
   const char* names[] = {"Side view", "Behind", "From above"};
   const Color colors[] = {{0.95f, 0.75f, 0.35f, 1}, {0.55f, 0.80f, 1.0f, 1}, {0.70f, 0.95f, 0.60f, 1}};
   for (int i = 0; i < 3; ++i) {
     toggle->_texts.push_back(&Label(view, std::string("Text") + std::to_string(i), names[i], {0, 0.5f}, {160, 50},
-                                       {62, 0}, 22, engine::TextAnchor::MiddleLeft)
+                                       {62, 0}, style::kBody, engine::TextAnchor::MiddleLeft)
                                   ->gameObject());
     toggle->_images.push_back(&MakeImage(view, std::string("Image") + std::to_string(i), {0, 0.5f}, {36, 36}, {14, 0},
                                          colors[i])
                                    ->gameObject());
   }
   // What the camera does when it stands at none of the viewpoints.
-  engine::Text* state = MakeText(view, "State", "", {0, 0.5f}, {166, 56}, {60, 0}, 17, engine::TextAnchor::MiddleLeft);
+  engine::Text* state = MakeText(view, "State", "", {0, 0.5f}, {166, 56}, {60, 0}, style::kSmall, engine::TextAnchor::MiddleLeft);
   state->gameObject().SetActive(false);
   toggle->_stateText = &state->gameObject();
   toggle->_freeLabel = Lang::Text("Free view");
@@ -167,11 +167,11 @@ void BuildUnitPanel(GameObject& overlay, GameObject& bars) {
   bars.AddComponent<engine::RectTransform>()->Stretch();
   watch->_bars = &bars;
 
-  GameObject& panel = MakeImage(overlay, "UnitPanel", kBottomLeft, {460, 104}, {16, 72}, kPanelStrong)->gameObject();
-  engine::Text* title = MakeText(panel, "Title", "", kTopLeft, {300, 40}, {14, -6}, 24, engine::TextAnchor::MiddleLeft);
+  GameObject& panel = MakePanel(overlay, "UnitPanel", kBottomLeft, {460, 104}, {16, 72}, kPanelStrong)->gameObject();
+  engine::Text* title = MakeText(panel, "Title", "", kTopLeft, {300, 40}, {14, -6}, style::kButtonText, engine::TextAnchor::MiddleLeft);
   title->bold = true;
   watch->_title = title;
-  watch->_details = MakeText(panel, "Details", "", kBottomLeft, {440, 40}, {14, 10}, 20, engine::TextAnchor::MiddleLeft);
+  watch->_details = MakeText(panel, "Details", "", kBottomLeft, {440, 40}, {14, 10}, style::kBody, engine::TextAnchor::MiddleLeft);
   engine::Button* follow = MakeButton(panel, "Follow", "Follow (F)", kTopRight, {140, 42}, {-10, -8}, watch,
                                       [watch] { watch->ToggleFollow(); });
   watch->_followText = follow->transform().Find("Text")->gameObject().GetComponent<engine::Text>();
@@ -185,9 +185,9 @@ void BuildUnitPanel(GameObject& overlay, GameObject& bars) {
 
 // A banner under the scores, so that the frozen battle stays in view.
 void BuildPausedPanel(GameObject& overlay, GameUI& ui) {
-  GameObject& panel = MakeImage(overlay, "Paused", kTop, {560, 70}, {0, -92}, kPanelStrong)->gameObject();
-  Label(panel, "Title", "Paused", {0, 0.5f}, {150, 60}, {16, 0}, 36, engine::TextAnchor::MiddleLeft)->bold = true;
-  Label(panel, "Hint", "Space or Esc", {0, 0.5f}, {170, 40}, {170, 0}, 18, engine::TextAnchor::MiddleLeft);
+  GameObject& panel = MakePanel(overlay, "Paused", kTop, {560, 70}, {0, -92}, kPanelStrong)->gameObject();
+  Label(panel, "Title", "Paused", {0, 0.5f}, {150, 60}, {16, 0}, style::kLarge, engine::TextAnchor::MiddleLeft)->bold = true;
+  Label(panel, "Hint", "Space or Esc", {0, 0.5f}, {170, 40}, {170, 0}, style::kBody, engine::TextAnchor::MiddleLeft);
   Button(panel, "Continue", "Continue", {1, 0.5f}, {180, 52}, {-10, 0}, &GameUI::GameContinue);
   panel.SetActive(false);
   ui._pausedPanel = &panel;
@@ -195,9 +195,9 @@ void BuildPausedPanel(GameObject& overlay, GameUI& ui) {
 
 // On the canvas itself, so that it can be raised above the result popup.
 void BuildNoAdPopup(GameObject& canvas, GameUI& ui) {
-  GameObject& popup = MakeImage(canvas, "NoAdPopup", kCenter, {460, 180}, {0, 0}, kPanelStrong)->gameObject();
+  GameObject& popup = MakePanel(canvas, "NoAdPopup", kCenter, {460, 180}, {0, 0}, kPanelStrong)->gameObject();
   auto* noAd = popup.AddComponent<NoAdPopup>();
-  Label(popup, "Text", "No video is available right now.", kTop, {440, 60}, {0, -20}, 24);
+  Label(popup, "Text", "No video is available right now.", kTop, {440, 60}, {0, -20}, style::kButtonText);
   KeyButton(popup, "Close", "Close", kBottom, {180, 52}, {0, 22}, noAd, [noAd] { noAd->Close(); });
   popup.SetActive(false);
   ui._noAdPopup = &popup;
@@ -208,16 +208,17 @@ void BuildOverlay(GameObject& canvas) {
   overlay->AddComponent<engine::RectTransform>()->Stretch();
   GameObject* bars = GameObject::Create("UnitBars", &overlay->transform());
   BuildScores(*overlay);
-  engine::Text* message = MakeText(*overlay, "Message", "", kCenter, {700, 170}, {0, 60}, 120);
+  engine::Text* message = MakeShadedText(*overlay, "Message", "", kCenter, {700, 170}, {0, 60}, style::kDisplay);
   message->bold = true;
-  message->color = Color(1.0f, 0.93f, 0.55f, 1);
+  message->color = style::kGold;
   auto* ui = overlay->AddComponent<GameUI>();
+  ui->_noticeFontSize = style::kTitle;
 
-  engine::Text* end = MakeText(*overlay, "EndMessage", "", kTop, {800, 90}, {0, -120}, 64);
+  engine::Text* end = MakeShadedText(*overlay, "EndMessage", "", kTop, {800, 90}, {0, -120}, style::kTitle);
   end->bold = true;
-  end->color = Color(1.0f, 0.93f, 0.55f, 1);
+  end->color = style::kGold;
   ui->_endMessage = end;
-  ui->_replayText = MakeText(*overlay, "Replay", "", kTop, {1000, 56}, {0, -84}, 20);
+  ui->_replayText = MakeShadedText(*overlay, "Replay", "", kTop, {1000, 56}, {0, -84}, style::kBody);
 
   Button(*overlay, "PauseButton", "Pause", kTopLeft, {130, 52}, {14, -14}, &GameUI::GameStop);
   Button(*overlay, "LobbyButton", "Leave", kTopLeft, {130, 52}, {154, -14}, &GameUI::Leave);
@@ -225,12 +226,15 @@ void BuildOverlay(GameObject& canvas) {
   BuildViewButton(*overlay);
   BuildUnitPanel(*overlay, *bars);
 
-  engine::Text* hint = Label(*overlay, "Hint",
-                             "Click a unit: details   F: follow   H: health bars   Drag: pan   Wheel: zoom   "
-                             "Right-drag: turn   PgUp/PgDn: tilt   WASD: move",
-                             kBottomLeft, {1000, 28}, {16, 10}, 16, engine::TextAnchor::MiddleLeft);
-  hint->color = Color(0.95f, 0.95f, 0.9f, 0.75f);
-  engine::Text* debug = MakeText(*overlay, "Diagnostics", "", kBottomLeft, {900, 28}, {16, 40}, 16,
+  // The keys on a band of their own: small print over the field would be
+  // lost on snow and sand.
+  GameObject& keys = MakePanel(*overlay, "KeyHints", kBottomLeft, {1000, 30}, {10, 8})->gameObject();
+  keys.GetComponent<engine::Image>()->raycastTarget = false;
+  Label(keys, "Hint",
+        "Click a unit: details   F: follow   H: health bars   Drag: pan   Wheel: zoom   "
+        "Right-drag: turn   PgUp/PgDn: tilt   WASD: move",
+        kCenter, {984, 28}, {0, 0}, style::kSmall);
+  engine::Text* debug = MakeText(*overlay, "Diagnostics", "", kBottomLeft, {900, 28}, {16, 40}, style::kSmall,
                                  engine::TextAnchor::MiddleLeft);
   debug->gameObject().SetActive(false);
   ui->_debugText = debug;
@@ -242,21 +246,22 @@ void BuildOverlay(GameObject& canvas) {
 void BuildWinPopup(GameObject& root) {
   root.AddComponent<engine::RectTransform>()->Place(kCenter, {840, 650});
   root.AddComponent<engine::Image>()->color = kPanelStrong;
-  root.AddComponent<WinPopup>();
-  engine::Text* title = Label(root, "Title", "Battle over", kTop, {400, 64}, {-190, -14}, 44,
+  AddFrame(root, {840, 650}, style::kPanelEdge, style::kPanelLight, style::kPanelShade);
+  root.AddComponent<WinPopup>()->tableFontSize = style::kSmall;
+  engine::Text* title = Label(root, "Title", "Battle over", kTop, {400, 64}, {-190, -14}, style::kLarge,
                                  engine::TextAnchor::MiddleRight);
   title->bold = true;
-  title->color = Color(1.0f, 0.93f, 0.55f, 1);
+  title->color = style::kGold;
   // One line: the result and its time never part.
-  MakeText(root, "Subtitle", "", kTop, {380, 64}, {215, -14}, 24, engine::TextAnchor::MiddleLeft)->maxLines = 1;
-  engine::Text* stars = MakeText(root, "Stars", "", kTop, {200, 40}, {0, -62}, 30);
-  stars->color = Color(1.0f, 0.85f, 0.3f, 1);
+  MakeText(root, "Subtitle", "", kTop, {380, 64}, {215, -14}, style::kHeading, engine::TextAnchor::MiddleLeft)->maxLines = 1;
+  engine::Text* stars = MakeText(root, "Stars", "", kTop, {200, 40}, {0, -62}, style::kHeading);
+  stars->color = style::kGold;
 
   GameObject* reward = MakeRect(root, "RewardInfo", kTopLeft, {400, 46}, {40, -90});
-  Label(*reward, "Label", "Gems earned", {0, 0.5f}, {160, 46}, {0, 0}, 22, engine::TextAnchor::MiddleLeft);
-  engine::Text* gem = MakeText(*reward, "Gem", "0", {0, 0.5f}, {230, 46}, {165, 0}, 28, engine::TextAnchor::MiddleLeft);
+  Label(*reward, "Label", "Gems earned", {0, 0.5f}, {160, 46}, {0, 0}, style::kBody, engine::TextAnchor::MiddleLeft);
+  engine::Text* gem = MakeText(*reward, "Gem", "0", {0, 0.5f}, {230, 46}, {165, 0}, style::kHeading, engine::TextAnchor::MiddleLeft);
   gem->bold = true;
-  gem->color = Color(0.55f, 0.95f, 1.0f, 1);
+  gem->color = style::kGem;
 
   GameObject* ad = MakeRect(root, "AdInfo", kTopRight, {340, 50}, {-40, -88});
   engine::Button* video = Button(*ad, "AdMovieButton", "Watch a video for more gems", kCenter, {330, 48}, {0, 0},
@@ -264,12 +269,12 @@ void BuildWinPopup(GameObject& root) {
   video->transform().Find("Text")->gameObject().SetName("Gem");
   // Where there are no videos: the gems the match's new stars paid.
   engine::Text* starGems =
-      MakeText(root, "StarGems", "", kTopRight, {340, 50}, {-40, -88}, 22, engine::TextAnchor::MiddleCenter);
-  starGems->color = Color(0.55f, 0.95f, 1.0f, 1);
+      MakeText(root, "StarGems", "", kTopRight, {340, 50}, {-40, -88}, style::kBody, engine::TextAnchor::MiddleCenter);
+  starGems->color = style::kGem;
 
   MakeRect(root, "Stats", kTop, {800, 218}, {0, -150});
-  MakeRect(root, "Chart", kBottom, {760, 150}, {0, 128})->AddComponent<ValueChart>();
-  MakeText(root, "SaveStatus", "", kBottom, {800, 28}, {0, 96}, 16);
+  MakeRect(root, "Chart", kBottom, {760, 150}, {0, 128})->AddComponent<ValueChart>()->captionFont = style::kSmall;
+  MakeText(root, "SaveStatus", "", kBottom, {800, 28}, {0, 96}, style::kSmall);
 
   GameObject* buttons = MakeRect(root, "Buttons", kBottom, {800, 60}, {0, 44});
   const struct {

@@ -129,7 +129,7 @@ void BuildHomeScene(engine::Scene&) {
                ->gameObject(),
            "Gems");
   engine::Text* amount = MakeText(gem, "Text", "0", {0.5f, 0.5f}, {130, 44}, {10, 0}, style::kHeading);
-  amount->color = engine::Color(0.55f, 0.85f, 1.0f, 1);
+  amount->color = style::kGem;
   scripts->AddComponent<Init>()->AmountGem = amount;
   ShopPopupOpener* shop = gem.AddComponent<ShopPopupOpener>();
   shop->AmountGem = amount;

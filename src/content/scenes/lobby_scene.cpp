@@ -181,32 +181,32 @@ void BuildTopBar(GameObject& canvas, LobbyUI& ui, LobbyManager& manager) {
   MakeButton(*switcher, "LevelLeft", "<", {0, 0.5f}, {60, 64}, {8, 0}, level, [level] { level->OnClicked(true); });
   MakeButton(*switcher, "LevelRight", ">", {1, 0.5f}, {60, 64}, {-8, 0}, level,
              [level] { level->OnClicked(false); });
-  MakeText(*switcher, "Level", "", kCenter, {160, 56}, {0, 4}, 28)->gameObject().AddComponent<LevelText>();
+  MakeText(*switcher, "Level", "", kCenter, {160, 56}, {0, 4}, style::kHeading)->gameObject().AddComponent<LevelText>();
   engine::Image* lockMark = MakeImage(*switcher, "Lock", {0.5f, 0}, {140, 20}, {0, 4}, Color(0.85f, 0.2f, 0.15f, 1));
   lockMark->raycastTarget = false;
-  Label(lockMark->gameObject(), "Text", "LOCKED", kCenter, {140, 20}, {0, 0}, 15);
+  Label(lockMark->gameObject(), "Text", "LOCKED", kCenter, {140, 20}, {0, 0}, style::kSmall);
   KeyButton(*left, "Map", "Map", kTopLeft, {100, 84}, {300, 0}, nullptr, {})->onClick.RemoveAllListeners();
 
   // The level's line of the campaign's story, under the level switcher.
   GameObject* story = Panel(canvas, "LevelStory", kTopLeft, {1020, 54}, {14, -100});
-  engine::Text* storyText = MakeText(*story, "Text", "", kCenter, {1004, 50}, {0, 0}, 17, engine::TextAnchor::MiddleLeft);
+  engine::Text* storyText = MakeText(*story, "Text", "", kCenter, {1004, 50}, {0, 0}, style::kSmall, engine::TextAnchor::MiddleLeft);
   storyText->gameObject().AddComponent<LevelStory>();
   // Where the level is fought, at the story's right end.
-  MakeText(*story, "Theatre", "", {1, 0.5f}, {300, 50}, {-10, 0}, 17, engine::TextAnchor::MiddleRight)
+  MakeText(*story, "Theatre", "", {1, 0.5f}, {300, 50}, {-10, 0}, style::kSmall, engine::TextAnchor::MiddleRight)
       ->gameObject()
       .AddComponent<TheatreLabel>();
 
   GameObject* top = MakeRect(canvas, "TopCenter", kTop, {220, 84}, {30, -10});
   GameObject* money = Panel(*top, "BgCenter", kTop, {220, 84}, {0, 0});
-  Label(*money, "Caption", "Money left", kTop, {210, 24}, {0, -4}, 18);
-  engine::Text* cap = MakeText(*money, "SalaryCap", "0", kBottom, {210, 52}, {0, 4}, 38);
+  Label(*money, "Caption", "Money left", kTop, {210, 24}, {0, -4}, style::kSmall);
+  engine::Text* cap = MakeText(*money, "SalaryCap", "0", kBottom, {210, 52}, {0, 4}, style::kLarge);
   cap->bold = true;
   cap->color = kGold;
   // The coin reward: a video for 20 more money, and the bonus won so far.
   GameObject* bonus = Panel(canvas, "Bonus", kTop, {200, 84}, {250, -10});
   KeyButton(*bonus, "AddCoin", "+20 (video)", kTop, {188, 46}, {0, -5}, &manager, [&manager] { manager.AddCoin(); });
-  Label(*bonus, "Caption", "Bonus", kBottomLeft, {110, 30}, {10, 2}, 17, engine::TextAnchor::MiddleLeft);
-  engine::Text* coin = MakeText(*bonus, "Coin", "0", kBottomRight, {80, 30}, {-10, 2}, 20, engine::TextAnchor::MiddleRight);
+  Label(*bonus, "Caption", "Bonus", kBottomLeft, {110, 30}, {10, 2}, style::kSmall, engine::TextAnchor::MiddleLeft);
+  engine::Text* coin = MakeText(*bonus, "Coin", "0", kBottomRight, {80, 30}, {-10, 2}, style::kBody, engine::TextAnchor::MiddleRight);
   coin->color = kGold;
   manager.coin = coin;
   // Without an ad provider there is no video, so no bonus to win.
@@ -214,14 +214,14 @@ void BuildTopBar(GameObject& canvas, LobbyUI& ui, LobbyManager& manager) {
   // The notification path's bonus text; no ads manager posts to it on this
   // platform, so it stays out of sight.
   GameObject* adBonus = MakeRect(canvas, "AdBonus", kTop, {120, 30}, {0, 0});
-  ui.AdMoney = MakeText(*adBonus, "AdMoney", "", kCenter, {120, 30}, {0, 0}, 20);
+  ui.AdMoney = MakeText(*adBonus, "AdMoney", "", kCenter, {120, 30}, {0, 0}, style::kBody);
   adBonus->SetActive(false);
 
   GameObject* right = MakeRect(canvas, "TopRight", kTopRight, {276, 84}, {-14, -10});
   GameObject* gem = Panel(*right, "Gem", kTopLeft, {176, 84}, {0, 0});
-  Label(*gem, "Caption", "Gems", kTop, {170, 24}, {0, -4}, 18);
-  engine::Text* amount = MakeText(*gem, "Text", "0", kBottom, {170, 52}, {0, 4}, 32);
-  amount->color = Color(0.55f, 0.85f, 1.0f, 1);
+  Label(*gem, "Caption", "Gems", kTop, {170, 24}, {0, -4}, style::kSmall);
+  engine::Text* amount = MakeText(*gem, "Text", "0", kBottom, {170, 52}, {0, 4}, style::kLarge);
+  amount->color = style::kGem;
   ui.AmountGem = amount;
   // The opponent, beside the top half of the field.
   GameObject* enemy = Panel(canvas, "Enemy", kTopRight, {210, 180}, {-14, -160});
@@ -229,10 +229,10 @@ void BuildTopBar(GameObject& canvas, LobbyUI& ui, LobbyManager& manager) {
   engine::Image* enemyFlag = MakeImage(*enemy, "Flag", kTopLeft, {64, 42}, {8, -8}, Color(0, 0, 0, 0));
   enemyFlag->raycastTarget = false;
   ui._enemyFlag = enemyFlag;
-  Label(*enemy, "Caption", sides::Name(GAME_MODE::LEVEL, game::SIDE::UP), kTopRight, {126, 42}, {-8, -8}, 20,
+  Label(*enemy, "Caption", sides::Name(GAME_MODE::LEVEL, game::SIDE::UP), kTopRight, {126, 42}, {-8, -8}, style::kBody,
         engine::TextAnchor::MiddleLeft)
       ->bold = true;
-  ui._enemyText = MakeText(*enemy, "Units", "", kTopLeft, {196, 124}, {10, -54}, 17, engine::TextAnchor::UpperLeft);
+  ui._enemyText = MakeText(*enemy, "Units", "", kTopLeft, {196, 124}, {10, -54}, style::kSmall, engine::TextAnchor::UpperLeft);
 
   engine::Button* help = MakeButton(*right, "Help", "?", kTopRight, {88, 84}, {0, 0}, nullptr, {});
   help->onClick.RemoveAllListeners();
@@ -246,13 +246,13 @@ void BuildBottom(GameObject& canvas, LobbyUI& ui) {
   // The nation panel: a backdrop, the selector's flag, the nation's name
   // between the arrows.
   GameObject* nationBg = Panel(*bottomLeft, "Nation", kBottomLeft, {130, 172}, {0, 0});
-  Label(*nationBg, "Caption", "Nation", kTop, {124, 26}, {0, -2}, 18);
-  GameObject* flags = Panel(*bottomLeft, "FlagControl", kBottomLeft, {124, 96}, {3, 50}, Color(0.2f, 0.2f, 0.2f, 1));
+  Label(*nationBg, "Caption", "Nation", kTop, {124, 26}, {0, -2}, style::kSmall);
+  GameObject* flags = Panel(*bottomLeft, "FlagControl", kBottomLeft, {124, 96}, {3, 50}, style::kWell);
   flags->GetComponent<engine::Image>()->raycastTarget = false;
   FlagControl* flag = flags->AddComponent<FlagControl>();
   flag->_flagNames = {"USA_DOWN", "GER_DOWN"};
   flag->_names = {"USA", "GER"};
-  engine::Text* nation = Label(*nationBg, "Name", "USA", kBottom, {56, 44}, {0, 4}, 22);
+  engine::Text* nation = Label(*nationBg, "Name", "USA", kBottom, {56, 44}, {0, 4}, style::kBody);
   nation->bold = true;
   flag->_label = nation;
   MakeButton(*nationBg, "Left", "<", kBottomLeft, {34, 40}, {4, 6}, flag, [flag] { flag->OnClicked(true); });
@@ -275,7 +275,7 @@ void BuildBottom(GameObject& canvas, LobbyUI& ui) {
     const auto show = row.show;
     engine::Button* tab = KeyButton(*tabs, row.name, row.key, kTopLeft, {100, 54}, {0, y}, &ui,
                                     [&ui, show] { (ui.*show)(); });
-    if (engine::Transform* text = tab->transform().Find("Text")) text->gameObject().GetComponent<engine::Text>()->fontSize = 19;
+    if (engine::Transform* text = tab->transform().Find("Text")) text->gameObject().GetComponent<engine::Text>()->fontSize = style::kBody;
     ui._tabs.push_back(tab->GetComponent<engine::Image>());
     y -= 59;
   }
@@ -288,10 +288,10 @@ void BuildBottom(GameObject& canvas, LobbyUI& ui) {
     unit->no = no;
     button->onClick.AddListener(unit, [unit] { unit->OnClick(); });
   }
-  engine::Image* hint = MakeImage(*bottomLeft, "Hint", kTopLeft, {8 + kCardPitch * LobbyUI::COUNT_PER_PAGE, 30},
-                                  {242, 32}, Color(0, 0, 0, 0.45f));
+  engine::Image* hint = MakePanel(*bottomLeft, "Hint", kTopLeft, {8 + kCardPitch * LobbyUI::COUNT_PER_PAGE, 30},
+                                  {242, 32}, style::kPanel);
   hint->raycastTarget = false;
-  Label(hint->gameObject(), "Text", "Pick a card, then tap the blue grid", kCenter, {800, 30}, {0, 0}, 19);
+  Label(hint->gameObject(), "Text", "Pick a card, then tap the blue grid", kCenter, {800, 30}, {0, 0}, style::kBody);
 
   GameObject* bottomRight = MakeRect(canvas, "BottomRight", kBottomRight, {190, 210}, {-10, 10});
   engine::Button* battle = KeyButton(*bottomRight, "Battle", "BATTLE", kBottomRight, {190, 94}, {0, 0}, &ui,
@@ -307,7 +307,7 @@ void BuildBottom(GameObject& canvas, LobbyUI& ui) {
   KeyButton(*tools, "Save", "Save army", kBottomLeft, tool, {0, 0}, &ui, [&ui] { ui.SavePreset(); });
   ui._loadPresetBtn = KeyButton(*tools, "Load", "Load army", kBottomRight, tool, {0, 0}, &ui, [&ui] { ui.LoadPreset(); });
   for (const char* name : {"Undo", "Clear", "Save", "Load"}) {
-    tools->transform().Find(std::string(name) + "/Text")->gameObject().GetComponent<engine::Text>()->fontSize = 19;
+    tools->transform().Find(std::string(name) + "/Text")->gameObject().GetComponent<engine::Text>()->fontSize = style::kBody;
   }
   // The army and the level as a code to send to a friend.
   KeyButton(canvas, "CopyChallenge", "Copy challenge", kTopLeft, {184, 54}, {850, -100}, &ui,
@@ -316,24 +316,24 @@ void BuildBottom(GameObject& canvas, LobbyUI& ui) {
       .Find("Text")
       ->gameObject()
       .GetComponent<engine::Text>()
-      ->fontSize = 19;
+      ->fontSize = style::kBody;
 }
 
 void BuildPanels(GameObject& canvas, LobbyUI& ui) {
   GameObject* center = MakeRect(canvas, "Center", kCenter, {700, 400}, {0, 40});
   GameObject* line = Panel(*center, "PopupMessage", kCenter, {560, 70}, {0, -40}, kDark);
   line->GetComponent<engine::Image>()->raycastTarget = false;
-  MakeText(*line, "Text", "", kCenter, {540, 60}, {0, 0}, 30)->color = Color(1, 0.85f, 0.4f, 1);
+  MakeText(*line, "Text", "", kCenter, {540, 60}, {0, 0}, style::kHeading)->color = style::kGold;
   line->AddComponent<PopupMessage>();
   line->SetActive(false);
 
   // A level not yet unlocked: how to unlock it, and the video that does.
   GameObject* lock = Panel(*center, "Lock", kCenter, {600, 230}, {0, 90}, kDark);
-  Label(*lock, "Title", "This level is locked", kTop, {580, 50}, {0, -14}, 34)->bold = true;
+  Label(*lock, "Title", "This level is locked", kTop, {580, 50}, {0, -14}, style::kLarge)->bold = true;
   const bool videos = NativePlayer::HasAdProvider();
   Label(*lock, "Body",
         videos ? "Win the level before it, or watch a video to unlock it now." : "Win the level before it to unlock it.",
-        kCenter, {560, 60}, {0, 4}, 22);
+        kCenter, {560, 60}, {0, 4}, style::kBody);
   LevelControl* level = GameObject::Find("Canvas/TopLeft/LevelControl")->GetComponent<LevelControl>();
   KeyButton(*lock, "Unlock", "Unlock (video)", kBottom, {300, 62}, {0, 16}, level, [level] { level->UnLockLevel(); })
       ->gameObject()
@@ -342,7 +342,7 @@ void BuildPanels(GameObject& canvas, LobbyUI& ui) {
   lock->SetActive(false);
 
   GameObject* error = Panel(canvas, "StageError", kCenter, {760, 300}, {0, 20}, kDark);
-  engine::Text* reason = MakeText(*error, "Text", "", kTop, {720, 170}, {0, -20}, 26);
+  engine::Text* reason = MakeText(*error, "Text", "", kTop, {720, 170}, {0, -20}, style::kButtonText);
   ui._stageError = error;
   ui._stageErrorText = reason;
   KeyButton(*error, "Home", "Home", kBottom, {240, 70}, {0, 22}, &ui, [&ui] { ui.LoadHome(); });
@@ -350,19 +350,19 @@ void BuildPanels(GameObject& canvas, LobbyUI& ui) {
 
   GameObject* noAd = Panel(canvas, "NoAdPopup", kCenter, {520, 200}, {0, 20}, kDark);
   NoAdPopup* noAdPopup = noAd->AddComponent<NoAdPopup>();
-  Label(*noAd, "Text", "No video is available right now.", kTop, {500, 90}, {0, -16}, 26);
+  Label(*noAd, "Text", "No video is available right now.", kTop, {500, 90}, {0, -16}, style::kButtonText);
   KeyButton(*noAd, "Close", "Close", kBottom, {200, 60}, {0, 18}, noAdPopup, [noAdPopup] { noAdPopup->Close(); });
   ui._noAdPopup = noAd;
   noAd->SetActive(false);
 
   GameObject* help = Panel(canvas, "HelpCanvas", kCenter, {900, 520}, {0, 0}, kDark);
   HelpCanvas* helpCanvas = help->AddComponent<HelpCanvas>();
-  Label(*help, "Title", "How to play", kTop, {860, 60}, {0, -16}, 36)->bold = true;
+  Label(*help, "Title", "How to play", kTop, {860, 60}, {0, -16}, style::kLarge)->bold = true;
   for (int line = 1; line <= 5; ++line) {
     // Lines 2 and 4 tell of the view and of the opponent as the screens now have them.
     const std::string key = "LOBBY_HELP_" + std::to_string(line) + (line == 2 || line == 4 ? "_VIEW" : "");
     Label(*help, "Line" + std::to_string(line), key, kTop, {840, 64},
-          {0, -90.0f - 66.0f * static_cast<float>(line - 1)}, 23, engine::TextAnchor::MiddleLeft);
+          {0, -90.0f - 66.0f * static_cast<float>(line - 1)}, style::kBody, engine::TextAnchor::MiddleLeft);
   }
   KeyButton(*help, "Close", "Close", kBottom, {200, 60}, {0, 18}, helpCanvas, [helpCanvas] { helpCanvas->Exit(); });
   help->SetActive(false);
@@ -372,13 +372,13 @@ void BuildPanels(GameObject& canvas, LobbyUI& ui) {
   // stars and its lock, the current one marked; LobbyLayout places them.
   GameObject* map = Panel(canvas, "LevelMap", kCenter, {1160, 640}, {0, 0}, kDark);
   map->AddComponent<LevelsControl>();
-  Label(*map, "Title", "Choose a level", kTopLeft, {600, 56}, {24, -10}, 34, engine::TextAnchor::MiddleLeft)->bold = true;
+  Label(*map, "Title", "Choose a level", kTopLeft, {600, 56}, {24, -10}, style::kLarge, engine::TextAnchor::MiddleLeft)->bold = true;
   for (int row = 1; row <= VIEW_CONSTANT::LAST_LEVEL / kLevelsPerRow; ++row) {
     const int first = (row - 1) * kLevelsPerRow + 1;
     engine::Text* caption = MakeText(*map, "Row" + std::to_string(row),
                                      std::to_string(first) + " - " + std::to_string(first + kLevelsPerRow - 1), kCenter,
-                                     {200, 24}, {0, 0}, 17, engine::TextAnchor::MiddleLeft);
-    caption->color = Color(0.75f, 0.75f, 0.70f, 1);
+                                     {200, 24}, {0, 0}, style::kSmall, engine::TextAnchor::MiddleLeft);
+    caption->color = style::kMuted;
     // The path the row's levels stand on, lit up to the last level unlocked.
     MakeImage(*map, "Path" + std::to_string(row), kCenter, {10, 6}, {0, 0}, Color(0.35f, 0.35f, 0.32f, 1))
         ->raycastTarget = false;
@@ -392,15 +392,15 @@ void BuildPanels(GameObject& canvas, LobbyUI& ui) {
     button->onClick.RemoveAllListeners();
     button->onClick.AddListener(element, [element] { element->OnClick(); });
     GameObject::DestroyImmediate(&object.transform().Find("Text")->gameObject());
-    element->Level = MakeText(object, "Level", std::to_string(n), kTop, {98, 50}, {0, -4}, 32);
+    element->Level = MakeText(object, "Level", std::to_string(n), kTop, {98, 50}, {0, -4}, style::kLarge);
     element->Level->bold = true;
     engine::Image* rating = MakeImage(object, "Rating", kBottom, {98, 26}, {0, 4}, Color(1, 1, 1, 0));
     rating->raycastTarget = false;
-    MakeText(rating->gameObject(), "Stars", "", kCenter, {98, 26}, {0, 0}, 20)->color = kGold;
+    MakeText(rating->gameObject(), "Stars", "", kCenter, {98, 26}, {0, 0}, style::kBody)->color = kGold;
     element->Rating = rating;
-    engine::Image* lockMark = MakeImage(object, "Lock", kCenter, {98, 86}, {0, 0}, Color(0, 0, 0, 0.6f));
+    engine::Image* lockMark = MakeImage(object, "Lock", kCenter, {98, 86}, {0, 0}, style::kVeil);
     lockMark->raycastTarget = false;
-    Label(lockMark->gameObject(), "Text", "LOCKED", kBottom, {98, 26}, {0, 4}, 15)->color = Color(1, 0.5f, 0.4f, 1);
+    Label(lockMark->gameObject(), "Text", "LOCKED", kBottom, {98, 26}, {0, 4}, style::kSmall)->color = style::kWarning;
     element->Lock = lockMark;
     // The current level: a gold frame round the button.
     engine::Image* pin = MakeImage(object, "Pin", kCenter, {98, 86}, {0, 0}, Color(0, 0, 0, 0));
@@ -456,7 +456,7 @@ void BuildLobbyScene(engine::Scene&) {
   engine::Button* view = KeyButton(*canvas, "ViewToggle", DeploymentView::kWholeFieldKey, kTopRight, {220, 54},
                                    {-14, -100}, framing, [framing] { framing->ToggleOverview(); });
   framing->toggleLabel = view->transform().Find("Text")->gameObject().GetComponent<engine::Text>();
-  framing->toggleLabel->fontSize = 20;
+  framing->toggleLabel->fontSize = style::kBody;
   // The panels come last, so that they stand over every other widget.
   BuildPanels(*canvas, *ui);
 

@@ -68,30 +68,30 @@ class ReplaysLayout : public engine::ComponentOf<ReplaysLayout> {
     upright_ = upright;
     GameObject& root = gameObject();
     const auto pick = [upright](const Spot& wide, const Spot& tall) { return upright ? tall : wide; };
-    Put(root, "Home", pick({kTopLeft, {120, 70}, {14, -10}, 29}, {kTopLeft, {150, 76}, {12, -12}, 32}));
-    Put(root, "Title", pick({kTop, {400, 70}, {0, -10}, 40}, {kTop, {380, 76}, {0, -12}, 44}));
+    Put(root, "Home", pick({kTopLeft, {120, 70}, {14, -10}, style::kButtonText}, {kTopLeft, {150, 76}, {12, -12}, style::kHeading}));
+    Put(root, "Title", pick({kTop, {400, 70}, {0, -10}, style::kLarge}, {kTop, {380, 76}, {0, -12}, style::kLarge}));
     const float rowPitch = upright ? 128 : 58;
     Put(root, "Rows", pick({kTopLeft, {1250, 6 * 58.0f}, {14, -92}, 0}, {kTopLeft, {696, 6 * 128.0f}, {12, -104}, 0}));
     for (int i = 0; i < ReplaysScreen::ROWS; ++i) {
       const std::string row = "Rows/Row" + std::to_string(i);
       Put(root, row, pick({kTopLeft, {1250, 52}, {0, -rowPitch * i}, 0}, {kTopLeft, {696, 120}, {0, -rowPitch * i}, 0}));
-      Put(root, row + "/Text", pick({{0, 0.5f}, {880, 48}, {10, 0}, 18}, {kTopLeft, {676, 52}, {10, -4}, 24}));
-      Put(root, row + "/Play", pick({{1, 0.5f}, {110, 44}, {-250, 0}, 18}, {kBottomRight, {200, 56}, {-432, 8}, 24}));
-      Put(root, row + "/Chart", pick({{1, 0.5f}, {110, 44}, {-128, 0}, 18}, {kBottomRight, {200, 56}, {-220, 8}, 24}));
-      Put(root, row + "/Delete", pick({{1, 0.5f}, {110, 44}, {-6, 0}, 18}, {kBottomRight, {200, 56}, {-8, 8}, 24}));
+      Put(root, row + "/Text", pick({{0, 0.5f}, {880, 48}, {10, 0}, style::kBody}, {kTopLeft, {676, 52}, {10, -4}, style::kButtonText}));
+      Put(root, row + "/Play", pick({{1, 0.5f}, {110, 44}, {-250, 0}, style::kBody}, {kBottomRight, {200, 56}, {-432, 8}, style::kButtonText}));
+      Put(root, row + "/Chart", pick({{1, 0.5f}, {110, 44}, {-128, 0}, style::kBody}, {kBottomRight, {200, 56}, {-220, 8}, style::kButtonText}));
+      Put(root, row + "/Delete", pick({{1, 0.5f}, {110, 44}, {-6, 0}, style::kBody}, {kBottomRight, {200, 56}, {-8, 8}, style::kButtonText}));
     }
-    Put(root, "Empty", pick({kTop, {1000, 40}, {0, -120}, 22}, {kTop, {680, 120}, {0, -120}, 28}));
+    Put(root, "Empty", pick({kTop, {1000, 40}, {0, -120}, style::kBody}, {kTop, {680, 120}, {0, -120}, style::kHeading}));
     const float pages = upright ? -104 - 6 * 128.0f - 12 : -448;
-    Put(root, "Previous", pick({kTopLeft, {150, 48}, {14, -448}, 20}, {kTopLeft, {200, 64}, {12, pages}, 26}));
-    Put(root, "Page", pick({kTopLeft, {200, 48}, {174, -448}, 18}, {kTopLeft, {272, 64}, {224, pages}, 24}));
-    Put(root, "Next", pick({kTopLeft, {150, 48}, {384, -448}, 20}, {kTopLeft, {200, 64}, {508, pages}, 26}));
-    Put(root, "Status", pick({kTopLeft, {1250, 30}, {14, -500}, 18}, {kTopLeft, {696, 64}, {12, pages - 72}, 22}));
+    Put(root, "Previous", pick({kTopLeft, {150, 48}, {14, -448}, style::kBody}, {kTopLeft, {200, 64}, {12, pages}, style::kButtonText}));
+    Put(root, "Page", pick({kTopLeft, {200, 48}, {174, -448}, style::kBody}, {kTopLeft, {272, 64}, {224, pages}, style::kButtonText}));
+    Put(root, "Next", pick({kTopLeft, {150, 48}, {384, -448}, style::kBody}, {kTopLeft, {200, 64}, {508, pages}, style::kButtonText}));
+    Put(root, "Status", pick({kTopLeft, {1250, 30}, {14, -500}, style::kBody}, {kTopLeft, {696, 64}, {12, pages - 72}, style::kBody}));
     Put(root, "Chart", pick({kBottom, {1250, 170}, {0, 12}, 0}, {kBottom, {696, 220}, {0, 12}, 0}));
     // A chart drawn for the other shape would not fit this one; Chart
     // draws it again.
     if (engine::Transform* chart = root.transform().Find("Chart")) {
       chart->gameObject().SetActive(false);
-      if (auto* drawn = chart->gameObject().GetComponent<ValueChart>()) drawn->captionFont = upright ? 22 : 16;
+      if (auto* drawn = chart->gameObject().GetComponent<ValueChart>()) drawn->captionFont = style::kBody;
     }
   }
 
@@ -115,8 +115,8 @@ void PlayReplay(std::shared_ptr<const BattleRecord> record) {
 void BuildReplaysScene(engine::Scene&) {
   // The battle scene loads no tables; a replay started here needs them.
   Initializer::TryInit();
-  MakeCamera(Color(0.2f, 0.22f, 0.18f));
-  GameObject* canvas = MakeCanvas("Canvas", Color(0.2f, 0.22f, 0.18f));
+  MakeCamera(style::kBackdrop);
+  GameObject* canvas = MakeCanvas("Canvas", style::kBackdrop);
   canvas->GetComponent<CanvasFit>()->portraitReference = {720, 1280};
   auto* screen = canvas->AddComponent<ReplaysScreen>();
   screen->gameVersion = GameManager::BuildVersion();
@@ -124,14 +124,14 @@ void BuildReplaysScene(engine::Scene&) {
 
   KeyButton(*canvas, "Home", "Home", kTopLeft, {120, 70}, {14, -10}, screen,
             [] { engine::SceneManager::LoadScene("Home"); });
-  Label(*canvas, "Title", "Replays", kTop, {400, 70}, {0, -10}, 40)->bold = true;
+  Label(*canvas, "Title", "Replays", kTop, {400, 70}, {0, -10}, style::kLarge)->bold = true;
 
   GameObject* rows = MakeRect(*canvas, "Rows", kTopLeft, {1250, 6 * 58.0f}, {14, -92});
   for (int i = 0; i < ReplaysScreen::ROWS; ++i) {
     GameObject* row = Panel(*rows, "Row" + std::to_string(i), kTopLeft, {1250, 52}, {0, -58.0f * i}, kRow);
     ReplaysScreen::Row r;
     r.root = row;
-    r.text = MakeText(*row, "Text", "", {0, 0.5f}, {880, 48}, {10, 0}, 18, engine::TextAnchor::MiddleLeft);
+    r.text = MakeText(*row, "Text", "", {0, 0.5f}, {880, 48}, {10, 0}, style::kBody, engine::TextAnchor::MiddleLeft);
     r.play = &KeyButton(*row, "Play", "Play", {1, 0.5f}, {110, 44}, {-250, 0}, screen,
                         [screen, i] { screen->Play(i); })
                   ->gameObject();
@@ -144,13 +144,13 @@ void BuildReplaysScene(engine::Scene&) {
     screen->_rows.push_back(r);
   }
   screen->_empty = Label(*canvas, "Empty", "No saved battles yet: Save battle after a battle keeps one here.", kTop,
-                         {1000, 40}, {0, -120}, 22);
+                         {1000, 40}, {0, -120}, style::kBody);
 
   KeyButton(*canvas, "Previous", "Previous", kTopLeft, {150, 48}, {14, -448}, screen,
             [screen] { screen->PreviousPage(); });
-  screen->_page = MakeText(*canvas, "Page", "", kTopLeft, {200, 48}, {174, -448}, 18);
+  screen->_page = MakeText(*canvas, "Page", "", kTopLeft, {200, 48}, {174, -448}, style::kBody);
   KeyButton(*canvas, "Next", "Next", kTopLeft, {150, 48}, {384, -448}, screen, [screen] { screen->NextPage(); });
-  screen->_status = MakeText(*canvas, "Status", "", kTopLeft, {1250, 30}, {14, -500}, 18, engine::TextAnchor::MiddleLeft);
+  screen->_status = MakeText(*canvas, "Status", "", kTopLeft, {1250, 30}, {14, -500}, style::kBody, engine::TextAnchor::MiddleLeft);
 
   GameObject* chart = MakeRect(*canvas, "Chart", kBottom, {1250, 170}, {0, 12});
   screen->_chart = chart->AddComponent<ValueChart>();

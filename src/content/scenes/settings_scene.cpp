@@ -48,7 +48,7 @@ void Highlight(GameObject& root, const std::string& path, bool chosen) {
 // One row: its label at the left, an empty holder for the controls.
 GameObject& Row(GameObject& box, const char* name, const char* key, int index) {
   const float y = kFirstRow - kRowHeight * static_cast<float>(index);
-  Label(box, std::string(name) + "Label", key, kTopLeft, {290, 56}, {40, y}, 26, engine::TextAnchor::MiddleLeft);
+  Label(box, std::string(name) + "Label", key, kTopLeft, {290, 56}, {40, y}, style::kButtonText, engine::TextAnchor::MiddleLeft);
   return *MakeRect(box, name, kTopLeft, {480, 56}, {kControlsX, y});
 }
 
@@ -141,8 +141,8 @@ SettingsPanel* BuildSettingsPanel(GameObject& canvas, const char* closeKey) {
   // Blocks what lies beneath, as a popup's background does.
   root->AddComponent<engine::Image>()->color = kBlocker;
   auto* panel = root->AddComponent<SettingsPanel>();
-  GameObject& box = MakeImage(*root, "Box", kCenter, {860, 640}, {0, 0}, kBox)->gameObject();
-  Label(box, "Title", "Settings", kTop, {600, 70}, {0, -20}, 44)->bold = true;
+  GameObject& box = MakePanel(*root, "Box", kCenter, {860, 640}, {0, 0}, kBox)->gameObject();
+  Label(box, "Title", "Settings", kTop, {600, 70}, {0, -20}, style::kLarge)->bold = true;
 
   GameObject& language = Row(box, "Language", "Language", 0);
   // Each language by its own name, so that a player finds theirs whatever is shown.
@@ -165,7 +165,7 @@ SettingsPanel* BuildSettingsPanel(GameObject& canvas, const char* closeKey) {
     GameObject& row = Row(box, v.name, v.key, index++);
     const bool music = v.music;
     MakeButton(row, "Down", "-", kTopLeft, {80, 56}, {0, 0}, panel, [panel, music] { panel->StepVolume(music, -1); });
-    MakeText(row, "Value", "", kTopLeft, {120, 56}, {90, 0}, 28);
+    MakeText(row, "Value", "", kTopLeft, {120, 56}, {90, 0}, style::kHeading);
     MakeButton(row, "Up", "+", kTopLeft, {80, 56}, {220, 0}, panel, [panel, music] { panel->StepVolume(music, 1); });
   }
 
@@ -177,7 +177,7 @@ SettingsPanel* BuildSettingsPanel(GameObject& canvas, const char* closeKey) {
 
   GameObject& window = Row(box, "Window", "Window size", index++);
   MakeButton(window, "Smaller", "<", kTopLeft, {80, 56}, {0, 0}, panel, [panel] { panel->StepWindowSize(-1); });
-  MakeText(window, "Value", "", kTopLeft, {200, 56}, {90, 0}, 26);
+  MakeText(window, "Value", "", kTopLeft, {200, 56}, {90, 0}, style::kButtonText);
   MakeButton(window, "Larger", ">", kTopLeft, {80, 56}, {300, 0}, panel, [panel] { panel->StepWindowSize(1); });
 
   GameObject& quality = Row(box, "Quality", "Graphics quality", index++);
@@ -201,7 +201,7 @@ SettingsPanel* BuildSettingsPanel(GameObject& canvas, const char* closeKey) {
 
 void BuildSettingsScene(engine::Scene&) {
   MakeCamera(Color(0.12f, 0.13f, 0.10f, 1));
-  GameObject* canvas = MakeCanvas("Canvas", Color(0.20f, 0.22f, 0.17f, 1));
+  GameObject* canvas = MakeCanvas("Canvas", style::kBackdrop);
   // Upright windows: a little wider than the panel, so that it reads larger.
   canvas->GetComponent<CanvasFit>()->portraitReference = {1000, 1780};
   BGM::Create();

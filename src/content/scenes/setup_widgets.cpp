@@ -34,19 +34,19 @@ engine::Button* BuildUnitCard(engine::GameObject& strip, const std::string& name
   engine::GameObject* card =
       Panel(strip, name, kTopLeft, {kCardWidth, kCardHeight}, offset, UnitButton::UNSELECTED_COLOR);
   engine::Image* picture =
-      MakeImage(*card, "Button", kTop, {kCardWidth - 10, 92}, {0, -5}, engine::Color(0.22f, 0.24f, 0.19f, 1));
+      MakeImage(*card, "Button", kTop, {kCardWidth - 10, 92}, {0, -5}, style::kWell);
   engine::Button* button = picture->gameObject().AddComponent<engine::Button>();
   // A long name takes two smaller lines rather than running into the next
   // card; the box holds two legible lines on the smallest windows.
-  engine::Text* title = MakeText(*card, "Name", "", kBottom, {kCardWidth - 4, 32}, {0, 27}, 15);
+  engine::Text* title = MakeText(*card, "Name", "", kBottom, {kCardWidth - 4, 32}, {0, 27}, style::kSmall);
   title->maxLines = 2;
   engine::GameObject* plate =
       Panel(*card, "Image", kBottom, {kCardWidth - 10, 24}, {0, 4}, UnitButton::PLATE_ENABLE);
   plate->GetComponent<engine::Image>()->raycastTarget = false;
-  engine::Text* price = MakeText(*plate, "Price", "0", kCenter, {kCardWidth - 10, 24}, {0, 0}, 20);
+  engine::Text* price = MakeText(*plate, "Price", "0", kCenter, {kCardWidth - 10, 24}, {0, 0}, style::kBody);
   price->bold = true;
   price->color = UnitButton::PRICE_ENABLE;
-  engine::GameObject* lock = Panel(*card, "Lock", kCenter, {kCardWidth, kCardHeight}, {0, 0}, engine::Color(0, 0, 0, 0.6f));
+  engine::GameObject* lock = Panel(*card, "Lock", kCenter, {kCardWidth, kCardHeight}, {0, 0}, style::kVeil);
   lock->GetComponent<engine::Image>()->raycastTarget = false;
   lock->SetActive(false);
   return button;

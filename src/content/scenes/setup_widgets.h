@@ -13,7 +13,7 @@
 namespace content {
 
 inline constexpr engine::Color kPanel = style::kPanel;
-inline constexpr engine::Color kDark{0.05f, 0.05f, 0.04f, 0.92f};
+inline constexpr engine::Color kDark = style::kPanelStrong;
 
 inline constexpr float kCardWidth = 110;
 inline constexpr float kCardHeight = 156;

@@ -22,7 +22,7 @@ namespace {
 using engine::Color;
 using engine::GameObject;
 
-const Color kGemColor{0.55f, 0.85f, 1.0f, 1};
+const Color kGemColor = style::kGem;
 const Color kBuyColor{0.16f, 0.45f, 0.62f, 1};
 
 // Wide windows: the card grid on the left, the showcase in the middle, the
@@ -90,40 +90,40 @@ void StatLayout::Apply() {
     const float y = -165 - static_cast<float>(row) * (portrait ? 34.0f : 29.0f);
     PlaceWidget(root, "UnitStat/Key" + std::to_string(i), kTopLeft, {columnWidth - 150, 28}, {x, y});
     PlaceWidget(root, "UnitStat/Val" + std::to_string(i), kTopLeft, {150, 28}, {x + columnWidth - 150, y});
-    SetFontSize(root, "UnitStat/Key" + std::to_string(i), portrait ? 22 : 18);
-    SetFontSize(root, "UnitStat/Val" + std::to_string(i), portrait ? 22 : 18);
+    SetFontSize(root, "UnitStat/Key" + std::to_string(i), portrait ? style::kButtonText : style::kBody);
+    SetFontSize(root, "UnitStat/Val" + std::to_string(i), portrait ? style::kButtonText : style::kBody);
   }
-  SetFontSize(root, "UnitStat/Content", portrait ? 19 : 15);
+  SetFontSize(root, "UnitStat/Content", portrait ? style::kBody : style::kSmall);
   for (int i = 0; i < StatUI::UNIT_BUTTON_COUNT; ++i) {
-    SetFontSize(root, "UnitButton" + std::to_string(i) + "/Name", portrait ? 18 : 12);
+    SetFontSize(root, "UnitButton" + std::to_string(i) + "/Name", portrait ? style::kBody : style::kSmall);
   }
 }
 
 void BuildTop(GameObject& canvas, StatUI& ui) {
   KeyButton(canvas, "Home", "Home", kTopLeft, {120, 84}, {14, -10}, &ui, [&ui] { ui.LoadHome(); });
   GameObject* nation = Panel(canvas, "Nation", kTopLeft, {240, 84}, {144, -10});
-  Label(*nation, "Caption", "Nation", kTop, {230, 24}, {0, -4}, 18);
-  engine::Text* name = Label(*nation, "Name", "USA", kBottom, {120, 50}, {0, 4}, 30);
+  Label(*nation, "Caption", "Nation", kTop, {230, 24}, {0, -4}, style::kSmall);
+  engine::Text* name = Label(*nation, "Name", "USA", kBottom, {120, 50}, {0, 4}, style::kHeading);
   name->bold = true;
   ui._nationText = name;
   MakeButton(*nation, "Left", "<", kBottomLeft, {50, 50}, {8, 8}, &ui, [&ui] { ui.StepNation(true); });
   MakeButton(*nation, "Right", ">", kBottomRight, {50, 50}, {-8, 8}, &ui, [&ui] { ui.StepNation(false); });
-  Label(canvas, "Title", "Unit catalogue", kTop, {400, 84}, {0, -10}, 34)->bold = true;
+  Label(canvas, "Title", "Unit catalogue", kTop, {400, 84}, {0, -10}, style::kLarge)->bold = true;
   GameObject* gem = Panel(canvas, "Gem", kTopRight, {176, 84}, {-14, -10});
-  Label(*gem, "Caption", "Gems", kTop, {170, 24}, {0, -4}, 18);
-  MakeText(*gem, "Text", "0", kBottom, {170, 52}, {0, 4}, 32)->color = kGemColor;
+  Label(*gem, "Caption", "Gems", kTop, {170, 24}, {0, -4}, style::kSmall);
+  MakeText(*gem, "Text", "0", kBottom, {170, 52}, {0, 4}, style::kLarge)->color = kGemColor;
 }
 
 void BuildCards(GameObject& canvas) {
   for (int i = 0; i < StatUI::UNIT_BUTTON_COUNT; ++i) {
     GameObject* card = Panel(canvas, "UnitButton" + std::to_string(i), kTopLeft, {100, 112}, {0, 0},
                              StatUnitButton::UNSELECTED_COLOR);
-    engine::Image* picture = MakeImage(*card, "Button", kTop, {92, 76}, {0, -4}, Color(0.22f, 0.24f, 0.19f, 1));
+    engine::Image* picture = MakeImage(*card, "Button", kTop, {92, 76}, {0, -4}, style::kWell);
     picture->raycastTarget = false;
-    MakeText(*card, "Name", "", kBottom, {98, 30}, {0, 2}, 12);
-    GameObject* lock = Panel(*card, "Lock", kTop, {92, 76}, {0, -4}, Color(0, 0, 0, 0.6f));
+    MakeText(*card, "Name", "", kBottom, {98, 30}, {0, 2}, style::kSmall);
+    GameObject* lock = Panel(*card, "Lock", kTop, {92, 76}, {0, -4}, style::kVeil);
     lock->GetComponent<engine::Image>()->raycastTarget = false;
-    Label(*lock, "Text", "LOCKED", kCenter, {92, 30}, {0, 0}, 16)->color = Color(1, 0.6f, 0.45f, 1);
+    Label(*lock, "Text", "LOCKED", kCenter, {92, 30}, {0, 0}, style::kSmall)->color = style::kWarning;
     StatUnitButton* unit = card->AddComponent<StatUnitButton>();
     card->AddComponent<engine::Button>()->onClick.AddListener(unit, [unit] { unit->OnClick(); });
   }
@@ -132,15 +132,15 @@ void BuildCards(GameObject& canvas) {
 void BuildStatPanel(GameObject& canvas, StatUI& ui) {
   GameObject* panel = Panel(canvas, "UnitStat", kTopRight, {450, 604}, {-14, -106}, kDark);
   panel->GetComponent<engine::Image>()->raycastTarget = false;
-  engine::Text* title = MakeText(*panel, "Title", "", kTop, {430, 40}, {0, -6}, 30);
+  engine::Text* title = MakeText(*panel, "Title", "", kTop, {430, 40}, {0, -6}, style::kHeading);
   title->bold = true;
-  title->color = Color(1, 237.0f / 255, 0, 1);
-  MakeImage(*panel, "Image", kTopLeft, {150, 105}, {10, -50}, Color(0.22f, 0.24f, 0.19f, 1))->raycastTarget = false;
-  MakeText(*panel, "Content", "", kTopLeft, {272, 105}, {168, -50}, 15, engine::TextAnchor::UpperLeft);
+  title->color = style::kGold;
+  MakeImage(*panel, "Image", kTopLeft, {150, 105}, {10, -50}, style::kWell)->raycastTarget = false;
+  MakeText(*panel, "Content", "", kTopLeft, {272, 105}, {168, -50}, style::kSmall, engine::TextAnchor::UpperLeft);
   for (int i = 0; i < StatUI::STAT_DISPLAY_COUNT; ++i) {
-    MakeText(*panel, "Key" + std::to_string(i), "", kTopLeft, {280, 28}, {10, 0}, 18, engine::TextAnchor::MiddleLeft);
+    MakeText(*panel, "Key" + std::to_string(i), "", kTopLeft, {280, 28}, {10, 0}, style::kBody, engine::TextAnchor::MiddleLeft);
     engine::Text* val =
-        MakeText(*panel, "Val" + std::to_string(i), "", kTopLeft, {150, 28}, {290, 0}, 18, engine::TextAnchor::MiddleRight);
+        MakeText(*panel, "Val" + std::to_string(i), "", kTopLeft, {150, 28}, {290, 0}, style::kBody, engine::TextAnchor::MiddleRight);
     val->bold = true;
   }
   engine::Button* buy = MakeButton(*panel, "Buy", "", kBottom, {300, 64}, {0, 12}, &ui, [&ui] { ui.Buy(); });
@@ -150,7 +150,7 @@ void BuildStatPanel(GameObject& canvas, StatUI& ui) {
   price->alignment = engine::TextAnchor::MiddleRight;
   price->bold = true;
   price->color = kGemColor;
-  Label(buy->gameObject(), "Caption", "Buy with gems", {0, 0.5f}, {160, 64}, {14, 0}, 22,
+  Label(buy->gameObject(), "Caption", "Buy with gems", {0, 0.5f}, {160, 64}, {14, 0}, style::kBody,
         engine::TextAnchor::MiddleLeft)
       ->raycastTarget = false;
 }
@@ -158,7 +158,7 @@ void BuildStatPanel(GameObject& canvas, StatUI& ui) {
 }  // namespace
 
 void BuildStatScene(engine::Scene&) {
-  GameObject* cameraObject = MakeCamera(Color(0.20f, 0.22f, 0.17f, 1));
+  GameObject* cameraObject = MakeCamera(style::kBackdrop);
   auto* camera = cameraObject->GetComponent<engine::Camera>();
   camera->fieldOfView = 40;
   cameraObject->transform().SetEulerAngles({14, 0, 0});
@@ -173,11 +173,11 @@ void BuildStatScene(engine::Scene&) {
   BuildCards(*canvas);
   GameObject* showcase = Panel(*canvas, "Showcase", kTopLeft, {262, 520}, {550, -106}, Color(0, 0, 0, 0));
   showcase->GetComponent<engine::Image>()->raycastTarget = false;
-  Label(*showcase, "Caption", "Epic units", kTop, {260, 30}, {0, -6}, 20);
+  Label(*showcase, "Caption", "Epic units", kTop, {260, 30}, {0, -6}, style::kBody);
   BuildStatPanel(*canvas, *ui);
-  GameObject* line = Panel(*canvas, "PopupMessage", kCenter, {560, 70}, {0, 0}, Color(0.05f, 0.05f, 0.04f, 0.92f));
+  GameObject* line = Panel(*canvas, "PopupMessage", kCenter, {560, 70}, {0, 0}, style::kPanelStrong);
   line->GetComponent<engine::Image>()->raycastTarget = false;
-  MakeText(*line, "Text", "", kCenter, {540, 60}, {0, 0}, 30)->color = Color(1, 0.85f, 0.4f, 1);
+  MakeText(*line, "Text", "", kCenter, {540, 60}, {0, 0}, style::kHeading)->color = style::kGold;
   line->AddComponent<PopupMessage>();
   line->SetActive(false);
   canvas->AddComponent<StatLayout>();

@@ -158,6 +158,36 @@ engine::Text* MakeText(engine::GameObject& parent, const std::string& name, cons
   return label;
 }
 
+engine::Text* MakeShadedText(engine::GameObject& parent, const std::string& name, const std::string& text,
+                             const glm::vec2& anchor, const glm::vec2& size, const glm::vec2& offset,
+                             float fontSize, engine::TextAnchor alignment) {
+  // The shade stands off by the style's depth at body size and a little more
+  // for large type, never so far that the two read as two words.
+  const float off = std::clamp(fontSize * 0.05f, style::kEdge, style::kDepth + 2);
+  engine::Text* shade =
+      MakeText(parent, name + "Shade", text, anchor, size, offset + glm::vec2(off, -off), fontSize, alignment);
+  shade->color = style::kPanelShade;
+  shade->color.a = 0.7f;
+  engine::Text* label = MakeText(parent, name, text, anchor, size, offset, fontSize, alignment);
+  shade->gameObject().AddComponent<TextShade>()->source = label;
+  return label;
+}
+
+void TextShade::LateUpdate() {
+  engine::Text* shade = gameObject().GetComponent<engine::Text>();
+  engine::Text* label = source.Get();
+  if (shade == nullptr) return;
+  const bool shown = label != nullptr && label->gameObject().activeInHierarchy() && label->enabled();
+  if (shade->enabled() != shown) shade->SetEnabled(shown);
+  if (!shown) return;
+  if (shade->text != label->text) shade->text = label->text;
+  shade->fontSize = label->fontSize;
+  shade->minFontSize = label->minFontSize;
+  shade->bold = label->bold;
+  shade->maxLines = label->maxLines;
+  shade->wrap = label->wrap;
+}
+
 engine::Button* MakeButton(engine::GameObject& parent, const std::string& name, const std::string& label,
                            const glm::vec2& anchor, const glm::vec2& size, const glm::vec2& offset,
                            const engine::Object* owner, std::function<void()> onClick) {
@@ -165,7 +195,7 @@ engine::Button* MakeButton(engine::GameObject& parent, const std::string& name, 
   engine::GameObject& object = image->gameObject();
   AddFrame(object, size, style::kButtonEdge, style::kButtonLight, style::kButtonShade);
   engine::Button* button = object.AddComponent<engine::Button>();
-  engine::Text* text = MakeText(object, "Text", label, kCenter, size, glm::vec2(0), size.y * 0.42f);
+  engine::Text* text = MakeText(object, "Text", label, kCenter, size, glm::vec2(0), style::TextForHeight(size.y));
   text->raycastTarget = false;
   button->onClick.AddListener(owner, std::move(onClick));
   return button;
@@ -185,7 +215,7 @@ void AddFrame(engine::GameObject& widget, const glm::vec2& size, const engine::C
 engine::Image* MakePanel(engine::GameObject& parent, const std::string& name, const glm::vec2& anchor,
                          const glm::vec2& size, const glm::vec2& offset, const engine::Color& color) {
   engine::Image* image = MakeImage(parent, name, anchor, size, offset, color);
-  AddFrame(image->gameObject(), size, style::kPanelEdge, engine::Color(1, 1, 1, 0.08f), style::kPanelShade);
+  AddFrame(image->gameObject(), size, style::kPanelEdge, style::kPanelLight, style::kPanelShade);
   return image;
 }
 

@@ -7,6 +7,7 @@
 #include <glm/glm.hpp>
 #include <string>
 
+#include "content/style.h"
 #include "engine/color.h"
 #include "engine/component.h"
 #include "engine/render_frame.h"
@@ -23,34 +24,6 @@ namespace content {
 
 inline constexpr glm::vec2 kReferenceResolution{1280, 720};
 
-// The look every screen shares (docs/style.md): colours that read over any
-// theatre's ground and sky, one type scale, and the frame that gives panels
-// and buttons an edge and depth. Screens take these, never copies.
-namespace style {
-// Panels: a dark olive glass over the scene, a brass edge, a shade below.
-inline constexpr engine::Color kPanel{0.08f, 0.09f, 0.07f, 0.82f};
-inline constexpr engine::Color kPanelEdge{0.62f, 0.56f, 0.38f, 0.85f};
-inline constexpr engine::Color kPanelShade{0.0f, 0.0f, 0.0f, 0.45f};
-// Buttons: olive drab, lit along the top, darker along the bottom.
-inline constexpr engine::Color kButton{0.33f, 0.38f, 0.27f, 1};
-inline constexpr engine::Color kButtonEdge{0.14f, 0.16f, 0.11f, 1};
-inline constexpr engine::Color kButtonLight{1.0f, 1.0f, 0.9f, 0.22f};
-inline constexpr engine::Color kButtonShade{0.0f, 0.0f, 0.0f, 0.35f};
-// Words: parchment on dark, brass for what needs the eye first.
-inline constexpr engine::Color kLabel{0.96f, 0.94f, 0.86f, 1};
-inline constexpr engine::Color kAccent{0.96f, 0.78f, 0.36f, 1};
-inline constexpr engine::Color kMuted{0.72f, 0.72f, 0.64f, 1};
-// The type scale, canvas units: a title, a heading, a main button, body
-// text and small print. Nothing on a screen uses another size.
-inline constexpr float kTitle = 64;
-inline constexpr float kHeading = 28;
-inline constexpr float kButtonText = 26;
-inline constexpr float kBody = 20;
-inline constexpr float kSmall = 15;
-// Edge and depth, canvas units.
-inline constexpr float kEdge = 2;
-inline constexpr float kDepth = 4;
-}  // namespace style
 
 // Anchor points of a parent rectangle.
 inline constexpr glm::vec2 kCenter{0.5f, 0.5f};
@@ -98,6 +71,25 @@ engine::Image* MakeImage(engine::GameObject& parent, const std::string& name, co
 engine::Text* MakeText(engine::GameObject& parent, const std::string& name, const std::string& text,
                        const glm::vec2& anchor, const glm::vec2& size, const glm::vec2& offset,
                        float fontSize, engine::TextAnchor alignment = engine::TextAnchor::MiddleCenter);
+// A label with a dark copy of itself drawn under it, a little down and to
+// the right (the sibling "<name>Shade", made first so that it is drawn
+// first). The copy follows the label's text, size and visibility, so the
+// code that sets the label never knows of it. For words that stand on the
+// scene itself with no panel behind them (the countdown, the result), which
+// must read over snow and sand as over grass.
+engine::Text* MakeShadedText(engine::GameObject& parent, const std::string& name, const std::string& text,
+                             const glm::vec2& anchor, const glm::vec2& size, const glm::vec2& offset,
+                             float fontSize, engine::TextAnchor alignment = engine::TextAnchor::MiddleCenter);
+
+// The component behind MakeShadedText's copy.
+class TextShade : public engine::ComponentOf<TextShade> {
+ public:
+  engine::WeakRef<engine::Text> source;
+
+ protected:
+  void LateUpdate() override;
+};
+
 // A button with a label child "Text"; onClick runs while owner lives.
 engine::Button* MakeButton(engine::GameObject& parent, const std::string& name, const std::string& label,
                            const glm::vec2& anchor, const glm::vec2& size, const glm::vec2& offset,
