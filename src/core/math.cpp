@@ -132,21 +132,7 @@ const double* const Math::_sinTable = s_sin;
 const double* const Math::_cosTable = s_cos;
 const double* const Math::_tanTable = s_tan;
 
-int RNE(double v) {
-  const double r = std::nearbyint(v);
-  if (!(r >= -2147483648.0 && r <= 2147483647.0)) {
-    throw std::overflow_error("value does not fit in a 32-bit integer");
-  }
-  return static_cast<int>(r);
-}
-
-int RNE(float v) {
-  const float r = std::nearbyint(v);
-  if (!(r >= -2147483648.0f && r < 2147483648.0f)) {
-    throw std::overflow_error("value does not fit in a 32-bit integer");
-  }
-  return static_cast<int>(r);
-}
+void ThrowRneOverflow() { throw std::overflow_error("value does not fit in a 32-bit integer"); }
 
 int Math::Atan(int y, int x) {
   if (x == 0) {

@@ -8,6 +8,7 @@
 // double, roots and clipping in float, and every real-to-integer conversion
 // rounds to nearest with halves to even (RNE).
 
+#include <cmath>
 #include <cstdint>
 #include <span>
 
@@ -31,9 +32,32 @@ inline int WrapMul(int a, int b) {
 }
 
 // Round to nearest, halves to even, into a 32-bit int. Requires the default
-// rounding mode; a result outside the int range is a precondition failure.
-int RNE(double v);
-int RNE(float v);
+// rounding mode; a result outside the int range is a precondition failure
+// (std::overflow_error).
+//
+// Inline, since every step along a heading and every distance asks it: a
+// magnitude below 2^52 (2^23 for float) plus 2^52 has no bits left below
+// the units, so the addition rounds it to a whole number exactly as
+// nearbyint does in the default mode (2^52 is even, so a half goes to the
+// even neighbour), and subtracting 2^52 again is exact. A larger magnitude
+// is whole already and kept; infinities and NaN fail the range check. The
+// project builds without contraction or fast-math, which keeps both
+// operations as written.
+[[noreturn]] void ThrowRneOverflow();
+inline int RNE(double v) {
+  constexpr double kShift = 4503599627370496.0;  // 2^52
+  const double m = std::fabs(v);
+  const double r = std::copysign(m < kShift ? (m + kShift) - kShift : m, v);
+  if (!(r >= -2147483648.0 && r <= 2147483647.0)) [[unlikely]] ThrowRneOverflow();
+  return static_cast<int>(r);
+}
+inline int RNE(float v) {
+  constexpr float kShift = 8388608.0f;  // 2^23
+  const float m = std::fabs(v);
+  const float r = std::copysign(m < kShift ? (m + kShift) - kShift : m, v);
+  if (!(r >= -2147483648.0f && r < 2147483648.0f)) [[unlikely]] ThrowRneOverflow();
+  return static_cast<int>(r);
+}
 
 class Math {
  public:

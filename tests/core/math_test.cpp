@@ -8,6 +8,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <random>
 #include <stdexcept>
 #include <vector>
@@ -345,7 +346,41 @@ TEST(MathRne, HalvesGoToEven) {
   }
   EXPECT_THROW(RNE(3e9), std::overflow_error);
   EXPECT_THROW(RNE(-3e9f), std::overflow_error);
+  EXPECT_THROW(RNE(std::numeric_limits<double>::quiet_NaN()), std::overflow_error);
+  EXPECT_THROW(RNE(-std::numeric_limits<float>::infinity()), std::overflow_error);
+  EXPECT_THROW(RNE(2147483647.5), std::overflow_error);
   EXPECT_EQ(RNE(-2147483648.0), INT_MIN);
+  EXPECT_EQ(RNE(2147483647.0), INT_MAX);
+  EXPECT_EQ(RNE(-0.5), 0);
+}
+
+// The rounding against the C library's nearbyint, which it stands in for:
+// random magnitudes over the whole int range (many with fractions, some
+// exactly on a half), and the whole numbers around 2^23 where a float has
+// no fraction bits left.
+TEST(MathRne, EqualsNearbyint) {
+  std::mt19937_64 rng(11);
+  std::uniform_int_distribution<int> exponent(-30, 31);
+  std::uniform_real_distribution<double> unit(1.0, 2.0);
+  for (int i = 0; i < 200000; ++i) {
+    double v = std::ldexp(unit(rng), exponent(rng));
+    if (i % 7 == 0) v = std::floor(v) + 0.5;
+    if (i % 2 == 1) v = -v;
+    if (std::fabs(v) < 2147483647.0) {
+      ASSERT_EQ(RNE(v), static_cast<int>(std::nearbyint(v))) << v;
+    }
+    const float f = static_cast<float>(v);
+    if (std::fabs(f) < 2147483520.0f) {
+      ASSERT_EQ(RNE(f), static_cast<int>(std::nearbyint(f))) << f;
+    }
+  }
+  for (int i = 0; i < 60; ++i) {
+    const float f = 8388600.0f + static_cast<float>(i) * 0.5f;
+    EXPECT_EQ(RNE(f), static_cast<int>(std::nearbyint(f))) << f;
+    EXPECT_EQ(RNE(-f), static_cast<int>(std::nearbyint(-f))) << f;
+  }
+  EXPECT_EQ(RNE(8388609.0f), 8388609);
+  EXPECT_EQ(RNE(16777218.0f), 16777218);
 }
 
 TEST(Direction, RotationToFlag) {
