@@ -46,6 +46,7 @@ void Physics::IdSet::Clear() {
 
 void Physics::Clear() {
   _units.clear();
+  Unit::_anyDestroyed = false;
   _unitChecker.Clear();
   _lineCells.clear();
   _ovrCells.clear();
@@ -72,6 +73,11 @@ void Physics::Update() {
     if (!unit->_destroyed) unit->Update();
     D2_REQUIRE(_units.size() == count, "bodies must not be registered during the world step");
   }
+  // Only Destroy marks a body destroyed, and it raises the flag; a body
+  // destroyed by another's OnRemove below raises it again, for a pass next
+  // frame that then finds it already dropped.
+  if (!Unit::_anyDestroyed) return;
+  Unit::_anyDestroyed = false;
   bool anyDestroyed = false;
   for (size_t i = count; i-- > 0;) {
     Unit* unit = _units[i];

@@ -123,6 +123,7 @@ void Unit::ForEachContact(Visit&& visit) const {
   }
 }
 
+constinit thread_local bool Unit::_anyDestroyed = false;
 thread_local std::vector<Unit*> Unit::_collided;
 thread_local std::vector<Unit*> Unit::_moved;
 thread_local std::vector<Cell*> Unit::_cells;

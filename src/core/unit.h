@@ -80,7 +80,13 @@ class Unit {
 
   // Leaves the grid and the world's id set; a second call does nothing.
   void RemovePhysics();
-  void Destroy() { _destroyed = true; }
+  void Destroy() {
+    _destroyed = true;
+    _anyDestroyed = true;
+  }
+  // Set by Destroy, cleared by the world step when it drops the destroyed
+  // bodies, so that a frame in which none was destroyed skips that pass.
+  static constinit thread_local bool _anyDestroyed;
 
   // Ascending distance, then ascending id.
   static int CompareDistancePow2(const Unit* x, const Unit* y);
