@@ -13,6 +13,7 @@
 #include "game/stat.h"
 #include "game/unit_limits.h"
 #include "json_value.h"
+#include "matrix.h"
 
 namespace cli {
 
@@ -25,6 +26,9 @@ struct BatchLine {
   // The line's "id" as JSON, echoed in its result so that results of several shards
   // can be told apart and put back in order.
   std::string id;
+  // "values": true asks for the survivors' health-weighted prices and the
+  // hash of the balance table the battle was fought on.
+  bool values = false;
   BattleJob job;
   std::string error;
   BattleOutcome outcome;
@@ -85,7 +89,7 @@ int32_t NumberMember(const JsonValue& v, const std::string& key, int64_t low, in
 }
 
 // One input line as a job; an InputError names what is wrong with it.
-BattleJob ParseLine(const Context& ctx, const std::string& text, std::string& id) {
+BattleJob ParseLine(const Context& ctx, const std::string& text, std::string& id, bool& values) {
   JsonValue v;
   std::string error;
   // Two inline armies at the unit limit and the other keys need about
@@ -138,6 +142,9 @@ BattleJob ParseLine(const Context& ctx, const std::string& text, std::string& id
       }
     } else if (key == "max_frames") {
       job.maxFrames = NumberMember(value, key, 1, 2147483647);
+    } else if (key == "values") {
+      if (value.kind != JsonValue::Kind::Bool) throw InputError(At(value) + "values: expected true or false");
+      values = value.boolean;
     } else if (key == "id") {
       // A string or a number is echoed in the result line; other values
       // are accepted and ignored, as they always were.
@@ -145,7 +152,7 @@ BattleJob ParseLine(const Context& ctx, const std::string& text, std::string& id
       if (value.kind == JsonValue::Kind::Number && value.exact) id = std::to_string(value.number);
     } else {
       throw InputError("unknown key " + Quoted(key) +
-                       " (expected army or down; level, stage, up_army or up; mode; max_frames)");
+                       " (expected army or down; level, stage, up_army or up; mode; max_frames; id; values)");
     }
   }
   if (!haveDown) throw InputError("the DOWN army is missing (army or down)");
@@ -214,7 +221,7 @@ int BatchCommand(const Context& ctx, const std::vector<std::string>& args) {
     BatchLine b;
     b.lineNo = lineNo;
     try {
-      b.job = ParseLine(ctx, line, b.id);
+      b.job = ParseLine(ctx, line, b.id, b.values);
     } catch (const InputError& e) {
       if (++badLines > ProblemList::MAX_PROBLEMS) continue;
       b.error = e.what();
@@ -226,6 +233,10 @@ int BatchCommand(const Context& ctx, const std::vector<std::string>& args) {
     if (lines[i].error.empty()) lines[i].outcome = RunJob(lines[i].job);
   });
 
+  std::string tableHash;
+  for (const BatchLine& b : lines) {
+    if (b.values && tableHash.empty()) tableHash = TableHash(ReadBytes(BalancePath(ctx)));
+  }
   int status = 0;
   for (const BatchLine& b : lines) {
     std::string head = "{\"line\": " + std::to_string(b.lineNo) + ", ";
@@ -237,6 +248,10 @@ int BatchCommand(const Context& ctx, const std::vector<std::string>& args) {
     } else if (!b.outcome.ok) {
       std::printf("%s\"error\": \"the match driver refused to start the battle\"}\n", head.c_str());
       status = 2;
+    } else if (b.values) {
+      const std::string& json = b.outcome.json;
+      std::printf("%s%s, \"up_value\": %" PRId64 ", \"down_value\": %" PRId64 ", \"table\": \"%s\"}\n", head.c_str(),
+                  json.substr(1, json.size() - 2).c_str(), b.outcome.upValue, b.outcome.downValue, tableHash.c_str());
     } else {
       std::printf("%s%s\n", head.c_str(), b.outcome.json.c_str() + 1);
     }

@@ -3,11 +3,16 @@
 
 #include <cinttypes>
 #include <cstdio>
+#include <filesystem>
 #include <optional>
 
 #include "battle_run.h"
 #include "cli_io.h"
 #include "commands.h"
+#include "fileio/safe_file.h"
+#include "json_value.h"
+#include "matrix.h"
+#include "solve_sweep.h"
 #include "solver.h"
 
 namespace cli {
@@ -16,7 +21,11 @@ namespace {
 
 constexpr const char* USAGE =
     "usage: battlesim-cli solve (--level N | --stage FILE) [--threads T] [--budget SECONDS] [--seed S] "
-    "[--epic] [--min-units N] [--max-battles N] [--max-frames N] [--out FILE]";
+    "[--epic] [--min-units N] [--max-battles N] [--max-frames N] [--out FILE] "
+    "[--state FILE (--emit-jobs FILE|- | --merge SHARD...)]";
+
+// The exit status of a merge after which the search goes on.
+constexpr int MORE_GENERATIONS = 3;
 
 int64_t WholeAtLeast(const std::string& option, const std::string& text, int64_t low) {
   int32_t value = 0;
@@ -45,8 +54,20 @@ int SolveCommand(const Context& ctx, const std::vector<std::string>& args) {
   bool epic = false;
   int32_t minUnits = 1;
   int32_t maxFrames = 25 * 60 * 10;
+  std::string statePath;
+  std::string emit;
+  std::vector<std::string> shards;
+  bool merge = false;
+  bool budgetGiven = false;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
+    if (a == "--merge") {
+      // Every argument up to the next option is a shard output.
+      merge = true;
+      while (i + 1 < args.size() && args[i + 1].rfind("--", 0) != 0) shards.push_back(args[++i]);
+      if (shards.empty()) throw InputError("--merge needs one or more batch outputs; " + std::string(USAGE));
+      continue;
+    }
     auto value = [&]() -> const std::string& {
       if (i + 1 >= args.size() || args[i + 1].empty()) throw InputError(a + " needs a value; " + USAGE);
       return args[++i];
@@ -59,6 +80,7 @@ int SolveCommand(const Context& ctx, const std::vector<std::string>& args) {
       options.threads = ParseThreads(a, value());
     } else if (a == "--budget") {
       options.budgetSeconds = static_cast<double>(WholeAtLeast(a, value(), 1));
+      budgetGiven = true;
     } else if (a == "--seed") {
       options.seed = static_cast<uint64_t>(WholeAtLeast(a, value(), 0));
     } else if (a == "--max-battles") {
@@ -71,15 +93,33 @@ int SolveCommand(const Context& ctx, const std::vector<std::string>& args) {
       epic = true;
     } else if (a == "--out") {
       out = value();
+    } else if (a == "--state") {
+      statePath = value();
+    } else if (a == "--emit-jobs") {
+      emit = value();
     } else {
       throw InputError("solve: unknown argument " + Quoted(a) + "; " + USAGE);
     }
   }
   if (level.has_value() == !stagePath.empty()) throw InputError(std::string("solve: give one of --level and --stage; ") + USAGE);
-  RefuseOutputClash({{"--level", level ? StagePath(ctx, *level) : std::string()},
-                     {"--stage", stagePath},
-                     {"--assets", BalancePath(ctx)}},
-                    {{"--out", out}});
+  const bool sweep = merge || !emit.empty();
+  if (merge && !emit.empty()) throw InputError("--emit-jobs and --merge: give one of them");
+  if (sweep && statePath.empty()) throw InputError(std::string("--emit-jobs and --merge need --state FILE; ") + USAGE);
+  if (!sweep && !statePath.empty()) throw InputError(std::string("--state: give --emit-jobs or --merge with it; ") + USAGE);
+  if (sweep && budgetGiven) {
+    throw InputError("--budget: a search run a generation at a time has no time budget (use --max-battles)");
+  }
+  if (!emit.empty() && !out.empty()) throw InputError("--out: --emit-jobs writes no result (give --out to --merge)");
+  std::vector<fileio::NamedPath> inputs = {{"--level", level ? StagePath(ctx, *level) : std::string()},
+                                           {"--stage", stagePath},
+                                           {"--assets", BalancePath(ctx)}};
+  for (const std::string& shard : shards) inputs.push_back({"--merge", shard});
+  if (!emit.empty()) {
+    inputs.push_back({"--state", statePath});
+    RefuseOutputClash(inputs, {{"--emit-jobs", emit}});
+  } else {
+    RefuseOutputClash(inputs, {{"--out", out}, {"--state", merge ? statePath : std::string()}});
+  }
   LoadBalanceTable(ctx);
   const std::string path = level ? LevelPath(ctx, *level) : stagePath;
   const stage::StageData data = LoadStageFile(path);
@@ -96,14 +136,50 @@ int SolveCommand(const Context& ctx, const std::vector<std::string>& args) {
     throw InputError(BalancePath(ctx) + ": a nation has no kind the player can deploy");
   }
 
-  const bool tty = isatty(STDERR_FILENO) == 1;
-  options.onGeneration = [&](int generation, int64_t battles, const SolveCandidate& best) {
+  SolveResult r;
+  if (sweep) {
+    SolveSearch search;
+    search.problem = problem;
+    search.options = options;
+    search.tableHash = TableHash(ReadBytes(BalancePath(ctx)));
+    // A stage file is named by its full path, the same on every host.
+    search.enemySource = level ? "\"level\": " + std::to_string(*level)
+                               : "\"stage\": " + JsonQuoted(std::filesystem::absolute(stagePath).lexically_normal().string());
+    SolveState state = ReadSolveState(search, statePath);
+    if (state.ended) {
+      throw InputError(fileio::ShownPath(statePath) + ": the search ended after generation " +
+                       std::to_string(state.generation) + "; start another with a new --state file");
+    }
+    if (!emit.empty()) {
+      WriteText(emit, SolveJobLines(search, state));
+      if (emit != "-") {
+        std::printf("written: %s (%zu jobs of generation %d for batch)\n", emit.c_str(),
+                    SolveGenerationSize(options), state.generation + 1);
+      }
+      return 0;
+    }
+    MergeSolveShards(search, state, shards);
+    WriteText(statePath, SolveStateText(search, state));
+    if (!state.ended) {
+      const SolveCandidate* best = state.elite.empty() ? nullptr : &state.elite.front();
+      std::fprintf(stderr, "solve: level %" PRId32 ": generation %d merged, %" PRId64 " battles, best %s%s; "
+                   "emit the next generation\n",
+                   problem.level, state.generation, state.battles,
+                   best == nullptr ? "none" : best->Won() ? "win at " : "loss at ",
+                   best == nullptr ? "" : std::to_string(best->cost).c_str());
+      return MORE_GENERATIONS;
+    }
+    r = SolveResultOf(state);
+  } else {
+    const bool tty = isatty(STDERR_FILENO) == 1;
+    options.onGeneration = [&](int generation, int64_t battles, const SolveCandidate& best) {
     if (!tty) return;
     std::fprintf(stderr, "\rsolve: generation %d, %" PRId64 " battles, best %s at %" PRId64 "      ", generation + 1,
                  battles, best.Won() ? "win" : "loss", best.cost);
   };
-  const SolveResult r = Solve(problem, options);
-  if (tty) std::fputc('\n', stderr);
+    r = Solve(problem, options);
+    if (tty) std::fputc('\n', stderr);
+  }
 
   const SolveCandidate& best = r.best;
   const int64_t share = problem.salary > 0 ? best.cost * 100 / problem.salary : 0;

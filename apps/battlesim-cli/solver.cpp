@@ -207,74 +207,106 @@ std::vector<UID> PlayerKinds(game::NATION nation, bool epic) {
 
 bool Better(const SolveCandidate& a, const SolveCandidate& b) { return KeyOf(a) < KeyOf(b); }
 
-SolveResult Solve(const SolveProblem& problem, const SolveOptions& options) {
-  const auto started = std::chrono::steady_clock::now();
-  std::vector<UID> pools[2] = {PlayerKinds(game::NATION::USA, problem.epic), PlayerKinds(game::NATION::GER, problem.epic)};
-  SolveResult result;
-  std::vector<SolveCandidate> elite;
-  const size_t perGeneration = static_cast<size_t>(std::max(1, options.threads)) * 8;
-  int64_t bestWinCost = -1;
-  int stalled = 0;
-  for (int generation = 0;; ++generation) {
-    std::vector<SolveCandidate> batch(perGeneration);
-    for (size_t i = 0; i < perGeneration; ++i) {
-      Rng rng(options.seed * 0x100000001B3ull ^ (static_cast<uint64_t>(generation) << 20) ^ i);
-      rng.Next();
-      if (elite.empty() || rng.Chance(25)) {
-        const std::vector<UID>& pool = pools[rng.Below(2)];
-        batch[i].units = RandomArmy(pool, problem.salary, rng);
-      } else {
-        // Better armies are picked more often: the best of two draws.
-        const size_t a = static_cast<size_t>(rng.Below(static_cast<int64_t>(elite.size())));
-        const size_t b = static_cast<size_t>(rng.Below(static_cast<int64_t>(elite.size())));
-        const SolveCandidate& parent = elite[std::min(a, b)];
-        const game::NATION nation = game::NationOf(parent.units.front().uid);
-        batch[i].units = Mutate(parent.units, parent.Won(), pools[nation == game::NATION::USA ? 0 : 1],
-                                problem.salary, static_cast<size_t>(problem.minUnits), rng);
-      }
-      batch[i].cost = ArmyCost(batch[i].units);
-    }
-    ParallelFor(batch.size(), options.threads, [&](size_t i) {
-      BattleJob job;
-      job.down = batch[i].units;
-      job.up = problem.enemy;
-      job.upNation = problem.enemyNation;
-      job.mode = GAME_MODE::LEVEL;
-      job.level = problem.level;
-      job.maxFrames = problem.maxFrames;
-      batch[i].outcome = RunJob(job);
-    });
-    result.battles += static_cast<int64_t>(batch.size());
-    result.generations = generation + 1;
-    for (SolveCandidate& c : batch) {
-      if (c.cost > problem.salary || c.units.size() < static_cast<size_t>(problem.minUnits)) continue;
-      const bool duplicate =
-          std::any_of(elite.begin(), elite.end(), [&](const SolveCandidate& e) { return SameArmy(e.units, c.units); });
-      if (!duplicate) elite.push_back(std::move(c));
-    }
-    std::stable_sort(elite.begin(), elite.end(), Better);
-    if (elite.size() > ELITE) elite.resize(ELITE);
-    if (options.onGeneration && !elite.empty()) options.onGeneration(generation, result.battles, elite.front());
+BattleJob SolveJob(const SolveProblem& problem, const std::vector<UnitInfo>& units) {
+  BattleJob job;
+  job.down = units;
+  job.up = problem.enemy;
+  job.upNation = problem.enemyNation;
+  job.mode = GAME_MODE::LEVEL;
+  job.level = problem.level;
+  job.maxFrames = problem.maxFrames;
+  return job;
+}
 
-    const bool won = !elite.empty() && elite.front().Won();
-    if (won && (bestWinCost < 0 || elite.front().cost < bestWinCost)) {
-      bestWinCost = elite.front().cost;
-      stalled = 0;
-    } else if (won) {
-      ++stalled;
+size_t SolveGenerationSize(const SolveOptions& options) { return static_cast<size_t>(std::max(1, options.threads)) * 8; }
+
+std::vector<SolveCandidate> SolveGeneration(const SolveProblem& problem, const SolveOptions& options,
+                                            const SolveState& state) {
+  const std::vector<UID> pools[2] = {PlayerKinds(game::NATION::USA, problem.epic),
+                                     PlayerKinds(game::NATION::GER, problem.epic)};
+  const std::vector<SolveCandidate>& elite = state.elite;
+  const uint64_t generation = static_cast<uint64_t>(state.generation);
+  const size_t perGeneration = SolveGenerationSize(options);
+  std::vector<SolveCandidate> batch(perGeneration);
+  for (size_t i = 0; i < perGeneration; ++i) {
+    Rng rng(options.seed * 0x100000001B3ull ^ (generation << 20) ^ i);
+    rng.Next();
+    if (elite.empty() || rng.Chance(25)) {
+      const std::vector<UID>& pool = pools[rng.Below(2)];
+      batch[i].units = RandomArmy(pool, problem.salary, rng);
+    } else {
+      // Better armies are picked more often: the best of two draws.
+      const size_t a = static_cast<size_t>(rng.Below(static_cast<int64_t>(elite.size())));
+      const size_t b = static_cast<size_t>(rng.Below(static_cast<int64_t>(elite.size())));
+      const SolveCandidate& parent = elite[std::min(a, b)];
+      const game::NATION nation = game::NationOf(parent.units.front().uid);
+      batch[i].units = Mutate(parent.units, parent.Won(), pools[nation == game::NATION::USA ? 0 : 1], problem.salary,
+                              static_cast<size_t>(problem.minUnits), rng);
     }
-    if (stalled >= STALL_GENERATIONS) break;
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-    if (seconds >= options.budgetSeconds || (options.maxBattles > 0 && result.battles >= options.maxBattles)) {
-      result.budgetSpent = true;
-      break;
-    }
+    batch[i].cost = ArmyCost(batch[i].units);
   }
-  if (!elite.empty()) {
-    result.best = elite.front();
+  return batch;
+}
+
+void SolveAdvance(const SolveProblem& problem, const SolveOptions& options, SolveState& state,
+                  std::vector<SolveCandidate> batch) {
+  std::vector<SolveCandidate>& elite = state.elite;
+  state.battles += static_cast<int64_t>(batch.size());
+  ++state.generation;
+  for (SolveCandidate& c : batch) {
+    if (c.cost > problem.salary || c.units.size() < static_cast<size_t>(problem.minUnits)) continue;
+    const bool duplicate =
+        std::any_of(elite.begin(), elite.end(), [&](const SolveCandidate& e) { return SameArmy(e.units, c.units); });
+    if (!duplicate) elite.push_back(std::move(c));
+  }
+  std::stable_sort(elite.begin(), elite.end(), Better);
+  if (elite.size() > ELITE) elite.resize(ELITE);
+
+  const bool won = !elite.empty() && elite.front().Won();
+  if (won && (state.bestWinCost < 0 || elite.front().cost < state.bestWinCost)) {
+    state.bestWinCost = elite.front().cost;
+    state.stalled = 0;
+  } else if (won) {
+    ++state.stalled;
+  }
+  if (state.stalled >= STALL_GENERATIONS) {
+    state.ended = true;
+  } else if (options.maxBattles > 0 && state.battles >= options.maxBattles) {
+    state.ended = true;
+    state.budgetSpent = true;
+  }
+}
+
+SolveResult SolveResultOf(const SolveState& state) {
+  SolveResult result;
+  result.generations = state.generation;
+  result.battles = state.battles;
+  result.budgetSpent = state.budgetSpent;
+  if (!state.elite.empty()) {
+    result.best = state.elite.front();
     result.won = result.best.Won();
   }
   return result;
+}
+
+SolveResult Solve(const SolveProblem& problem, const SolveOptions& options) {
+  const auto started = std::chrono::steady_clock::now();
+  SolveState state;
+  while (!state.ended) {
+    std::vector<SolveCandidate> batch = SolveGeneration(problem, options, state);
+    ParallelFor(batch.size(), options.threads,
+                [&](size_t i) { batch[i].outcome = RunJob(SolveJob(problem, batch[i].units)); });
+    const int generation = state.generation;
+    SolveAdvance(problem, options, state, std::move(batch));
+    if (options.onGeneration && !state.elite.empty()) options.onGeneration(generation, state.battles, state.elite.front());
+    if (state.ended) break;
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    if (seconds >= options.budgetSeconds) {
+      state.ended = true;
+      state.budgetSpent = true;
+    }
+  }
+  return SolveResultOf(state);
 }
 
 }  // namespace cli

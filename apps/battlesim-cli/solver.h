@@ -61,11 +61,40 @@ struct SolveResult {
 
 inline constexpr int STALL_GENERATIONS = 40;
 
+// A search between two generations: everything the next generation is made
+// from. Solve keeps one in memory; solve --emit-jobs and --merge keep it in
+// a file, so that a generation's battles can be fought elsewhere.
+struct SolveState {
+  int generation = 0;  // generations fought so far
+  int64_t battles = 0;
+  int64_t bestWinCost = -1;  // -1: no win yet
+  int stalled = 0;           // generations since the cheapest win got cheaper
+  bool ended = false;
+  bool budgetSpent = false;  // ended by the battle limit (or Solve's time budget)
+  std::vector<SolveCandidate> elite;  // the best armies so far, best first
+};
+
 // The kinds the player may deploy for nation: deployable, in the loaded
 // table with a price, of that nation, epic ones only with epic.
 std::vector<game::UID> PlayerKinds(game::NATION nation, bool epic);
 
 SolveResult Solve(const SolveProblem& problem, const SolveOptions& options);
+
+// The steps Solve takes, for a search run a generation at a time. The next
+// generation's candidates (armies and costs, no outcome yet), the same for
+// the same problem, options and state on any machine; there are
+// SolveGenerationSize(options) of them, 8 per thread.
+std::vector<SolveCandidate> SolveGeneration(const SolveProblem& problem, const SolveOptions& options,
+                                            const SolveState& state);
+size_t SolveGenerationSize(const SolveOptions& options);
+// The battle a candidate of problem fights.
+BattleJob SolveJob(const SolveProblem& problem, const std::vector<UnitInfo>& units);
+// Takes a generation's candidates with their outcomes into state, and ends
+// the search after STALL_GENERATIONS without a cheaper win or at the
+// options' battle limit (the time budget is Solve's alone).
+void SolveAdvance(const SolveProblem& problem, const SolveOptions& options, SolveState& state,
+                  std::vector<SolveCandidate> batch);
+SolveResult SolveResultOf(const SolveState& state);
 
 // true when a beats b by the order described above.
 bool Better(const SolveCandidate& a, const SolveCandidate& b);
