@@ -115,8 +115,9 @@ int SolveCommand(const Context& ctx, const std::vector<std::string>& args) {
                                            {"--assets", BalancePath(ctx)}};
   for (const std::string& shard : shards) inputs.push_back({"--merge", shard});
   if (!emit.empty()) {
-    inputs.push_back({"--state", statePath});
-    RefuseOutputClash(inputs, {{"--emit-jobs", emit}});
+    // The state is read here, and may not exist yet: as an output it is
+    // compared by name.
+    RefuseOutputClash(inputs, {{"--state", statePath}, {"--emit-jobs", emit}});
   } else {
     RefuseOutputClash(inputs, {{"--out", out}, {"--state", merge ? statePath : std::string()}});
   }

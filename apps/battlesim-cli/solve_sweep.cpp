@@ -261,14 +261,6 @@ void MergeSolveShards(const SolveSearch& search, SolveState& state, const std::v
                                            (e->kind == JsonValue::Kind::String ? e->text : std::string("?"))));
         continue;
       }
-      const JsonValue* ranOn = v.Find("table");
-      if (ranOn == nullptr || ranOn->kind != JsonValue::Kind::String || ranOn->text != search.tableHash) {
-        here.Add(AtLine(shard, lineNo,
-                        "battle " + std::to_string(index) + " was fought on another balance table (" +
-                            (ranOn != nullptr && ranOn->kind == JsonValue::Kind::String ? ranOn->text : "none named") +
-                            ", this one " + search.tableHash + ")"));
-        continue;
-      }
       const JsonValue* winner = v.Find("winner");
       const JsonValue* frame = v.Find("frame");
       const JsonValue* upValue = v.Find("up_value");
@@ -284,6 +276,14 @@ void MergeSolveShards(const SolveSearch& search, SolveState& state, const std::v
           !SurvivorText(survivors->Find("DOWN"), o.downSurvivors) || frame->number < 0 || frame->number > INT32_MAX) {
         here.Add(AtLine(shard, lineNo, "battle " + std::to_string(index) +
                                            " lacks its winner, frame, values or survivors: not a result line of batch"));
+        continue;
+      }
+      const JsonValue* ranOn = v.Find("table");
+      if (ranOn == nullptr || ranOn->kind != JsonValue::Kind::String || ranOn->text != search.tableHash) {
+        here.Add(AtLine(shard, lineNo,
+                        "battle " + std::to_string(index) + " was fought on another balance table (" +
+                            (ranOn != nullptr && ranOn->kind == JsonValue::Kind::String ? ranOn->text : "none named") +
+                            ", this one " + search.tableHash + ")"));
         continue;
       }
       if (!seenAt[index].empty()) {
