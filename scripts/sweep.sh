@@ -1,12 +1,16 @@
 #!/usr/bin/env bash
-# scripts/sweep.sh [-S SSHLOGIN]... [--shards N] [--threads T] [--cli PATH]
-#                  [--assets DIR] [--work DIR] -- MATRIX_OPTION...
+# scripts/sweep.sh [--solve] [-S SSHLOGIN]... [--shards N] [--threads T] [--cli PATH]
+#                  [--assets DIR] [--work DIR] -- MATRIX_OR_SOLVE_OPTION...
 # The balance matrix spread over machines with GNU parallel: the matrix's
 # battles are written as batch jobs, parallel runs N shards of them on the
 # hosts given (each -S is one of parallel's --sshlogin entries, ":" the local
 # host, "4/host" four jobs at a time there), and the shard outputs are merged
 # into the table a single `battlesim-cli matrix MATRIX_OPTION...` run gives,
-# byte for byte. Every host needs battlesim-cli (--cli, default the one on
+# byte for byte. With --solve, the level solver instead: each generation's
+# battles are emitted, fought in N shards and merged into the search's state
+# file (WORK/search.state), round after round until the search ends, with
+# the output a single `battlesim-cli solve SOLVE_OPTION...` run gives (one
+# that no time budget stopped). Every host needs battlesim-cli (--cli, default the one on
 # the PATH; a path given is made absolute and must be the same on every
 # host) and the same balance table (--assets, likewise);
 # a host with another table is named by the merge, which then writes
@@ -20,6 +24,7 @@ threads=1
 cli=battlesim-cli
 assets=()
 work=""
+solve=0
 
 usage() {
   sed -n '2,3p' "$0" | sed 's/^# \{0,1\}//' >&2
@@ -29,6 +34,7 @@ need() { [ "$2" -ge 2 ] || { echo "sweep.sh: $1 needs a value" >&2; exit 2; }; }
 
 while [ $# -gt 0 ]; do
   case "$1" in
+    --solve) solve=1; shift ;;
     -S|--sshlogin) need "$1" $#; logins+=(-S "$2"); shift 2 ;;
     --shards) need "$1" $#; shards="$2"; shift 2 ;;
     --threads) need "$1" $#; threads="$2"; shift 2 ;;
@@ -55,8 +61,7 @@ start="$(pwd)"
 cli_local="$cli"
 case "$cli_local" in */*) cli_local="$(cd "$(dirname "$cli_local")" && pwd)/$(basename "$cli_local")" ;; esac
 
-rm -f "$work"/jobs.jsonl "$work"/shard-*
-"$cli_local" "${assets[@]}" matrix "$@" --emit-jobs "$work/jobs.jsonl" >/dev/null
+rm -f "$work"/jobs.jsonl "$work"/shard-* "$work"/search.state
 
 # Each shard runs where parallel sends it, from the folder jobs.jsonl is in
 # (the work folder here, the home folder on a remote host); its standard
@@ -67,13 +72,40 @@ copy=()
 for ((i = 1; i < ${#logins[@]}; i += 2)); do
   [[ "${logins[$i]}" =~ ^([0-9]+/)?:$ ]] || copy=(--basefile jobs.jsonl)
 done
-cd "$work"
-if ! seq 1 "$shards" | parallel "${logins[@]}" "${copy[@]}" --results "shard-{}" --halt now,fail=1 \
-    "$remote batch jobs.jsonl --threads $threads --shard {}/$shards" >/dev/null; then
-  echo "sweep.sh: a shard failed; its error is in $work/shard-I.err" >&2
-  exit 1
-fi
-cd "$start"
 shard_files=()
 for i in $(seq 1 "$shards"); do shard_files+=("$work/shard-$i"); done
-"$cli_local" "${assets[@]}" matrix "$@" --merge "${shard_files[@]}"
+
+run_shards() {
+  rm -f "$work"/shard-*
+  if ! (cd "$work" && seq 1 "$shards" | parallel "${logins[@]}" "${copy[@]}" --results "shard-{}" --halt now,fail=1 \
+      "$remote batch jobs.jsonl --threads $threads --shard {}/$shards" >/dev/null); then
+    echo "sweep.sh: a shard failed; its error is in $work/shard-I.err" >&2
+    exit 1
+  fi
+}
+
+if [ "$solve" = 0 ]; then
+  "$cli_local" "${assets[@]}" matrix "$@" --emit-jobs "$work/jobs.jsonl" >/dev/null
+  run_shards
+  exec "$cli_local" "${assets[@]}" matrix "$@" --merge "${shard_files[@]}"
+fi
+
+# The emit writes no result, so it is given the options without --out.
+emit_options=()
+args=("$@")
+for ((i = 0; i < ${#args[@]}; i++)); do
+  if [ "${args[$i]}" = --out ]; then
+    i=$((i + 1))
+    continue
+  fi
+  emit_options+=("${args[$i]}")
+done
+state="$work/search.state"
+while :; do
+  "$cli_local" "${assets[@]}" solve "${emit_options[@]}" --state "$state" --emit-jobs "$work/jobs.jsonl" >/dev/null
+  run_shards
+  status=0
+  "$cli_local" "${assets[@]}" solve "$@" --state "$state" --merge "${shard_files[@]}" || status=$?
+  # 3: the search goes on with another generation.
+  [ "$status" = 3 ] || exit "$status"
+done

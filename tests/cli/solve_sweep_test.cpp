@@ -6,7 +6,10 @@
 // search, are named and nothing is written.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <regex>
@@ -264,6 +267,45 @@ TEST_F(SolveSweepTest, OptionsThatDoNotFitAGenerationAtATimeAreRefused) {
     EXPECT_FALSE(Exists("jobs.jsonl"));
     EXPECT_FALSE(Exists("s.state"));
   }
+}
+
+}  // namespace
+
+namespace {
+
+// scripts/sweep.sh with this machine given as two "hosts" of GNU parallel:
+// the matrix and the solver each give what a direct run gives. Skipped where
+// parallel is not installed (the script would install it).
+TEST_F(SolveSweepTest, TheSweepScriptOnTwoLocalHostsGivesTheDirectRunsOutputs) {
+  if (std::system("command -v parallel >/dev/null 2>&1") != 0) GTEST_SKIP() << "GNU parallel is not installed";
+  const std::string work = (dir / "work").string();
+  const std::string cli = BS_CLI_PATH;
+  auto sh = [&](const std::string& command) {
+    const std::string line = "cd " + cli::testing::Quote(work) + " && " + command + " >out.txt 2>err.txt";
+    return WEXITSTATUS(std::system(line.c_str()));
+  };
+  const std::string script = cli::testing::Quote(std::string(BS_SOURCE_DIR) + "/scripts/sweep.sh") +
+                             " -S 2/: -S 2/: --shards 3 --cli " + cli::testing::Quote(cli) + " --assets " +
+                             cli::testing::Quote(BS_FROZEN_ASSET_DIR);
+  const std::string direct = cli::testing::Quote(cli) + " --assets " + cli::testing::Quote(BS_FROZEN_ASSET_DIR);
+
+  ASSERT_EQ(sh(script + " --work m -- --kinds U_Rifle,U_Sherman,G_Tiger --max-frames 3000 --out msweep"), 0)
+      << Work("err.txt");
+  ASSERT_EQ(sh(direct + " matrix --kinds U_Rifle,U_Sherman,G_Tiger --max-frames 3000 --out mdirect"), 0)
+      << Work("err.txt");
+  for (const char* ext : {".csv", ".png", ".svg"}) {
+    EXPECT_EQ(Work(std::string("msweep") + ext), Work(std::string("mdirect") + ext)) << ext;
+  }
+
+  std::string search;
+  for (const std::string& o : kSearch) search += " " + o;
+  ASSERT_EQ(sh(script + " --solve --work s -- --level 2" + search + " --out ssweep.txt"), 0) << Work("err.txt");
+  const std::string swept = Work("err.txt");
+  ASSERT_EQ(sh(direct + " solve --level 2" + search + " --out sdirect.txt"), 0) << Work("err.txt");
+  EXPECT_EQ(Work("ssweep.txt"), Work("sdirect.txt"));
+  // Three generations merged one by one, the last line the direct run's.
+  EXPECT_NE(swept.find("generation 2 merged"), std::string::npos) << swept;
+  EXPECT_EQ(swept.substr(swept.rfind("solve: level 2: won")), Work("err.txt"));
 }
 
 }  // namespace
