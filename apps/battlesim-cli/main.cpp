@@ -133,11 +133,14 @@ constexpr CommandHelp kCommands[] = {
      "                                      ([[KIND, X, Y], ...]), one of \"level\",\n"
      "                                      \"stage\", \"up_army\" and \"up\", and\n"
      "                                      optionally \"mode\" and \"max_frames\";\n"
+     "                                      \"values\": true adds the survivors' health-\n"
+     "                                      weighted prices and the table's hash;\n"
      "                                      --shard I/N takes battle lines I, I+N, ...\n",
      true},
     {"solve",
      "  solve (--level N | --stage FILE) [--threads T] [--budget SECONDS] [--seed S]\n"
      "        [--epic] [--min-units N] [--max-battles N] [--out FILE]\n"
+     "        [--state FILE (--emit-jobs FILE|- | --merge SHARD...)]\n"
      "                                      search for the cheapest army of one nation\n"
      "                                      that wins the level within its salary\n"
      "                                      (epic kinds only with --epic) and print it\n"
@@ -145,7 +148,13 @@ constexpr CommandHelp kCommands[] = {
      "                                      count search the same way; no win within\n"
      "                                      the budget (default 60 s): exit 1, with\n"
      "                                      the best loss printed; --min-units N\n"
-     "                                      fights only armies of N units or more\n",
+     "                                      fights only armies of N units or more;\n"
+     "                                      --emit-jobs writes the next generation's\n"
+     "                                      battles of the search in the --state file\n"
+     "                                      as JSON lines for batch, --merge takes\n"
+     "                                      batch's outputs of them into the state\n"
+     "                                      (exit 3 while the search goes on; at its\n"
+     "                                      end the result of a run without --state)\n",
      true},
 };
 
