@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "content/scenes/widgets.h"
 #include "content/style.h"
 #include "engine/game_object.h"
 #include "engine/scene.h"
@@ -93,6 +94,51 @@ INSTANTIATE_TEST_SUITE_P(Shapes, EveryScreen, ::testing::Values(glm::ivec2(1280,
                            return std::to_string(info.param.x) + "x" + std::to_string(info.param.y);
                          });
 
+// The object at path from a root, shown or hidden.
+engine::GameObject* FindAny(const std::string& path) {
+  for (engine::RectTransform* rect : engine::GameObject::FindObjectsOfType<engine::RectTransform>(true)) {
+    if (PathOf(rect->gameObject()) == path) return &rect->gameObject();
+  }
+  return nullptr;
+}
+
+// Whether the widget carries the style's frame: the four edges and the shade.
+bool Framed(const engine::GameObject& widget) {
+  for (const char* part : {"EdgeTop", "EdgeBottom", "EdgeLeft", "EdgeRight", "Shade"}) {
+    const engine::Transform* t = widget.transform().Find(part);
+    if (t == nullptr || t->gameObject().GetComponent<engine::Image>() == nullptr) return false;
+  }
+  return true;
+}
+
+TEST(ScreenStyle, ThePanelsOfEveryScreenHaveAnEdgeAndDepth) {
+  const struct {
+    const char* scene;
+    std::vector<const char*> panels;
+  } screens[] = {
+      {"Home", {"Canvas/MenuPanel", "Canvas/TitleBand"}},
+      {"Lobby",
+       {"Canvas/LevelStory", "Canvas/TopCenter/BgCenter", "Canvas/BottomLeft/Bg", "Canvas/BottomLeft/Hint",
+        "Canvas/Center/Lock", "Canvas/Center/PopupMessage", "Canvas/HelpCanvas", "Canvas/LevelMap",
+        "Canvas/StageError"}},
+      {"Custom", {"Canvas/Top", "Canvas/BottomLeft/Bg", "Canvas/BottomLeft/Hint", "Canvas/PopupMessage"}},
+      {"Stat", {"Canvas/UnitStat", "Canvas/Showcase", "Canvas/PopupMessage"}},
+      {"Editor", {"Canvas/RightCanvas", "Canvas/Hint"}},
+      {"Settings", {"Canvas/Settings/Box"}},
+      {"Replays", {"Canvas/Rows/Row0"}},
+  };
+  SceneHarness h;
+  for (const auto& screen : screens) {
+    h.Load(screen.scene);
+    h.Frames(2);
+    for (const char* path : screen.panels) {
+      engine::GameObject* panel = FindAny(path);
+      ASSERT_NE(panel, nullptr) << screen.scene << ": " << path;
+      EXPECT_TRUE(Framed(*panel)) << screen.scene << ": " << path << " is a flat rectangle";
+    }
+  }
+}
+
 std::vector<UnitInfo> Line(game::UID uid, int count, int y) {
   std::vector<UnitInfo> out;
   for (int i = 0; i < count; ++i) out.emplace_back(uid, d2::Vector(-1000 + 400 * i, y));
@@ -114,11 +160,25 @@ TEST(ScreenStyle, TheBattleAndItsResultPopupAreOnTheTypeScale) {
   h.Load("Game");
   h.Frames(3);
   std::vector<std::string> problems = OffScale("Game");
+  for (const char* path : {"Canvas/Overlay/Scores", "Canvas/Overlay/Speed", "Canvas/Overlay/View",
+                           "Canvas/Overlay/UnitPanel", "Canvas/Overlay/Paused", "Canvas/Overlay/KeyHints",
+                           "Canvas/Overlay/Speed/Pause", "Canvas/Overlay/PauseButton"}) {
+    engine::GameObject* panel = FindAny(path);
+    ASSERT_NE(panel, nullptr) << path;
+    EXPECT_TRUE(Framed(*panel)) << path << " is a flat rectangle";
+  }
+  // The countdown stands on the field itself: it is shaded.
+  engine::GameObject* shade = FindAny("Canvas/Overlay/MessageShade");
+  ASSERT_NE(shade, nullptr);
+  EXPECT_NE(shade->GetComponent<content::TextShade>(), nullptr);
   GameManager* manager = GameManager::Instance();
   ASSERT_NE(manager, nullptr);
   ASSERT_TRUE(h.platform().RunUntil([&] { return manager->outcome().has_value(); }, 3000));
   ASSERT_TRUE(h.platform().RunUntil([] { return engine::GameObject::FindObjectOfType<WinPopup>() != nullptr; }, 200));
   h.Frames(3);
+  WinPopup* popup = engine::GameObject::FindObjectOfType<WinPopup>();
+  ASSERT_NE(popup, nullptr);
+  EXPECT_TRUE(Framed(popup->gameObject())) << "the result popup is a flat rectangle";
   const std::vector<std::string> result = OffScale("Game, result");
   problems.insert(problems.end(), result.begin(), result.end());
   engine::Time::SetTimeScale(1);
