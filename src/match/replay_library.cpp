@@ -73,9 +73,9 @@ std::string ReplaySummary(const BattleRecord& r) {
   const std::string where = r.mode == GAME_MODE::LEVEL && r.level > 0
                                 ? Lang::Format("Level {0}", {std::to_string(r.level)})
                                 : Lang::Text("Custom battle");
-  return where + " - " + game::ToString(r.downNation) + " " + std::to_string(r.down.size()) + " vs " +
-         game::ToString(r.upNation) + " " + std::to_string(r.up.size()) + " - " + ResultText(r) + " - " +
-         BattleLength(r.endFrame);
+  return where + " - " + Lang::Text(game::ToString(r.downNation)) + " " + std::to_string(r.down.size()) + " " +
+         Lang::Text("vs") + " " + Lang::Text(game::ToString(r.upNation)) + " " + std::to_string(r.up.size()) + " - " +
+         ResultText(r) + " - " + BattleLength(r.endFrame);
 }
 
 std::vector<ReplayEntry> ListReplays(const std::string& folder, const std::string& gameVersion) {

@@ -192,6 +192,31 @@ TEST(ReplaysScene, UnreadableFilesSayWhyInThePlayersLanguage) {
   }
 }
 
+// A battle's line names the nations and "vs" in the player's language.
+TEST(ReplaysScene, ABattlesLineIsInThePlayersLanguage) {
+  const struct {
+    engine::SystemLanguage language;
+    std::vector<std::string> shown;
+    std::vector<std::string> notShown;
+  } cases[] = {
+      {engine::SystemLanguage::English, {"Level 4 - ", "USA 2 vs GER 3"}, {"미국", "독일"}},
+      {engine::SystemLanguage::Korean, {"레벨 4", "미국 2 대 독일 3"}, {"USA", "GER", " vs "}},
+  };
+  for (const auto& c : cases) {
+    HarnessOptions options;
+    options.language = c.language;
+    Replays r(options);
+    const BattleRecord level = Record(GAME_MODE::LEVEL, 4, Units(UID::U_Rifle, 2, -2500), Units(UID::G_Rifle, 3, -2500));
+    Write(r.folder / "level04.txt", FormatBattle(level));
+    r.h.Load("Replays");
+    r.h.Frame();
+    ASSERT_EQ(r.Screen().entries().size(), 1u);
+    const std::string row = r.Row(0);
+    for (const std::string& part : c.shown) EXPECT_NE(row.find(part), std::string::npos) << row;
+    for (const std::string& part : c.notShown) EXPECT_EQ(row.find(part), std::string::npos) << row;
+  }
+}
+
 bool Overlap(const engine::Rect& a, const engine::Rect& b) {
   return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
 }
