@@ -262,6 +262,9 @@ int RunGame(const Options& given) {
     content::GameSettings::Host& host = content::GameSettings::host();
     host.volumes = [&mixer](int music, int effects) { mixer.SetVolumes(music, effects); };
     host.windowSize = [&window](int width, int height) { window->SetSize(width, height); };
+    host.currentWindowSize = [&window] {
+      return window->Fullscreen() ? std::make_pair(0, 0) : std::make_pair(window->WindowWidth(), window->WindowHeight());
+    };
     struct HostReset {
       ~HostReset() { content::GameSettings::host() = {}; }
     } hostReset;

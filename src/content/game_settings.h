@@ -57,6 +57,9 @@ class GameSettings {
     std::function<void(int width, int height)> windowSize;
     std::function<void(const std::string& quality)> graphicsQuality;
     std::function<std::string()> currentQuality;
+    // The window's size now in screen units while windowed; 0 by 0 in
+    // fullscreen.
+    std::function<std::pair<int, int>()> currentWindowSize;
   };
   static Host& host();
 

@@ -135,6 +135,39 @@ TEST(SettingsScene, VolumesStepAndStayWithinRange) {
   EXPECT_EQ(s.h.SettingInt(GameSettings::kMusicVolume), 40);
 }
 
+// The window's own size is what the screen shows and steps from (a window
+// opened with --size, or scaled down to its display, differs from the
+// stored one); the size just chosen shows at once, before the window has
+// followed; fullscreen or a host without a window shows the stored size.
+TEST(SettingsScene, WindowSizeShownIsTheWindowsOwn) {
+  const struct {
+    std::pair<int, int> window;
+    const char* shown;
+    const char* afterLarger;
+  } cases[] = {
+      {{1600, 900}, "1600x900", "1920x1080"},
+      {{1000, 700}, "1000x700", "960x540"},  // not on the list: its first
+      {{0, 0}, "1280x720", "1600x900"},      // fullscreen: the stored size
+  };
+  for (const auto& c : cases) {
+    SettingsScreen s;
+    std::pair<int, int> window = c.window;
+    GameSettings::host().currentWindowSize = [&window] { return window; };
+    s.h.TapWidget(std::string(kPanel) + "/Box/Close");
+    s.h.Frame();
+    s.h.TapWidget("Canvas/Menu/Settings");
+    s.h.Frame();
+    EXPECT_EQ(s.Shown("Window/Value"), c.shown);
+    s.Press("Window/Larger");
+    EXPECT_EQ(s.h.SettingString(GameSettings::kWindowSize), c.afterLarger);
+    EXPECT_EQ(s.Shown("Window/Value"), c.afterLarger) << "the chosen size, though the window has not followed yet";
+    s.Press("Window/Larger");
+    s.Press("Window/Smaller");
+    EXPECT_EQ(s.h.SettingString(GameSettings::kWindowSize), c.afterLarger) << "steps from the size chosen";
+    GameSettings::host().currentWindowSize = nullptr;
+  }
+}
+
 TEST(SettingsScene, FullscreenWindowSizeAndQualityAreStoredAndApplied) {
   SettingsScreen s;
   s.Press("Fullscreen/Toggle");

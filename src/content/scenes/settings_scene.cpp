@@ -66,6 +66,7 @@ class EscapeCloses : public engine::ComponentOf<EscapeCloses> {
 }  // namespace
 
 void SettingsPanel::OnEnable() {
+  asked_ = {0, 0};
   Refresh();
   if (pauseWhileShown && !holding_) {
     heldTimeScale_ = engine::Time::timeScale();
@@ -99,15 +100,25 @@ void SettingsPanel::StepVolume(bool music, int delta) {
   Refresh();
 }
 
-void SettingsPanel::StepWindowSize(int delta) {
+std::pair<int, int> SettingsPanel::ShownWindowSize() const {
+  if (asked_.first > 0 && asked_.second > 0) return asked_;
+  if (GameSettings::host().currentWindowSize) {
+    const std::pair<int, int> now = GameSettings::host().currentWindowSize();
+    if (now.first > 0 && now.second > 0) return now;
+  }
   const GameOptions o = GameSettings::Load();
+  return {o.windowWidth, o.windowHeight};
+}
+
+void SettingsPanel::StepWindowSize(int delta) {
   const auto& sizes = GameSettings::WindowSizes();
   const int count = static_cast<int>(sizes.size());
-  const auto at = std::find(sizes.begin(), sizes.end(), std::make_pair(o.windowWidth, o.windowHeight));
-  // A size of the store's own that the list lacks steps to the list's ends.
+  const auto at = std::find(sizes.begin(), sizes.end(), ShownWindowSize());
+  // A size the list lacks steps to the list's ends.
   const int index = at == sizes.end() ? (delta > 0 ? 0 : count - 1)
                                       : ((static_cast<int>(at - sizes.begin()) + delta) % count + count) % count;
-  GameSettings::SetWindowSize(sizes[static_cast<std::size_t>(index)].first, sizes[static_cast<std::size_t>(index)].second);
+  asked_ = sizes[static_cast<std::size_t>(index)];
+  GameSettings::SetWindowSize(asked_.first, asked_.second);
   Refresh();
 }
 
@@ -123,7 +134,8 @@ void SettingsPanel::Refresh() {
   if (engine::Text* t = ChildText(root, "Box/Fullscreen/Toggle")) t->text = setup::Tr(o.fullscreen ? "On" : "Off");
   Highlight(root, "Box/Fullscreen/Toggle", o.fullscreen);
   if (engine::Text* t = ChildText(root, "Box/Window/Value")) {
-    t->text = GameSettings::SizeText(o.windowWidth, o.windowHeight);
+    const std::pair<int, int> shown = ShownWindowSize();
+    t->text = GameSettings::SizeText(shown.first, shown.second);
   }
   // Without a choice of the player's, the quality the renderer draws with.
   std::string quality = o.graphicsQuality;

@@ -14,6 +14,7 @@
 // at once; the chosen language and quality are highlighted.
 
 #include <functional>
+#include <utility>
 
 #include "engine/component.h"
 
@@ -36,14 +37,19 @@ class SettingsPanel : public engine::ComponentOf<SettingsPanel> {
   void Refresh();
   void Close();
   void StepVolume(bool music, int delta);
-  // Moves through GameSettings::WindowSizes from the current size.
+  // Moves through GameSettings::WindowSizes from the size shown.
   void StepWindowSize(int delta);
+  // The window size the screen shows: the one just chosen here, else the
+  // window's own (it may have opened with --size, or scaled down to fit its
+  // display), else the stored one (fullscreen, or a host without a window).
+  std::pair<int, int> ShownWindowSize() const;
 
  protected:
   void OnEnable() override;
   void OnDisable() override;
 
  private:
+  std::pair<int, int> asked_{0, 0};
   float heldTimeScale_ = 1;
   bool holding_ = false;
 };

@@ -189,6 +189,8 @@ const char* SdlWindow::VideoDriver() const { return SDL_GetCurrentVideoDriver();
 void SdlWindow::UpdateSize() {
   int w = 0, h = 0;
   SDL_GetWindowSize(window_, &w, &h);
+  windowW_ = w;
+  windowH_ = h;
   SDL_GL_GetDrawableSize(window_, &drawableW_, &drawableH_);
   if (drawableW_ <= 0 || drawableH_ <= 0) {
     drawableW_ = std::max(w, 1);

@@ -75,6 +75,10 @@ class SdlWindow : public GlSurface {
   // Window size in screen coordinates (a Resized event follows); a size
   // larger than the window's display is scaled down to fit it (FitWindow).
   void SetSize(int width, int height);
+  // The window's size in screen coordinates (the drawable may hold more
+  // pixels on a high-density display).
+  int WindowWidth() const { return windowW_; }
+  int WindowHeight() const { return windowH_; }
   int DrawableWidth() const override { return drawableW_; }
   int DrawableHeight() const override { return drawableH_; }
   // The largest drawable the context can render to and read back, a side
@@ -96,6 +100,7 @@ class SdlWindow : public GlSurface {
   int maxDrawableH_ = 0;
   InputTranslator input_;
   int drawableW_ = 0, drawableH_ = 0;
+  int windowW_ = 0, windowH_ = 0;
   bool quit_ = false;
   bool focused_ = true;
   bool fullscreen_ = false;
