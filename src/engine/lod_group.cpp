@@ -57,6 +57,8 @@ void CollectParts(const GameObject& root, const GameObject& node, const glm::mat
   }
 }
 
+bool g_coarse = false;
+
 }  // namespace
 
 std::shared_ptr<Mesh> MergeParts(const GameObject& root, std::vector<std::string>* partPaths) {
@@ -91,6 +93,8 @@ std::shared_ptr<Mesh> SimplifyByClustering(const Mesh& mesh, float cellSize) {
   auto out = std::make_shared<Mesh>();
   out->name = mesh.name + " (far)";
   std::set<std::array<uint32_t, 3>> seen;
+  using VertexKey = std::tuple<uint32_t, float, float, float, float, float, float, float>;
+  std::map<VertexKey, uint32_t> vertexIndex;
   for (size_t t = 0; t + 2 < mesh.indices.size(); t += 3) {
     const uint32_t a = cellOf[mesh.indices[t]], b = cellOf[mesh.indices[t + 1]], c = cellOf[mesh.indices[t + 2]];
     if (a == b || b == c || a == c) continue;
@@ -112,11 +116,19 @@ std::shared_ptr<Mesh> SimplifyByClustering(const Mesh& mesh, float cellSize) {
     const float len = glm::length(normal);
     normal = len > 1e-9f ? normal / len : glm::vec3(0, 1, 0);
     const Color color = mesh.indices[t] < mesh.colors.size() ? mesh.colors[mesh.indices[t]] : Color::White();
-    for (const glm::vec3& p : {pa, pb, pc}) {
-      out->indices.push_back(static_cast<uint32_t>(out->positions.size()));
-      out->positions.push_back(p);
-      out->normals.push_back(normal);
-      out->colors.push_back(color);
+    // Corners of faces that lie flat beside each other in the same colour
+    // (the two halves of a box's side) are one vertex, so a renderer that
+    // shades each vertex once does a third less work.
+    const uint32_t corners[3] = {a, b, c};
+    for (size_t k = 0; k < 3; ++k) {
+      const VertexKey vk{corners[k], normal.x, normal.y, normal.z, color.r, color.g, color.b, color.a};
+      const auto [it, added] = vertexIndex.try_emplace(vk, static_cast<uint32_t>(out->positions.size()));
+      if (added) {
+        out->positions.push_back(k == 0 ? pa : k == 1 ? pb : pc);
+        out->normals.push_back(normal);
+        out->colors.push_back(color);
+      }
+      out->indices.push_back(it->second);
     }
   }
   out->RecalculateBounds();
@@ -127,6 +139,7 @@ void LodGroup::BuildFromParts(float cellSize) {
   std::vector<std::string> paths;
   const std::shared_ptr<Mesh> merged = MergeParts(gameObject(), &paths);
   farMesh = SimplifyByClustering(*merged, cellSize);
+  coarseFarMesh = SimplifyByClustering(*merged, cellSize * kCoarseFactor);
   parts_.clear();
   for (std::string& p : paths) parts_.emplace_back(std::move(p));
 }
@@ -155,11 +168,13 @@ void LodGroup::BuildPerPart(float cellSize) {
   farMesh.reset();
   parts_.clear();
   partMeshes_.clear();
+  coarsePartMeshes_.clear();
   for (std::string& p : paths) {
     const Transform* t = p.empty() ? &transform() : transform().Find(p);
     const MeshRenderer* r = t ? t->gameObject().GetComponent<MeshRenderer>() : nullptr;
     if (!r || !r->mesh) continue;
     partMeshes_.push_back(ThinnedOnce(r->mesh, cellSize));
+    coarsePartMeshes_.push_back(ThinnedOnce(r->mesh, cellSize * kCoarseFactor));
     parts_.emplace_back(std::move(p));
   }
 }
@@ -183,15 +198,23 @@ bool LodGroup::CanShowFar() const {
   return true;
 }
 
+void LodGroup::SetCoarse(bool coarse) { g_coarse = coarse; }
+bool LodGroup::coarse() { return g_coarse; }
+
 void LodGroup::SetFar(bool far) {
-  if (far == far_) return;
+  // A far model whose parts show the other set than the one asked for now
+  // takes the new one (perPart only: a merged far mesh is picked as drawn).
+  const bool swap = far && far_ && perPart() && farCoarse_ != g_coarse;
+  if (far == far_ && !swap) return;
   far_ = far;
+  farCoarse_ = g_coarse;
+  const auto& meshes = partMeshes(g_coarse);
   for (size_t i = 0; i < parts_.size(); ++i) {
     GameObject* part = parts_[i].Resolve(*this);
     MeshRenderer* r = part ? part->GetComponent<MeshRenderer>() : nullptr;
     if (!r) continue;
     if (perPart()) {
-      r->lodMesh = far ? partMeshes_[i].get() : nullptr;
+      r->lodMesh = far && i < meshes.size() ? meshes[i].get() : nullptr;
     } else {
       r->lodHidden = far;
     }
@@ -214,7 +237,7 @@ void LodGroup::OnDisable() { SetFar(false); }
 void LodGroup::Collect(RenderFrame& frame) const {
   if (!far_ || !farMesh) return;
   MeshDraw d;
-  d.mesh = farMesh.get();
+  d.mesh = g_coarse && coarseFarMesh ? coarseFarMesh.get() : farMesh.get();
   d.model = transform().localToWorldMatrix();
   d.color = material.color;
   d.blend = BlendMode::Opaque;

@@ -20,6 +20,13 @@
 // near whenever the far mesh would show something else than the parts do:
 // while a part is hidden or gone, or while its animator plays a state not in
 // farStates (a soldier falling, say), since the far mesh has one pose.
+//
+// Each far mesh is made twice: at the cell size asked for, and on a grid
+// kCoarseFactor times coarser for the cheapest graphics preset, where the
+// picture is drawn at a fraction of the window's pixels and the finer mesh's
+// extra triangles cost vertex work that no pixel shows. SetCoarse switches
+// every group at once, while the game runs: the two sets are kept, so a
+// change of preset needs no template built again.
 
 #include <memory>
 #include <string>
@@ -40,12 +47,17 @@ std::shared_ptr<Mesh> MergeParts(const GameObject& root, std::vector<std::string
 
 // The mesh with every vertex moved to the mean of its cell of a grid of
 // cellSize; triangles whose corners share a cell are dropped, and so are
-// repeats. Faces stay flat (three vertices each, one normal).
+// repeats. Faces stay flat (one normal each); corners that neighbouring
+// faces share in normal and colour are one vertex.
 std::shared_ptr<Mesh> SimplifyByClustering(const Mesh& mesh, float cellSize);
 
 class LodGroup : public ComponentOf<LodGroup, Renderer> {
  public:
+  // How much coarser the grid of the coarse far meshes is.
+  static constexpr float kCoarseFactor = 2.0f;
+
   std::shared_ptr<const Mesh> farMesh;
+  std::shared_ptr<const Mesh> coarseFarMesh;
   float farDistance = 50;
   float hysteresis = 0.15f;
   // Animator states (of an Animator on this object) in which the far mesh
@@ -58,6 +70,14 @@ class LodGroup : public ComponentOf<LodGroup, Renderer> {
   // Makes a simpler mesh for each part instead, drawn by the part itself.
   void BuildPerPart(float cellSize);
   bool perPart() const { return !partMeshes_.empty(); }
+  // The far meshes in use, per part when perPart (empty otherwise).
+  const std::vector<std::shared_ptr<const Mesh>>& partMeshes(bool coarse) const {
+    return coarse ? coarsePartMeshes_ : partMeshes_;
+  }
+  // Whether far models everywhere show their coarse meshes (set by the
+  // renderer's graphics preset; off until it says so).
+  static void SetCoarse(bool coarse);
+  static bool coarse();
   bool showingFar() const { return far_; }
   size_t partCount() const { return parts_.size(); }
 
@@ -75,7 +95,9 @@ class LodGroup : public ComponentOf<LodGroup, Renderer> {
 
   std::vector<PartRef> parts_;
   std::vector<std::shared_ptr<const Mesh>> partMeshes_;  // per part, when perPart
+  std::vector<std::shared_ptr<const Mesh>> coarsePartMeshes_;
   bool far_ = false;
+  bool farCoarse_ = false;  // which set the parts were given when they went far
 };
 
 }  // namespace engine

@@ -10,6 +10,7 @@
 #include "engine/camera.h"
 #include "engine/engine.h"
 #include "engine/game_object.h"
+#include "engine/lod_group.h"
 #include "engine/log.h"
 #include "engine/math.h"
 #include "engine/mesh.h"
@@ -436,6 +437,20 @@ TEST_F(EngineRenderTest, WorldSpriteShowsWhatATargetCameraDraws) {
   target.reset();
   for (int i = 0; i < 61; ++i) engine_->Frame(1.0 / 30.0);
   EXPECT_EQ(backend_->CachedTargets(), 0u);
+}
+
+// Low asks far models everywhere for their coarse meshes, and a change of
+// preset while the game runs takes the ask back.
+TEST_F(EngineRenderTest, TheLowPresetAsksForCoarseFarMeshes) {
+  const struct {
+    Quality quality;
+    bool coarse;
+  } rows[] = {{Quality::Low, true}, {Quality::Medium, false}, {Quality::Low, true}, {Quality::High, false}};
+  for (const auto& r : rows) {
+    backend_->SetQuality(r.quality);
+    EXPECT_EQ(engine::LodGroup::coarse(), r.coarse) << QualityName(r.quality);
+  }
+  engine::LodGroup::SetCoarse(false);
 }
 
 }  // namespace

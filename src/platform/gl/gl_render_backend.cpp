@@ -6,6 +6,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/assets.h"
+#include "engine/lod_group.h"
 #include "engine/log.h"
 #include "engine/mesh.h"
 
@@ -294,6 +295,9 @@ void GlRenderBackend::DrawUi(const engine::RenderFrame& frame, int width, int he
 Quality GlRenderBackend::SetQuality(Quality wanted) {
   const Quality q = renderer_.SetQuality(wanted, qualityNote_);
   if (!qualityNote_.empty()) engine::Debug::LogWarning(qualityNote_);
+  // Low draws the scene at a fraction of the window's pixels: far models
+  // there take their coarser meshes, whose triangles the picture still holds.
+  engine::LodGroup::SetCoarse(q == Quality::Low);
   return q;
 }
 
