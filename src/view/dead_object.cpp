@@ -7,6 +7,7 @@
 #include "engine/physics.h"
 #include "engine/renderers.h"
 #include "view/die_pos.h"
+#include "view/ragdoll_body.h"
 #include "view/view_constant.h"
 
 namespace {
@@ -46,7 +47,16 @@ void DeadObject::Prepare(engine::GameObject* throwObject) {
   engine::GameObject* copy = engine::GameObject::Instantiate(*throwObject);
   _rb = copy->AddComponent<engine::Rigidbody>();
   _rb->mass = 1;
-  FitCollider(*copy, *copy->AddComponent<engine::BoxCollider>());
+  auto* box = copy->AddComponent<engine::BoxCollider>();
+  FitCollider(*copy, *box);
+  // Bodies thrown with it lie against the piece, not inside it. The part
+  // may bring its own obstacle from the vehicle (a turret's): the copy's
+  // takes the collider's box and counts whatever the part's state was.
+  auto* obstacle = copy->GetComponent<RagdollObstacle>();
+  if (obstacle == nullptr) obstacle = copy->AddComponent<RagdollObstacle>();
+  obstacle->center = box->center;
+  obstacle->size = box->size;
+  obstacle->SetEnabled(true);
   copy->SetActive(false);
   _deadObj = copy;
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 
 #include "engine/component_lists.h"
 #include "engine/engine.h"
@@ -17,6 +18,11 @@ namespace {
 
 std::vector<RagdollBody*>& Registry() {
   static std::vector<RagdollBody*> all;
+  return all;
+}
+
+std::vector<RagdollObstacle*>& ObstacleRegistry() {
+  static std::vector<RagdollObstacle*> all;
   return all;
 }
 
@@ -39,7 +45,34 @@ glm::quat FromTo(const glm::vec3& a, const glm::vec3& b) {
 
 using namespace figure;
 
+const std::vector<RagdollObstacle*>& RagdollObstacle::All() { return ObstacleRegistry(); }
+
+void RagdollObstacle::OnEnable() { ObstacleRegistry().push_back(this); }
+
+void RagdollObstacle::OnDisable() { Forget(); }
+
+RagdollObstacle::~RagdollObstacle() { Forget(); }
+
+void RagdollObstacle::Forget() {
+  auto& all = ObstacleRegistry();
+  all.erase(std::remove(all.begin(), all.end(), this), all.end());
+}
+
+void RagdollObstacle::WorldBox(glm::vec3& centre, glm::vec3 halfEdges[3]) const {
+  const glm::mat4& m = transform().localToWorldMatrix();
+  centre = glm::vec3(m * glm::vec4(center, 1.0f));
+  for (int i = 0; i < 3; ++i) halfEdges[i] = glm::vec3(m[i]) * (size[i] * 0.5f);
+}
+
 const std::vector<RagdollBody*>& RagdollBody::All() { return Registry(); }
+
+glm::vec3 RagdollBody::front() const { return TorsoFrame()[2] * frontSign_; }
+
+glm::vec3 RagdollBody::shoulderAxis(bool left) const {
+  glm::vec3 axis, back0;
+  ArmFrame(left, axis, back0);
+  return axis;
+}
 
 void RagdollBody::OnDestroy() {
   auto& all = Registry();
@@ -90,6 +123,10 @@ bool RagdollBody::Setup() {
   const float neck = glm::length(p_[NECK] - p_[SPINE]);
   p_[HEAD_TOP] = p_[NECK] + bones_[kHead].rest * glm::vec3(0, std::max(0.2f, neck), 0);
 
+  // Which way the torso frame's third axis points: the figure faces its
+  // own +z.
+  frontSign_ = glm::dot(TorsoFrame()[2], base->forward()) >= 0 ? 1.0f : -1.0f;
+
   for (int i = 0; i < POINTS; ++i) radius_[static_cast<size_t>(i)] = 0.07f;
   radius_[PELVIS] = radius_[SPINE] = 0.13f;
   radius_[HEAD_TOP] = 0.1f;
@@ -123,12 +160,12 @@ bool RagdollBody::Setup() {
     const float minTip = std::sqrt(a * a + b * b - 2 * a * b * std::cos(glm::radians(l.fold)));
     links_.push_back({l.root, l.tip, minTip, a + b});
   }
-  // Thighs swing forward to about 110 degrees off the spine and arms
+  // Thighs swing forward to about 120 degrees off the spine's line and arms
   // anywhere but into the chest: a floor on knee-to-neck and elbow-to-
   // opposite-hip distances.
   for (const auto& [a, b] : {std::pair{L_KNEE, NECK}, std::pair{R_KNEE, NECK}}) {
     const float thigh = glm::length(p_[L_KNEE] - p_[L_HIP]), torso = glm::length(p_[NECK] - p_[PELVIS]);
-    links_.push_back({a, b, std::sqrt(thigh * thigh + torso * torso - 2 * thigh * torso * std::cos(glm::radians(110.0f))),
+    links_.push_back({a, b, std::sqrt(thigh * thigh + torso * torso - 2 * thigh * torso * std::cos(glm::radians(60.0f))),
                       1e9f});
   }
   for (const auto& [a, b] : {std::pair{L_ELBOW, R_HIP}, std::pair{R_ELBOW, L_HIP}}) {
@@ -181,6 +218,7 @@ void RagdollBody::Solve(float dt) {
         if (!found || h > ground) ground = h;
         found = true;
       });
+  Gather();
   for (int k = 0; k < ITERATIONS; ++k) {
     for (const Link& l : links_) {
       glm::vec3 d = p_[static_cast<size_t>(l.b)] - p_[static_cast<size_t>(l.a)];
@@ -192,15 +230,172 @@ void RagdollBody::Solve(float dt) {
       p_[static_cast<size_t>(l.a)] += fix;
       p_[static_cast<size_t>(l.b)] -= fix;
     }
-    // Knees bend backward only: a knee that crosses in front of the line
-    // from hip to foot (the body's front) is put back on it.
-    const glm::mat3 f = TorsoFrame();
+    // Knees bend one way: the knee stays on the front side of the line
+    // from hip to foot (the foot folds back under the thigh, never ahead).
+    const glm::vec3 ahead = front();
     for (const auto& [hip, knee, foot] : {std::array{L_HIP, L_KNEE, L_FOOT}, std::array{R_HIP, R_KNEE, R_FOOT}}) {
       const glm::vec3 mid = (p_[static_cast<size_t>(hip)] + p_[static_cast<size_t>(foot)]) * 0.5f;
-      const float ahead = glm::dot(p_[static_cast<size_t>(knee)] - mid, f[2]);
-      if (ahead < 0) p_[static_cast<size_t>(knee)] -= f[2] * ahead;
+      const float d = glm::dot(p_[static_cast<size_t>(knee)] - mid, ahead);
+      if (d < 0) Hinge(knee, foot, ahead * d);
     }
+    LimitArms();
     Collide(ground);
+    Obstacles(ground);
+  }
+}
+
+void RagdollBody::Hinge(int joint, int tip, const glm::vec3& over) {
+  // The joint goes two thirds of the way back to the line and the tip
+  // comes to meet it; the root, a corner of the rigid torso, stays, so a
+  // limit held against the ground does not rock the torso.
+  p_[static_cast<size_t>(joint)] -= over * (2.0f / 3.0f);
+  p_[static_cast<size_t>(tip)] += over * (2.0f / 3.0f);
+}
+
+void RagdollBody::Gather() {
+  const glm::vec3 centre = p_[PELVIS];
+  float reach = 0;
+  for (int i = 0; i < POINTS; ++i) {
+    const size_t k = static_cast<size_t>(i);
+    // Where a point may get to within this step's iterations: its reach
+    // now plus the step it is taking.
+    reach = std::max(reach, glm::length(p_[k] - centre) + glm::length(p_[k] - prev_[k]) + radius_[k]);
+  }
+  reach_ = reach;
+  nearBodies_.clear();
+  for (RagdollBody* other : Registry()) {
+    if (other == this || !other->ready_) continue;
+    const float r = reach_ + other->reach_;
+    const glm::vec3 d = other->p_[PELVIS] - centre;
+    if (glm::dot(d, d) < r * r) nearBodies_.push_back(other);
+  }
+  nearBoxes_.clear();
+  for (const RagdollObstacle* obstacle : RagdollObstacle::All()) {
+    Box box;
+    glm::vec3 edges[3];
+    obstacle->WorldBox(box.centre, edges);
+    float corner = 0;
+    bool flat = false;
+    for (int i = 0; i < 3; ++i) {
+      box.half[i] = glm::length(edges[i]);
+      if (box.half[i] < 1e-5f) flat = true;
+      box.axis[i] = flat ? glm::vec3(0) : edges[i] / box.half[i];
+      corner += box.half[i] * box.half[i];
+    }
+    if (flat) continue;
+    const float r = reach_ + std::sqrt(corner);
+    const glm::vec3 d = box.centre - centre;
+    if (glm::dot(d, d) < r * r) nearBoxes_.push_back(box);
+  }
+}
+
+void RagdollBody::ArmFrame(bool left, glm::vec3& axis, glm::vec3& back0) const {
+  const glm::mat3 f = TorsoFrame();
+  const glm::vec3 ahead = f[2] * frontSign_;
+  axis = glm::normalize(f[0] * (left ? -1.0f : 1.0f) + ahead * 0.3f);
+  // The back of the elbow with the arm along the cone's axis: straight
+  // behind. Swung with the upper arm, it says which side the elbow points
+  // to wherever the arm is.
+  back0 = glm::normalize(-ahead + axis * glm::dot(ahead, axis));
+}
+
+void RagdollBody::LimitArms() {
+  const float coneCos = std::cos(glm::radians(SHOULDER_CONE));
+  const float coneSin = std::sin(glm::radians(SHOULDER_CONE));
+  for (const auto& [shoulder, elbow, hand, left] :
+       {std::tuple{L_SHOULDER, L_ELBOW, L_HAND, true}, std::tuple{R_SHOULDER, R_ELBOW, R_HAND, false}}) {
+    glm::vec3& s = p_[static_cast<size_t>(shoulder)];
+    glm::vec3& e = p_[static_cast<size_t>(elbow)];
+    glm::vec3& h = p_[static_cast<size_t>(hand)];
+    glm::vec3 axis, back0;
+    ArmFrame(left, axis, back0);
+    const glm::vec3 upper = e - s;
+    const float length = glm::length(upper);
+    if (length < 1e-6f) continue;
+    glm::vec3 u = upper / length;
+    // The shoulder: an upper arm outside the cone is turned back onto its
+    // edge, the forearm carried with it.
+    const float c = glm::dot(u, axis);
+    if (c < coneCos) {
+      glm::vec3 side = u - axis * c;
+      const float sideLength = glm::length(side);
+      side = sideLength > 1e-5f ? side / sideLength : back0;
+      u = axis * coneCos + side * coneSin;
+      const glm::vec3 moved = s + u * length - e;
+      e += moved;
+      h += moved;
+    }
+    // The elbow bends one way: it stays on its back side of the line from
+    // shoulder to hand, so the forearm folds forward of the upper arm.
+    const glm::vec3 back = FromTo(axis, u) * back0;
+    const float d = glm::dot(e - (s + h) * 0.5f, back);
+    if (d < 0) Hinge(elbow, hand, back * d);
+  }
+}
+
+float RagdollBody::elbowBend(bool left) const {
+  glm::vec3 axis, back0;
+  ArmFrame(left, axis, back0);
+  const glm::vec3& s = p_[left ? L_SHOULDER : R_SHOULDER];
+  const glm::vec3& e = p_[left ? L_ELBOW : R_ELBOW];
+  const glm::vec3& h = p_[left ? L_HAND : R_HAND];
+  const glm::vec3 upper = e - s;
+  if (glm::length(upper) < 1e-6f) return 0;
+  return glm::dot(e - (s + h) * 0.5f, FromTo(axis, glm::normalize(upper)) * back0);
+}
+
+void RagdollBody::Obstacles(float ground) {
+  for (const Box& box : nearBoxes_) {
+    for (int i = 0; i < POINTS; ++i) {
+      const size_t k = static_cast<size_t>(i);
+      glm::vec3& p = p_[k];
+      const float r = radius_[k];
+      const glm::vec3 d = p - box.centre;
+      float proj[3];
+      bool inside = true;
+      bool far = false;
+      for (int a = 0; a < 3; ++a) {
+        proj[a] = glm::dot(d, box.axis[a]);
+        if (std::fabs(proj[a]) > box.half[a]) inside = false;
+        if (std::fabs(proj[a]) > box.half[a] + r) far = true;
+      }
+      if (far) continue;
+      glm::vec3 normal(0);
+      float depth = 0;
+      if (inside) {
+        // Out through the nearest face.
+        int best = 0;
+        float least = box.half[0] - std::fabs(proj[0]);
+        for (int a = 1; a < 3; ++a) {
+          const float gap = box.half[a] - std::fabs(proj[a]);
+          if (gap < least) {
+            least = gap;
+            best = a;
+          }
+        }
+        normal = box.axis[best] * (proj[best] < 0 ? -1.0f : 1.0f);
+        depth = least + r;
+      } else {
+        glm::vec3 closest = box.centre;
+        for (int a = 0; a < 3; ++a) closest += box.axis[a] * std::clamp(proj[a], -box.half[a], box.half[a]);
+        const glm::vec3 out = p - closest;
+        const float distance = glm::length(out);
+        if (distance >= r || distance < 1e-6f) continue;
+        normal = out / distance;
+        depth = r - distance;
+      }
+      p += normal * depth;
+      // A piece falling on the body presses it to the ground, not into it.
+      p.y = std::max(p.y, ground + r);
+      // The push moves the point but gives it no speed off the surface: a
+      // body found inside a box is set beside it, not shot away. Its speed
+      // into the box is lost and most of its slide, as on the ground.
+      glm::vec3& q = prev_[k];
+      const glm::vec3 v = p - normal * depth - q;
+      const float into = glm::dot(v, normal);
+      const glm::vec3 slide = (v - normal * into) * 0.65f;
+      q = p - slide - normal * std::max(into, 0.0f);
+    }
   }
 }
 
@@ -216,8 +411,7 @@ void RagdollBody::Collide(float ground) {
       q.z += (p.z - q.z) * 0.35f;
     }
   }
-  for (RagdollBody* other : Registry()) {
-    if (other == this || !other->ready_) continue;
+  for (RagdollBody* other : nearBodies_) {
     for (int i = 0; i < POINTS; ++i) {
       for (int j = 0; j < POINTS; ++j) {
         glm::vec3& a = p_[static_cast<size_t>(i)];
@@ -230,6 +424,10 @@ void RagdollBody::Collide(float ground) {
         const glm::vec3 fix = d * ((r - len) / len * 0.5f);
         a += fix;
         b -= fix;
+        // Two bodies lying across each other part sideways and up, never
+        // into the ground.
+        a.y = std::max(a.y, ground + radius_[static_cast<size_t>(i)]);
+        b.y = std::max(b.y, ground + other->radius_[static_cast<size_t>(j)]);
       }
     }
   }

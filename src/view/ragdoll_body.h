@@ -29,6 +29,33 @@ namespace engine {
 class Transform;
 }
 
+// A box a ragdoll cannot enter: a living vehicle's hull, a thrown wreck
+// piece. In the object's own space; counted while enabled on an active
+// object (a vehicle view switches its own off when the vehicle dies).
+class RagdollObstacle : public engine::ComponentOf<RagdollObstacle> {
+ public:
+  glm::vec3 center{0};
+  glm::vec3 size{1};
+
+  RagdollObstacle() = default;
+  RagdollObstacle(const RagdollObstacle& other) : ComponentOf(other), center(other.center), size(other.size) {}
+  ~RagdollObstacle() override;
+
+  // Every obstacle counted now, in the order they were enabled.
+  static const std::vector<RagdollObstacle*>& All();
+
+  // The box in the world: centre and its three half-edges (rotated and
+  // scaled with the object).
+  void WorldBox(glm::vec3& centre, glm::vec3 halfEdges[3]) const;
+
+ protected:
+  void OnEnable() override;
+  void OnDisable() override;
+
+ private:
+  void Forget();
+};
+
 class RagdollBody : public engine::ComponentOf<RagdollBody> {
  public:
   enum Point {
@@ -55,6 +82,19 @@ class RagdollBody : public engine::ComponentOf<RagdollBody> {
   // Every ragdoll body alive, for the collisions between them.
   static const std::vector<RagdollBody*>& All();
 
+  // The upper arm's swing cone about the shoulder, as the half angle off
+  // the cone's axis (out to the side and a little forward), degrees.
+  static constexpr float SHOULDER_CONE = 100.0f;
+  // The torso's front in the world (the way the figure faced, turned with
+  // the torso).
+  glm::vec3 front() const;
+  // The axis of the shoulder cone of one arm (left: the body's left).
+  glm::vec3 shoulderAxis(bool left) const;
+  // How far the elbow stands off the line from shoulder to hand on the
+  // back of the arm (the side it points to when the arm is bent as an arm
+  // bends); negative when the arm is bent backward.
+  float elbowBend(bool left) const;
+
  protected:
   void FixedUpdate() override;
   void OnDestroy() override;
@@ -75,7 +115,14 @@ class RagdollBody : public engine::ComponentOf<RagdollBody> {
 
   bool Setup();
   void Solve(float dt);
+  void Gather();
+  void LimitArms();
+  void ArmFrame(bool left, glm::vec3& axis, glm::vec3& back0) const;
+  // Puts a limb's joint that stands over the wrong side of the line from
+  // its root to its tip (by over) back on the line.
+  void Hinge(int joint, int tip, const glm::vec3& over);
   void Collide(float ground);
+  void Obstacles(float ground);
   void Pose();
   glm::mat3 TorsoFrame() const;
 
@@ -88,4 +135,17 @@ class RagdollBody : public engine::ComponentOf<RagdollBody> {
   glm::quat torsoRest_{1, 0, 0, 0};
   engine::Transform* shadow_ = nullptr;
   float maxSpeed_ = 0;
+  // +1 when cross(right, up) of the torso frame is the figure's front, -1
+  // when it is its back (set from the figure's facing at set-up).
+  float frontSign_ = 1;
+  // The body's reach from its pelvis, and what lies within it this step
+  // (gathered once a step; kept for their capacity).
+  float reach_ = 0;
+  struct Box {
+    glm::vec3 centre;
+    glm::vec3 axis[3];  // unit axes
+    float half[3];      // half-edges along them
+  };
+  std::vector<RagdollBody*> nearBodies_;
+  std::vector<Box> nearBoxes_;
 };

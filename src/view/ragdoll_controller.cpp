@@ -1,5 +1,7 @@
 #include "view/ragdoll_controller.h"
 
+#include <algorithm>
+
 #include "engine/game_object.h"
 #include "engine/physics.h"
 #include "engine/time.h"
@@ -8,9 +10,26 @@
 #include "view/res.h"
 #include "view/view_constant.h"
 
+namespace {
+
+std::vector<RagDollController*>& AliveList() {
+  static std::vector<RagDollController*> alive;
+  return alive;
+}
+
+}  // namespace
+
+const std::vector<RagDollController*>& RagDollController::Alive() { return AliveList(); }
+
 engine::GameObject* RagDollController::Spawn(engine::GameObject& at, int32_t unitId, const std::string& ragdollName) {
   engine::GameObject* original = Res::GetTemplate(ragdollName);
   if (original == nullptr) return nullptr;
+  auto& alive = AliveList();
+  while (alive.size() >= MAX_ALIVE) {
+    RagDollController* oldest = alive.front();
+    alive.erase(alive.begin());
+    engine::GameObject::Destroy(&oldest->gameObject());
+  }
   engine::GameObject* copy =
       engine::GameObject::Instantiate(*original, at.transform().position(), at.transform().rotation());
   if (auto* ragdoll = copy->GetComponent<RagDollController>()) ragdoll->Init(unitId);
@@ -29,9 +48,20 @@ void RagDollController::Init(int32_t unitId) {
                            engine::ForceMode::Impulse);
   }
   _initTime = engine::Time::fixedTime();
+  auto& alive = AliveList();
+  if (std::find(alive.begin(), alive.end(), this) == alive.end()) alive.push_back(this);
   if (auto* body = GetComponent<RagdollBody>()) body->Throw();
 }
 
 void RagDollController::FixedUpdate() {
   if (engine::Time::fixedTime() > _initTime + LIFE_TIME) engine::GameObject::Destroy(&gameObject());
+}
+
+void RagDollController::OnDestroy() { Forget(); }
+
+RagDollController::~RagDollController() { Forget(); }
+
+void RagDollController::Forget() {
+  auto& alive = AliveList();
+  alive.erase(std::remove(alive.begin(), alive.end(), this), alive.end());
 }

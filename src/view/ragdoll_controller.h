@@ -2,10 +2,14 @@
 // A soldier's body thrown by an explosion: a plain copy of a ragdoll
 // template ("G_RagdollA", ...) that gets one explosion impulse on its pelvis
 // and removes itself three seconds later. Ragdolls are the one kind of
-// battle object not taken from the pool.
+// battle object not taken from the pool, so their number is capped: when
+// MAX_ALIVE are in flight or lying, a new one first removes the oldest (the
+// one nearest its own end), and a battle where hundreds die at once never
+// holds more bodies than that.
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "engine/component.h"
 
@@ -18,6 +22,11 @@ class RagDollController : public engine::ComponentOf<RagDollController> {
  public:
   static constexpr float LIFE_TIME = 3.0f;
   static constexpr const char* PELVIS_PATH = "ToonSoldier/Bip001/Bip001 Pelvis";
+  static constexpr size_t MAX_ALIVE = 48;
+
+  RagDollController() = default;
+  RagDollController(const RagDollController& other) : ComponentOf(other), _rb(other._rb), _initTime(other._initTime) {}
+  ~RagDollController() override;
 
   engine::Rigidbody* _rb = nullptr;
   float _initTime = 0;
@@ -28,7 +37,14 @@ class RagDollController : public engine::ComponentOf<RagDollController> {
 
   void Init(int32_t unitId);
 
+  // The ragdolls thrown and not yet removed, oldest first.
+  static const std::vector<RagDollController*>& Alive();
+
  protected:
   void Awake() override;
   void FixedUpdate() override;
+  void OnDestroy() override;
+
+ private:
+  void Forget();
 };

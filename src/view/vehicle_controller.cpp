@@ -1,12 +1,15 @@
 #include "view/vehicle_controller.h"
 
 #include "engine/game_object.h"
+#include "engine/physics.h"
 #include "game/base_unit.h"
 #include "sound/sound_manager.h"
 #include "view/bomb_crater_controller.h"
 #include "view/brown_smoke.h"
 #include "view/camera_shake.h"
+#include "view/figure_joints.h"
 #include "view/my_pool.h"
+#include "view/ragdoll_body.h"
 #include "view/ragdoll_controller.h"
 #include "view/rebounder.h"
 #include "view/str.h"
@@ -15,6 +18,39 @@
 void VehicleViewBase::SetUpCommon() {
   SetAllRenderers();
   _rebounder = GetComponent<Rebounder>();
+  _obstacles.clear();
+  gameObject().GetComponentsInChildren<RagdollObstacle>(_obstacles, true);
+}
+
+void VehicleViewBase::ThrowCrew() {
+  const int32_t id = _unit->Id();
+  bool thrown = false;
+  const glm::vec3 centre = transform().position();
+  for (const engine::PartRef& ref : _crewSeats) {
+    engine::GameObject* seat = ref.Resolve(*this);
+    if (seat == nullptr) continue;
+    engine::GameObject* body = RagDollController::Spawn(*seat, id, _ragdoll);
+    if (body == nullptr) return;
+    thrown = true;
+    // He leaves as he sat: the seat figure's bones give the ragdoll's.
+    engine::Transform* from = &seat->transform();
+    if (engine::Transform* figure = body->transform().Find("ToonSoldier")) {
+      for (const char* path : figure::kJointPaths) {
+        engine::Transform* a = from->Find(path);
+        engine::Transform* b = figure->Find(path);
+        if (a == nullptr || b == nullptr) continue;
+        b->SetLocalRotation(a->localRotation());
+        b->SetLocalPosition(a->localPosition());
+      }
+    }
+    glm::vec3 away = seat->transform().position() - centre;
+    away.y = 0;
+    auto* controller = body->GetComponent<RagDollController>();
+    if (controller != nullptr && controller->_rb != nullptr && glm::length(away) > 0.05f) {
+      controller->_rb->AddForce(glm::normalize(away) * CREW_SPREAD, engine::ForceMode::VelocityChange);
+    }
+  }
+  if (!thrown) RagDollController::Spawn(gameObject(), id, _ragdoll);
 }
 
 void VehicleViewBase::InitAfterFireParticle() {
@@ -23,6 +59,7 @@ void VehicleViewBase::InitAfterFireParticle() {
     if (!_deadObj) _deadObj.Make().Prepare(part);
     _deadObj->OnInit();
   }
+  for (RagdollObstacle* obstacle : _obstacles) obstacle->SetEnabled(true);
   engine::GameObject* smoke = BrownSmoke::Create(gameObject());
   _brownSmoke = smoke != nullptr ? smoke->GetComponent<BrownSmoke>() : nullptr;
   if (_brownSmoke != nullptr) _brownSmoke->Stop();
@@ -43,8 +80,9 @@ void VehicleViewBase::OnDie(game::ATTACK_TYPE attackType) {
     MyPool::Instantiate(fire, t.position(), glm::quat(1, 0, 0, 0));
   }
   Hide();
+  for (RagdollObstacle* obstacle : _obstacles) obstacle->SetEnabled(false);
   if (_deadObj) _deadObj->OnDie(t.position(), _unit->Id());
-  if (!_ragdoll.empty()) RagDollController::Spawn(gameObject(), _unit->Id(), _ragdoll);
+  if (!_ragdoll.empty()) ThrowCrew();
   BombCraterController::Create(t.position());
   SoundManager::Play(_unit->Uid(), SoundManager::TYPE::DIE, transform().position());
   if (CameraShake* shake = CameraShake::Instance()) shake->ShakeTiny();

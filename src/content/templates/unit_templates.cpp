@@ -7,10 +7,14 @@
 #include "content/models/unit_models.h"
 #include "engine/game_object.h"
 #include "engine/log.h"
+#include "engine/renderers.h"
+#include "game/stat.h"
 #include "engine/resources.h"
 #include "view/ballistic_controller.h"
 #include "view/field_gun_controller.h"
 #include "view/gun_projectile_controller.h"
+#include "view/figure_joints.h"
+#include "view/ragdoll_body.h"
 #include "view/ragdoll_controller.h"
 #include "view/rebounder.h"
 #include "view/soldier_controller.h"
@@ -94,6 +98,32 @@ bool IsSoldier(UID uid) {
   return v >= 1 && v <= 14;
 }
 
+// The crew figures a vehicle's model shows (seated in an open body or
+// standing in an open turret): every object under root that is a figure's
+// root, in the tree's order.
+void FindCrew(const GameObject& root, const GameObject& at, std::vector<engine::PartRef>& seats) {
+  for (engine::Transform* child : at.transform().children()) {
+    const GameObject& object = child->gameObject();
+    if (child->Find(figure::kJointPaths[figure::kPelvis]) != nullptr) {
+      seats.push_back(PathFrom(root, &object));
+    } else {
+      FindCrew(root, object, seats);
+    }
+  }
+}
+
+// A box round the part's own mesh that thrown bodies lie against; none for
+// a part without one.
+void AddObstacle(GameObject* part) {
+  if (part == nullptr) return;
+  const auto* renderer = part->GetComponent<engine::MeshRenderer>();
+  if (renderer == nullptr || !renderer->mesh) return;
+  const engine::Bounds& b = renderer->mesh->bounds();
+  auto* obstacle = part->AddComponent<RagdollObstacle>();
+  obstacle->center = (b.min + b.max) * 0.5f;
+  obstacle->size = glm::max(b.max - b.min, glm::vec3(0.05f));
+}
+
 void AddVehicleView(GameObject& root, UID uid, const ModelParts& parts) {
   VehicleViewBase* view;
   if (HasTurretView(uid) && parts.turret != nullptr) {
@@ -105,6 +135,15 @@ void AddVehicleView(GameObject& root, UID uid, const ModelParts& parts) {
   }
   view->_objs = PathsFrom(root, parts.objs);
   view->_ragdoll = parts.ragdoll;
+  FindCrew(root, root, view->_crewSeats);
+  // A crew that shows is thrown out, even where the model names no ragdoll
+  // (the armoured cars' commanders standing in their open turrets).
+  if (view->_ragdoll.empty() && !view->_crewSeats.empty()) {
+    view->_ragdoll = game::NationOf(uid) == game::NATION::GER ? Str::G_RagdollA : Str::U_RagdollA;
+  }
+  // The hull (the first part shown) and the turret keep bodies out.
+  if (!parts.objs.empty()) AddObstacle(parts.objs.front());
+  AddObstacle(parts.turret);
   view->_throwObject = PathFrom(root, parts.throwObject);
   view->_fireSoundEveryTime = SoundsEveryShot(uid);
   AddRecoil<Rebounder>(root, parts);
