@@ -2,6 +2,7 @@
 
 #include "content/templates/unit_templates.h"
 #include "content/effects/effects_scene.h"
+#include "content/scenes/crews_scene.h"
 #include "engine/scene.h"
 
 namespace content {
@@ -17,6 +18,7 @@ void RegisterScenes() {
   engine::SceneManager::AddScene("Settings", BuildSettingsScene);
   engine::SceneManager::AddScene("Replays", BuildReplaysScene);
   engine::SceneManager::AddScene(effects::kEffectsScene, effects::BuildEffectsScene);
+  engine::SceneManager::AddScene(kCrewsScene, BuildCrewsScene);
 }
 
 }  // namespace content
