@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -473,10 +475,120 @@ TEST_F(UnitModelsTest, WheeledKindsStandOnTheirOwnRunningGear) {
   }
 }
 
+// What the battle camera sees of a vehicle: its hull's extents (the body's
+// own mesh, without crews), the highest point of hull or turret, the
+// turret's width, and how far the muzzle reaches ahead of the hull.
+struct Silhouette {
+  float length = 0, width = 0, top = 0, turretWidth = 0, gunAhead = 0;
+};
+
+engine::Bounds BoundsIn(const GameObject& root, const GameObject& part) {
+  engine::Bounds b{glm::vec3(1e9f), glm::vec3(-1e9f)};
+  const auto* r = part.GetComponent<engine::MeshRenderer>();
+  if (!r || !r->mesh) return b;
+  for (const glm::vec3& p : r->mesh->positions) {
+    const glm::vec3 q = root.transform().InverseTransformPoint(part.transform().TransformPoint(p));
+    b.min = glm::min(b.min, q);
+    b.max = glm::max(b.max, q);
+  }
+  return b;
+}
+
+Silhouette SilhouetteOf(const GameObject& root, const content::ModelParts& parts) {
+  Silhouette s;
+  const engine::Transform* body = root.transform().Find("Body");
+  if (!body) return s;
+  const engine::Bounds hull = BoundsIn(root, body->gameObject());
+  s.length = hull.max.z - hull.min.z;
+  s.width = hull.max.x - hull.min.x;
+  s.top = hull.max.y;
+  float front = hull.max.z;
+  if (parts.turret) {
+    const engine::Bounds turret = BoundsIn(root, *parts.turret);
+    s.top = std::max(s.top, turret.max.y);
+    s.turretWidth = turret.max.x - turret.min.x;
+  }
+  if (parts.firePoint) {
+    // The hull's nose without the gun, for a gun fixed in the hull: the
+    // foremost point below the muzzle's height less a little.
+    const glm::vec3 muzzle = root.transform().InverseTransformPoint(parts.firePoint->transform().position());
+    if (!parts.turret) {
+      front = -1e9f;
+      const auto* r = body->gameObject().GetComponent<engine::MeshRenderer>();
+      for (const glm::vec3& p : r->mesh->positions) {
+        const glm::vec3 q = root.transform().InverseTransformPoint(body->TransformPoint(p));
+        if (q.y < muzzle.y - 0.15f) front = std::max(front, q.z);
+      }
+    }
+    s.gunAhead = muzzle.z - front;
+  }
+  return s;
+}
+
+// Side by side, the kinds keep the proportions that tell them apart: the
+// Tiger a bigger, taller box than the Panzer IV with a far wider turret;
+// the Panther's long gun far ahead of its nose; the StuG lower than any
+// tank with a turret; the Pershing longer and lower than the Sherman, and
+// the Firefly's gun longer than the Sherman's.
+TEST_F(UnitModelsTest, KindsKeepTheProportionsThatTellThemApart) {
+  std::map<UID, Silhouette> shapes;
+  for (const UID uid : {UID::G_PanzerIV, UID::G_Panther, UID::G_Tiger, UID::G_StugIII, UID::U_Sherman,
+                        UID::U_FireFly, UID::U_Pershing, UID::U_Wolverine}) {
+    GameObject* root = Template(game::ToString(uid));
+    shapes[uid] = SilhouetteOf(*root, content::BuildUnitModel(*root, uid));
+  }
+  const Silhouette &p4 = shapes[UID::G_PanzerIV], &panther = shapes[UID::G_Panther], &tiger = shapes[UID::G_Tiger],
+                   &stug = shapes[UID::G_StugIII], &sherman = shapes[UID::U_Sherman],
+                   &firefly = shapes[UID::U_FireFly], &pershing = shapes[UID::U_Pershing];
+  EXPECT_GT(tiger.width, p4.width * 1.2f);
+  EXPECT_GT(tiger.length, p4.length * 1.1f);
+  EXPECT_GT(tiger.top, p4.top * 1.2f);
+  EXPECT_GT(tiger.turretWidth, p4.turretWidth * 1.4f);
+  EXPECT_GT(tiger.turretWidth, panther.turretWidth * 1.4f);
+  EXPECT_GT(panther.length, p4.length);
+  EXPECT_GT(panther.gunAhead, p4.gunAhead * 1.25f);
+  EXPECT_GT(panther.gunAhead, sherman.gunAhead * 2);
+  for (const auto& [uid, shape] : shapes) {
+    if (uid != UID::G_StugIII) {
+      EXPECT_LT(stug.top, shape.top * 0.85f) << game::ToString(uid);
+    }
+  }
+  EXPECT_GT(stug.gunAhead, 0.5f) << "the assault gun's barrel stands out ahead of its hull";
+  EXPECT_GT(pershing.length, sherman.length * 1.1f);
+  EXPECT_LT(pershing.top, sherman.top * 0.95f);
+  EXPECT_GT(firefly.gunAhead, sherman.gunAhead + 0.6f);
+}
+
+// Whether a ray from far away along dir through point meets a triangle of
+// the mesh (either face).
+bool RayHits(const engine::Mesh& m, const glm::vec3& point, const glm::vec3& dir) {
+  const glm::vec3 origin = point - dir * 100.0f;
+  for (size_t t = 0; t + 2 < m.indices.size(); t += 3) {
+    const glm::vec3 a = m.positions[m.indices[t]], b = m.positions[m.indices[t + 1]],
+                    c = m.positions[m.indices[t + 2]];
+    const glm::vec3 e1 = b - a, e2 = c - a;
+    const glm::vec3 h = glm::cross(dir, e2);
+    const float det = glm::dot(e1, h);
+    if (std::fabs(det) < 1e-9f) continue;
+    const glm::vec3 s = origin - a;
+    const float u = glm::dot(s, h) / det;
+    if (u < 0 || u > 1) continue;
+    const glm::vec3 q = glm::cross(s, e1);
+    const float v = glm::dot(dir, q) / det;
+    if (v < 0 || u + v > 1) continue;
+    if (glm::dot(e2, q) / det > 0) return true;
+  }
+  return false;
+}
+
 // From the battle camera the vehicles are drawn with their parts thinned on
 // a grid; a tank's gun is what tells one from another there, so the
-// thinned turret still reaches out to the muzzle.
+// thinned turret still reaches out to the muzzle, and the barrel is still
+// there to be seen all along its length: looked at from either side and
+// from above at the battle camera's slant, rays through the barrel's axis
+// and a little off it meet the thinned mesh.
 TEST_F(UnitModelsTest, GunsStillShowOnTheFarMeshes) {
+  constexpr float kSlant = 0.5236f;  // 30 degrees above the ground
   for (const UID uid : AllKinds()) {
     if (FamilyOf(uid) != Family::Turret || uid == UID::U_Calliope) continue;
     SCOPED_TRACE(game::ToString(uid));
@@ -484,11 +596,23 @@ TEST_F(UnitModelsTest, GunsStillShowOnTheFarMeshes) {
     const content::ModelParts parts = content::BuildUnitModel(*root, uid);
     const auto* renderer = parts.turret->GetComponent<engine::MeshRenderer>();
     ASSERT_NE(renderer, nullptr);
-    const float muzzle = parts.firePoint->transform().localPosition().z;
+    const glm::vec3 muzzle = parts.firePoint->transform().localPosition();
     const std::shared_ptr<engine::Mesh> far = engine::SimplifyByClustering(*renderer->mesh, content::kPartFarCell);
     float reach = -1e9f;
     for (const glm::vec3& p : far->positions) reach = std::max(reach, p.z);
-    EXPECT_GT(reach, muzzle * 0.85f);
+    EXPECT_GT(reach, muzzle.z * 0.85f);
+    for (const float side : {-1.0f, 1.0f}) {
+      const glm::vec3 dir = -glm::vec3(side * std::cos(kSlant), std::sin(kSlant), 0.0f);
+      const glm::vec3 across(-std::sin(kSlant) * side, std::cos(kSlant), 0.0f);
+      for (const float along : {0.6f, 0.7f, 0.8f, 0.9f}) {
+        int hits = 0;
+        for (const float off : {-0.015f, 0.0f, 0.015f}) {
+          const glm::vec3 at(0.0f, muzzle.y, muzzle.z * along);
+          hits += RayHits(*far, at + across * off, dir) ? 1 : 0;
+        }
+        EXPECT_GE(hits, 2) << "side " << side << ", " << along << " of the way to the muzzle";
+      }
+    }
   }
 }
 

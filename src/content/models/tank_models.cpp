@@ -34,13 +34,20 @@ struct TankDesign {
   bool roundMantlet = false;   // a rounded gun shield across the turret front (Panther)
   bool stowageBin = false;     // the box on the turret's back (Tiger)
   bool castNose = false;       // the Sherman's rounded transmission cover under the glacis
+  // The paint's tone against the nation's (1: as is), and sand-coloured
+  // patches of camouflage over it.
+  float tone = 1.0f;
+  bool camouflage = false;
 };
+
+// The dark-yellow of the camouflage patches.
+constexpr Color kSand{0.56f, 0.50f, 0.33f};
 
 TankDesign DesignOf(UID uid) {
   TankDesign s;
   switch (uid) {
     case UID::U_Wolverine:
-      s.hull = {1.7f, 2.2f, 0.5f, 0.34f, 6, 0.92f, 0.6f, 0.22f, false, false, 0.2f};
+      s.hull = {1.7f, 2.35f, 0.5f, 0.34f, 6, 0.92f, 0.62f, 0.22f, false, false, 0.2f};
       s.shape = TurretShape::Open;
       s.turretWidth = 1.05f;
       s.turretLength = 1.0f;
@@ -53,14 +60,14 @@ TankDesign DesignOf(UID uid) {
     case UID::U_FireFly:
     case UID::U_Calliope:
       // Tall, with a sloped front over a rounded nose.
-      s.hull = {1.7f, 2.2f, 0.55f, 0.36f, 6, 1.06f, 0.7f, 0.18f, false, true};
+      s.hull = {1.7f, 2.35f, 0.55f, 0.36f, 6, 1.1f, 0.72f, 0.18f, false, true};
       s.shape = TurretShape::Cast;
       s.castNose = true;
       s.turretWidth = 1.0f;
       s.turretLength = 1.05f;
-      s.turretHeight = 0.42f;
+      s.turretHeight = 0.46f;
       s.ringZ = 0.05f;
-      s.gunLength = uid == UID::U_FireFly ? 1.75f : 0.85f;
+      s.gunLength = uid == UID::U_FireFly ? 1.75f : 0.95f;
       s.gunRadius = uid == UID::U_FireFly ? 0.045f : 0.055f;
       s.brake = uid == UID::U_FireFly ? 0.12f : 0.0f;
       s.bustle = uid == UID::U_FireFly;
@@ -69,7 +76,7 @@ TankDesign DesignOf(UID uid) {
     case UID::U_Pershing:
       // Long and low, a wide turret with its overhang at the back and the
       // long 90 mm gun.
-      s.hull = {1.9f, 2.7f, 0.5f, 0.42f, 6, 0.86f, 0.6f, 0.2f, false, true};
+      s.hull = {1.95f, 2.75f, 0.5f, 0.42f, 6, 0.84f, 0.6f, 0.2f, false, true};
       s.shape = TurretShape::Sloped;
       s.turretWidth = 1.25f;
       s.turretLength = 1.35f;
@@ -80,56 +87,114 @@ TankDesign DesignOf(UID uid) {
       s.brake = 0.15f;
       s.mantlet = 0.7f;
       s.bustle = true;
+      s.tone = 0.88f;
       break;
     case UID::G_PanzerIV:
       // Long and narrow with an upright front, eight small wheels behind
       // skirts, a small box turret in its own plates and a long thin gun.
-      s.hull = {1.56f, 2.45f, 0.45f, 0.3f, 8, 0.88f, 0.2f, 0.16f, true, true};
+      s.hull = {1.54f, 2.45f, 0.45f, 0.3f, 8, 0.82f, 0.2f, 0.16f, true, true};
       s.shape = TurretShape::Box;
-      s.turretWidth = 0.88f;
-      s.turretLength = 1.0f;
-      s.turretHeight = 0.4f;
+      s.turretWidth = 0.8f;
+      s.turretLength = 0.95f;
+      s.turretHeight = 0.38f;
       s.ringZ = 0.08f;
       s.gunLength = 1.55f;
-      s.gunRadius = 0.036f;
+      s.gunRadius = 0.042f;
       s.brake = 0.09f;
       s.turretSkirts = true;
+      s.tone = 1.08f;
       break;
     case UID::G_Panther:
       // One long glacis from the nose to the turret, side plates leaning in,
       // a narrow-fronted turret and the very long gun.
-      s.hull = {1.9f, 2.7f, 0.5f, 0.4f, 8, 1.04f, 1.1f, 0.22f, false, true, 0.2f};
+      s.hull = {1.9f, 2.75f, 0.5f, 0.4f, 8, 1.02f, 1.25f, 0.22f, false, true, 0.22f};
       s.shape = TurretShape::Sloped;
-      s.turretWidth = 1.0f;
-      s.turretLength = 1.3f;
+      s.turretWidth = 0.95f;
+      s.turretLength = 1.25f;
       s.turretHeight = 0.42f;
-      s.ringZ = -0.05f;
-      s.gunLength = 2.1f;
-      s.gunRadius = 0.04f;
+      s.ringZ = -0.22f;
+      s.gunLength = 2.25f;
+      s.gunRadius = 0.046f;
       s.brake = 0.14f;
       s.mantlet = 0.46f;
       s.interleaved = true;
       s.roundMantlet = true;
+      s.camouflage = true;
       break;
     case UID::G_Tiger:
     default:
       // A tall box of upright slabs over wide tracks, the big wide turret
       // with its bin behind and the thick gun in a broad mantlet.
-      s.hull = {2.0f, 2.6f, 0.55f, 0.46f, 8, 1.1f, 0.14f, 0.1f, false, true};
+      s.hull = {2.1f, 2.8f, 0.6f, 0.48f, 8, 1.16f, 0.14f, 0.1f, false, true};
       s.shape = TurretShape::Slab;
-      s.turretWidth = 1.5f;
-      s.turretLength = 1.4f;
-      s.turretHeight = 0.52f;
+      s.turretWidth = 1.6f;
+      s.turretLength = 1.5f;
+      s.turretHeight = 0.58f;
       s.ringZ = 0.0f;
-      s.gunLength = 1.6f;
-      s.gunRadius = 0.066f;
+      s.gunLength = 1.7f;
+      s.gunRadius = 0.072f;
       s.brake = 0.17f;
       s.mantlet = 0.9f;
       s.interleaved = true;
       s.stowageBin = true;
+      s.tone = 0.8f;
       break;
   }
   return s;
+}
+
+// A patch of paint lying on a side plate that leans in by lean from its
+// foot (y0) to its top (y1), outside the plate at |x| = half at the foot.
+void AddSidePatch(MeshBuilder& b, float side, float half, float lean, float y0, float y1, float z0, float z1,
+                  const Color& color) {
+  constexpr float kThick = 0.012f;
+  const float xa = side * half, xb = side * (half - lean);
+  const float out = side * kThick;
+  const glm::vec3 corners[8] = {{xa, y0, z0}, {xa + out, y0, z0}, {xa + out, y0, z1}, {xa, y0, z1},
+                                {xb, y1, z0}, {xb + out, y1, z0}, {xb + out, y1, z1}, {xb, y1, z1}};
+  AddSolid(b, corners, color);
+}
+
+// Camouflage on the hull: broad sand patches across the deck and down the
+// sides, big enough to break up the outline from the battle camera.
+void AddHullCamouflage(MeshBuilder& b, const TankDesign& s) {
+  const TrackedHull& h = s.hull;
+  const float hz = h.length * 0.5f;
+  const float deckFront = hz - h.glacis, deckBack = -hz + h.rearSlope;
+  const float deckHalf = h.width * 0.5f - h.sideSlope;
+  const float run = deckFront - deckBack;
+  // Deck patches, staggered left and right.
+  for (int i = 0; i < 3; ++i) {
+    const float z = deckBack + run * (0.2f + 0.3f * static_cast<float>(i));
+    const float x = (i % 2 == 0 ? -0.35f : 0.3f) * deckHalf;
+    b.AddBox({x, h.hullTop + 0.012f, z}, {deckHalf * 0.8f, 0.012f, run * 0.14f}, kSand);
+  }
+  // Down the glacis: a patch lying on the sloped plate.
+  const float low = h.trackHeight + 0.02f;
+  {
+    const float x0 = -deckHalf * 0.3f, x1 = deckHalf * 0.25f;
+    const float t0 = 0.25f, t1 = 0.7f;  // along the plate from the deck edge
+    const auto at = [&](float t, float x) {
+      return glm::vec3(x, h.hullTop + (low - 0.12f - h.hullTop) * t + 0.012f, deckFront + h.glacis * t + 0.012f);
+    };
+    const glm::vec3 a = at(t0, x0), c = at(t1, x1);
+    const glm::vec3 corners[8] = {at(t1, x0) - glm::vec3(0, 0.012f, 0), at(t1, x1) - glm::vec3(0, 0.012f, 0),
+                                  at(t0, x1) - glm::vec3(0, 0.012f, 0), a - glm::vec3(0, 0.012f, 0),
+                                  at(t1, x0), c, at(t0, x1), a};
+    AddSolid(b, corners, kSand);
+  }
+  // The side plates from the fenders up to the deck, behind the glacis
+  // (where the plate is full height) and clear of the cross.
+  const float foot = low, top = h.hullTop;
+  const float yb = low - 0.12f;
+  const float leanAt = h.sideSlope * (foot - yb) / (top - yb);
+  for (const float side : {-1.0f, 1.0f}) {
+    for (const float at : {0.08f, 0.45f}) {
+      const float z = deckBack + (deckFront - deckBack) * at;
+      AddSidePatch(b, side, h.width * 0.5f - leanAt, h.sideSlope - leanAt, foot + 0.02f, top - 0.01f, z,
+                   z + run * 0.24f, kSand);
+    }
+  }
 }
 
 // The hull and everything fixed to it.
@@ -161,6 +226,7 @@ std::shared_ptr<const engine::Mesh> HullMesh(const TankDesign& s, const Paint& p
       }
     }
   }
+  if (s.camouflage) AddHullCamouflage(b, s);
   const float markZ = -hz + s.hull.rearSlope + 0.35f;
   if (paint.nation == NATION::USA) {
     AddInsigniaTop(b, paint.nation, {0, top + 0.035f, markZ}, 0.5f);
@@ -200,7 +266,11 @@ void AddRocketRack(MeshBuilder& b, float width, float y, const Paint& paint) {
 std::shared_ptr<const engine::Mesh> TurretMesh(const TankDesign& s, const Paint& paint, float& gunY, float& muzzleZ) {
   MeshBuilder b;
   const float w = s.turretWidth, l = s.turretLength, h = s.turretHeight;
-  gunY = h * 0.48f;
+  // The gun's axis on a line of the far mesh's grid (x = 0 is one already):
+  // thinned, the barrel's rings then fall into four cells and it stays a
+  // thin box that shows from every side. A barrel inside one row of cells
+  // flattens into a ribbon that vanishes edge-on.
+  gunY = std::max(2.0f, std::round(h * 0.48f / kPartFarCell)) * kPartFarCell;
   const float front = l * 0.5f;
   // How wide the roof is against the ring: the side plates' lean, and so
   // where the marks on them sit.
@@ -249,6 +319,14 @@ std::shared_ptr<const engine::Mesh> TurretMesh(const TankDesign& s, const Paint&
   if (s.shape != TurretShape::Open) {
     b.AddCylinder({-w * 0.22f, h + 0.05f, -l * 0.2f}, 0.13f, 0.1f, 8, paint.hullDark);
   }
+  if (s.camouflage) {
+    // Patches over the roof and down each side plate.
+    b.AddBox({w * 0.15f, h + 0.022f, l * 0.1f}, {w * 0.3f, 0.012f, l * 0.25f}, kSand);
+    b.AddBox({-w * 0.12f, h + 0.022f, -l * 0.28f}, {w * 0.28f, 0.012f, l * 0.18f}, kSand);
+    const float lean = w * (1.0f - roof) * 0.5f;
+    // Ahead of the cross on each side.
+    for (const float side : {-1.0f, 1.0f}) AddSidePatch(b, side, w * 0.5f, lean, 0.0f, h, 0.12f, 0.12f + l * 0.2f, kSand);
+  }
   if (s.stowageBin) b.AddBox({0, h * 0.55f, -l * 0.5f - 0.16f}, {w * 0.62f, h * 0.55f, 0.32f}, paint.hullDark);
   if (s.bustle) b.AddBox({0, h * 0.45f, -l * 0.5f - 0.2f}, {w * 0.6f, h * 0.7f, 0.4f}, paint.hull);
   if (s.counterweight) {
@@ -286,8 +364,11 @@ std::shared_ptr<const engine::Mesh> TurretMesh(const TankDesign& s, const Paint&
 }  // namespace
 
 ModelParts BuildTankModel(engine::GameObject& root, UID uid) {
-  const Paint& paint = PaintOf(game::NationOf(uid));
   const TankDesign s = DesignOf(uid);
+  Paint paint = PaintOf(game::NationOf(uid));
+  paint.hull = Shade(paint.hull, s.tone);
+  paint.hullDark = Shade(paint.hullDark, s.tone);
+  paint.hullLight = Shade(paint.hullLight, s.tone);
   VehicleFrame frame = MakeVehicleFrame(root, HullMesh(s, paint), s.hull.width, s.hull.length);
   float gunY = 0, muzzleZ = 0;
   auto turret = TurretMesh(s, paint, gunY, muzzleZ);

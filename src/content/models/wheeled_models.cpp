@@ -129,6 +129,10 @@ ModelParts BuildArmouredCar(engine::GameObject& root, UID uid, const Paint& pain
   float w = 1.4f, l = 1.9f, deck = 0.85f;
   glm::vec3 muzzle;
   const Color gun = Shade(paint.hullDark, 0.9f);
+  // The guns' axes on a line of the far mesh's grid: the thinned barrel
+  // then keeps some thickness both ways instead of flattening into a
+  // ribbon that vanishes edge-on.
+  const float gunY = 2 * kPartFarCell;
   if (uid == UID::U_GreyHound) {
     AddAxles(b, w, {0.64f, 0.02f, -0.6f}, 0.25f, 0.22f);
     AddSlopedBlock(b, {0, 0.6f, 0}, {w * 0.82f, 0.5f, l}, w * 0.74f, l * 0.78f, -0.06f, paint.hull);
@@ -139,9 +143,9 @@ ModelParts BuildArmouredCar(engine::GameObject& root, UID uid, const Paint& pain
     AddInsigniaTop(b, paint.nation, {0, deck + 0.01f, 0.72f}, 0.4f);
     t.AddCylinder({0, 0.17f, 0}, 0.45f, 0.34f, 12, paint.hull);
     t.AddCylinder({0, 0.345f, 0}, 0.38f, 0.01f, 12, colors::kBlack);
-    t.AddBox({0, 0.18f, 0.43f}, {0.3f, 0.22f, 0.1f}, paint.hullDark);
-    muzzle = {0, 0.18f, 1.15f};
-    AddBarrel(t, {0, 0.18f, 0.45f}, muzzle, 0.035f, gun);
+    t.AddBox({0, gunY - 0.02f, 0.43f}, {0.3f, 0.24f, 0.1f}, paint.hullDark);
+    muzzle = {0, gunY, 1.15f};
+    AddBarrel(t, {0, gunY, 0.45f}, muzzle, 0.035f, gun);
   } else if (uid == UID::G_Sdkfz222) {
     w = 1.3f;
     l = 1.75f;
@@ -170,8 +174,8 @@ ModelParts BuildArmouredCar(engine::GameObject& root, UID uid, const Paint& pain
     // The 20 mm gun on the turret's centre line: a barrel this thin off it
     // falls inside one cell of the far mesh's grid and is lost from the
     // battle camera.
-    muzzle = {0, 0.2f, 0.85f};
-    AddBarrel(t, {0, 0.2f, 0.2f}, muzzle, 0.03f, gun);
+    muzzle = {0, gunY, 0.85f};
+    AddBarrel(t, {0, gunY, 0.2f}, muzzle, 0.03f, gun);
   } else {
     w = 1.5f;
     l = 2.1f;
@@ -182,9 +186,9 @@ ModelParts BuildArmouredCar(engine::GameObject& root, UID uid, const Paint& pain
     for (const float side : {-1.0f, 1.0f}) AddInsigniaSide(b, paint.nation, {side * w * 0.43f, 0.58f, -0.5f}, 0.26f, side);
     AddInsigniaTop(b, paint.nation, {0, deck + 0.01f, -0.72f}, 0.34f);
     AddSlopedBlock(t, {0, 0.17f, 0}, {0.86f, 0.34f, 0.9f}, 0.66f, 0.7f, -0.04f, paint.hull);
-    t.AddBox({0, 0.18f, 0.47f}, {0.3f, 0.2f, 0.14f}, paint.hullDark);
-    muzzle = {0, 0.18f, 1.3f};
-    AddBarrel(t, {0, 0.18f, 0.5f}, muzzle, 0.035f, gun, 0.09f);
+    t.AddBox({0, gunY - 0.03f, 0.47f}, {0.3f, 0.24f, 0.14f}, paint.hullDark);
+    muzzle = {0, gunY, 1.3f};
+    AddBarrel(t, {0, gunY, 0.5f}, muzzle, 0.035f, gun, 0.09f);
   }
   VehicleFrame frame = MakeVehicleFrame(root, b.Build(game::ToString(uid)), w, l);
   AddTurret(frame, t.Build("Turret"), {0, deck, uid == UID::G_Puma ? 0.1f : 0.0f}, muzzle);
