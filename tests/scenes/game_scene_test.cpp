@@ -17,6 +17,8 @@
 #include "content/scenes/game_scene.h"
 #include "engine/engine.h"
 #include "engine/game_object.h"
+#include "engine/input.h"
+#include "content/scenes/widgets.h"
 #include "engine/resources.h"
 #include "engine/settings.h"
 #include "engine/time.h"
@@ -693,6 +695,47 @@ TEST(GameScene, TheResultPopupFillsAnUprightWindowsWidth) {
     EXPECT_LE(button.x + button.width, rect.x + rect.width);
     EXPECT_LE(button.y + button.height, rect.y + rect.height);
   }
+}
+
+// The battle names the controls of the input in use: keys and mouse until
+// the player touches the screen, the fingers' gestures after, the keys
+// again after a key or a mouse move; a touch in the lobby carries over.
+TEST(GameScene, TheHintsNameTheControlsOfTheInputInUse) {
+  BattleHarness b;
+  SetQuickMatch(true);
+  MatchInfo::_gameMode = GAME_MODE::LEVEL;
+  b.Start();
+  b.h.Frames(2);
+  const std::string keys = "Canvas/Overlay/KeyHints/Hint";
+  const std::string fingers = "Canvas/Overlay/KeyHints/TouchHint";
+  const auto shown = [&](const std::string& path) { return b.h.Find(path) != nullptr; };
+  EXPECT_TRUE(shown(keys));
+  EXPECT_FALSE(shown(fingers));
+  b.h.Tap({640, 360});
+  b.h.Frames(2);
+  EXPECT_FALSE(shown(keys));
+  ASSERT_TRUE(shown(fingers));
+  EXPECT_NE(b.h.Text(fingers).find("Pinch"), std::string::npos) << b.h.Text(fingers);
+  b.h.Keys({engine::Key::H});
+  b.h.Frames(2);
+  EXPECT_TRUE(shown(keys));
+  EXPECT_FALSE(shown(fingers));
+  b.h.Tap({640, 360});
+  b.h.Frames(2);
+  EXPECT_TRUE(shown(fingers));
+  engine::PlatformEvent move;
+  move.type = engine::PlatformEvent::Type::MouseMove;
+  move.position = {300, 200};
+  engine::Input::QueueEvent(move);
+  b.h.Frames(2);
+  EXPECT_TRUE(shown(keys)) << "a mouse moved with no finger down";
+  // A touch before the battle (the lobby's taps) holds into it.
+  b.h.Tap({640, 360});
+  b.h.Frames(1);
+  b.Start();
+  b.h.Frames(2);
+  EXPECT_FALSE(shown(keys));
+  EXPECT_TRUE(shown(fingers));
 }
 
 TEST(GameScene, ResultButtonsFitTheMode) {

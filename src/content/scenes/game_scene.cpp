@@ -95,6 +95,23 @@ engine::Button* Button(GameObject& parent, const std::string& name, const std::s
   return button;
 }
 
+// Shows the key hints or the touch hints, whichever input the player used
+// last.
+class HintsForInput : public engine::ComponentOf<HintsForInput> {
+ public:
+  engine::WeakRef<GameObject> desktop;
+  engine::WeakRef<GameObject> touch;
+
+  void Show() {
+    const bool fingers = InputKind::LastWasTouch();
+    if (GameObject* d = desktop.Get(); d && d->activeSelf() == fingers) d->SetActive(!fingers);
+    if (GameObject* t = touch.Get(); t && t->activeSelf() != fingers) t->SetActive(fingers);
+  }
+
+ protected:
+  void Update() override { Show(); }
+};
+
 // "Scores" with both flags and counts.
 void BuildScores(GameObject& overlay) {
   GameObject& scores = MakePanel(overlay, "Scores", kTop, {400, 70}, {-40, -10}, kPanel)->gameObject();
@@ -226,14 +243,23 @@ void BuildOverlay(GameObject& canvas) {
   BuildViewButton(*overlay);
   BuildUnitPanel(*overlay, *bars);
 
-  // The keys on a band of their own: small print over the field would be
-  // lost on snow and sand.
+  // The controls on a band of their own (small print over the field would
+  // be lost on snow and sand): the keys and the mouse's, or the fingers'
+  // once the player uses a touch screen.
   GameObject& keys = MakePanel(*overlay, "KeyHints", kBottomLeft, {1000, 30}, {10, 8})->gameObject();
   keys.GetComponent<engine::Image>()->raycastTarget = false;
-  Label(keys, "Hint",
-        "Click a unit: details   F: follow   H: health bars   Drag: pan   Wheel: zoom   "
-        "Right-drag: turn   PgUp/PgDn: tilt   WASD: move",
-        kCenter, {984, 28}, {0, 0}, style::kSmall);
+  auto* hints = keys.AddComponent<HintsForInput>();
+  hints->desktop = &Label(keys, "Hint",
+                          "Click a unit: details   F: follow   H: health bars   Drag: pan   Wheel: zoom   "
+                          "Right-drag: turn   PgUp/PgDn: tilt   WASD: move",
+                          kCenter, {984, 28}, {0, 0}, style::kSmall)
+                        ->gameObject();
+  hints->touch = &Label(keys, "TouchHint",
+                        "Tap a unit: details   Drag: pan   Pinch: zoom   Twist two fingers: turn   "
+                        "Three fingers up or down: tilt",
+                        kCenter, {984, 28}, {0, 0}, style::kSmall)
+                      ->gameObject();
+  hints->Show();
   engine::Text* debug = MakeText(*overlay, "Diagnostics", "", kBottomLeft, {900, 28}, {16, 40}, style::kSmall,
                                  engine::TextAnchor::MiddleLeft);
   debug->gameObject().SetActive(false);

@@ -7,6 +7,7 @@
 #include "engine/assets.h"
 #include "engine/camera.h"
 #include "engine/game_object.h"
+#include "engine/input.h"
 #include "engine/application.h"
 #include "engine/ui.h"
 
@@ -123,6 +124,7 @@ engine::GameObject* MakeCanvas(const std::string& name, const engine::Color& bac
   canvas->matchWidthOrHeight = 0.5f;
   root->AddComponent<engine::RectTransform>()->Stretch();
   root->AddComponent<CanvasFit>();
+  InputKind::Watch();
   if (background.a <= 0) return root;
   engine::GameObject* back = engine::GameObject::Create("Background", &root->transform());
   back->AddComponent<engine::RectTransform>()->Stretch();
@@ -130,6 +132,43 @@ engine::GameObject* MakeCanvas(const std::string& name, const engine::Color& bac
   image->color = background;
   image->raycastTarget = false;
   return root;
+}
+
+bool InputKind::LastWasTouch() {
+  const InputKind* watch = engine::GameObject::FindObjectOfType<InputKind>();
+  return watch != nullptr && watch->touch_;
+}
+
+void InputKind::Watch() {
+  if (engine::GameObject::FindObjectOfType<InputKind>(true) != nullptr) return;
+  engine::GameObject::Create("InputKind")->AddComponent<InputKind>();
+}
+
+void InputKind::Start() {
+  // Kept from here rather than where it is made: an object moved out of
+  // the scene being built before its first frame is never started.
+  engine::GameObject::DontDestroyOnLoad(&gameObject());
+}
+
+void InputKind::Update() {
+  using engine::Input;
+  const bool finger = Input::touchCount() > 0;
+  const glm::vec2 mouse = Input::mousePosition();
+  if (finger) {
+    touch_ = true;
+  } else if (!fingerLastFrame_) {
+    // A finger moves the pointer too, but only while it is down (and in the
+    // frame it lifts): a move or a press without one is the mouse's.
+    bool pointer = (mouseKnown_ && mouse != lastMouse_) || Input::GetMouseButtonDown(0) ||
+                   Input::GetMouseButtonDown(1) || Input::GetMouseButtonDown(2) || Input::mouseScrollDelta() != glm::vec2(0);
+    for (int k = 1; !pointer && k < static_cast<int>(engine::Key::Count); ++k) {
+      pointer = Input::GetKeyDown(static_cast<engine::Key>(k));
+    }
+    if (pointer) touch_ = false;
+  }
+  fingerLastFrame_ = finger;
+  lastMouse_ = mouse;
+  mouseKnown_ = true;
 }
 
 engine::GameObject* MakeRect(engine::GameObject& parent, const std::string& name, const glm::vec2& anchor,

@@ -54,9 +54,34 @@ class CanvasFit : public engine::ComponentOf<CanvasFit> {
   glm::vec2 landscapeReference_{0};
 };
 
+// Which input the player used last: fingers, or a mouse and keys. The
+// engine sees both alike (a finger also drives the mouse), so a screen
+// that names controls (the battle's key hints) asks here. One object kept
+// across scenes, made by the first canvas; a host that has only a touch
+// screen says so with its first tap, before any battle.
+class InputKind : public engine::ComponentOf<InputKind> {
+ public:
+  // True after a touch, until a key, a mouse button or a mouse move made
+  // without a finger down.
+  static bool LastWasTouch();
+  // Makes the watching object unless there is one.
+  static void Watch();
+
+ protected:
+  void Start() override;
+  void Update() override;
+
+ private:
+  bool touch_ = false;
+  bool fingerLastFrame_ = false;
+  glm::vec2 lastMouse_{0};
+  bool mouseKnown_ = false;
+};
+
 // The scene camera, tagged "MainCamera".
 engine::GameObject* MakeCamera(const engine::Color& background);
-// A screen-filling canvas (with CanvasFit) and a plain background image
+// A screen-filling canvas (with CanvasFit; it starts InputKind's watch)
+// and a plain background image
 // named "Background"; a background of alpha 0 leaves the image out, so that
 // the scene behind shows.
 engine::GameObject* MakeCanvas(const std::string& name, const engine::Color& background);
