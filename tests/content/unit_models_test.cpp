@@ -582,35 +582,47 @@ bool RayHits(const engine::Mesh& m, const glm::vec3& point, const glm::vec3& dir
 }
 
 // From the battle camera the vehicles are drawn with their parts thinned on
-// a grid; a tank's gun is what tells one from another there, so the
-// thinned turret still reaches out to the muzzle, and the barrel is still
-// there to be seen all along its length: looked at from either side and
-// from above at the battle camera's slant, rays through the barrel's axis
-// and a little off it meet the thinned mesh.
+// a grid (twice as coarse at the cheapest preset); a tank's gun is what
+// tells one from another there, so the thinned turret still reaches out to
+// the muzzle, and the barrel is still there to be seen along its length:
+// looked at from either side and from above at the battle camera's slant,
+// rays through the barrel's axis and a little off it meet the thinned mesh.
+// The assault and motor guns carry theirs in the hull: there the barrel
+// is looked for ahead of the hull's nose.
 TEST_F(UnitModelsTest, GunsStillShowOnTheFarMeshes) {
   constexpr float kSlant = 0.5236f;  // 30 degrees above the ground
   for (const UID uid : AllKinds()) {
-    if (FamilyOf(uid) != Family::Turret || uid == UID::U_Calliope) continue;
+    const bool hullGun = uid == UID::G_StugIII || uid == UID::U_GMC;
+    if ((FamilyOf(uid) != Family::Turret || uid == UID::U_Calliope) && !hullGun) continue;
     SCOPED_TRACE(game::ToString(uid));
     GameObject* root = Template(game::ToString(uid));
     const content::ModelParts parts = content::BuildUnitModel(*root, uid);
-    const auto* renderer = parts.turret->GetComponent<engine::MeshRenderer>();
+    const GameObject* gunPart = hullGun ? &root->transform().Find("Body")->gameObject() : parts.turret;
+    ASSERT_NE(gunPart, nullptr);
+    const auto* renderer = gunPart->GetComponent<engine::MeshRenderer>();
     ASSERT_NE(renderer, nullptr);
     const glm::vec3 muzzle = parts.firePoint->transform().localPosition();
-    const std::shared_ptr<engine::Mesh> far = engine::SimplifyByClustering(*renderer->mesh, content::kPartFarCell);
-    float reach = -1e9f;
-    for (const glm::vec3& p : far->positions) reach = std::max(reach, p.z);
-    EXPECT_GT(reach, muzzle.z * 0.85f);
-    for (const float side : {-1.0f, 1.0f}) {
-      const glm::vec3 dir = -glm::vec3(side * std::cos(kSlant), std::sin(kSlant), 0.0f);
-      const glm::vec3 across(-std::sin(kSlant) * side, std::cos(kSlant), 0.0f);
-      for (const float along : {0.6f, 0.7f, 0.8f, 0.9f}) {
-        int hits = 0;
-        for (const float off : {-0.015f, 0.0f, 0.015f}) {
-          const glm::vec3 at(0.0f, muzzle.y, muzzle.z * along);
-          hits += RayHits(*far, at + across * off, dir) ? 1 : 0;
+    const float from = hullGun ? std::max(muzzle.z * 0.6f, SilhouetteOf(*root, parts).gunAhead * -1 + muzzle.z + 0.1f)
+                               : muzzle.z * 0.6f;
+    const float to = muzzle.z * 0.92f;
+    ASSERT_LT(from, to);
+    for (const float cell : {content::kPartFarCell, content::kPartFarCell * engine::LodGroup::kCoarseFactor}) {
+      SCOPED_TRACE("cell " + std::to_string(cell));
+      const std::shared_ptr<engine::Mesh> far = engine::SimplifyByClustering(*renderer->mesh, cell);
+      float reach = -1e9f;
+      for (const glm::vec3& p : far->positions) reach = std::max(reach, p.z);
+      EXPECT_GT(reach, muzzle.z * 0.85f);
+      for (const float side : {-1.0f, 1.0f}) {
+        const glm::vec3 dir = -glm::vec3(side * std::cos(kSlant), std::sin(kSlant), 0.0f);
+        const glm::vec3 across(-std::sin(kSlant) * side, std::cos(kSlant), 0.0f);
+        for (int i = 0; i < 4; ++i) {
+          const float z = from + (to - from) * static_cast<float>(i) / 3.0f;
+          int hits = 0;
+          for (const float off : {-0.015f, 0.0f, 0.015f}) {
+            hits += RayHits(*far, glm::vec3(0.0f, muzzle.y, z) + across * off, dir) ? 1 : 0;
+          }
+          EXPECT_GE(hits, 2) << "side " << side << ", at z " << z << " of a muzzle at " << muzzle.z;
         }
-        EXPECT_GE(hits, 2) << "side " << side << ", " << along << " of the way to the muzzle";
       }
     }
   }

@@ -19,18 +19,22 @@ struct Built {
 // StuG III: a low casemate on a tank hull, the long gun in a rounded
 // mantlet, skirts along the sides.
 Built StugIII(const Paint& p) {
-  TrackedHull h{1.7f, 2.2f, 0.45f, 0.32f, 6, 0.66f, 0.32f, 0.18f, true, true};
+  TrackedHull h{1.7f, 2.3f, 0.45f, 0.32f, 6, 0.6f, 0.32f, 0.18f, true, true};
   MeshBuilder b;
   AddTrackedHull(b, h, p);
   // The casemate nearly as wide as the hull and barely higher than a man's
   // waist: the low, flat outline of an assault gun.
   AddSlopedBlock(b, {0, h.hullTop + 0.16f, 0.05f}, {1.62f, 0.32f, 1.45f}, 1.3f, 1.05f, -0.12f, p.hull);
   b.AddBox({0, h.hullTop + 0.33f, -0.25f}, {0.9f, 0.02f, 0.5f}, p.hullLight);
-  b.SetTransform({0, h.hullTop + 0.17f, 0.76f}, glm::quat(1, 0, 0, 0), {0.42f, 0.3f, 0.3f});
+  // The gun low in the casemate's front, its axis on a line of the far
+  // mesh's grid at either preset, so that the thinned barrel keeps its
+  // thickness instead of flattening into a ribbon.
+  const float gunY = 6 * kPartFarCell;
+  b.SetTransform({0, gunY, 0.76f}, glm::quat(1, 0, 0, 0), {0.42f, 0.3f, 0.3f});
   b.AddSphere({0, 0, 0}, 0.5f, 3, 8, p.hullDark);
   b.ResetTransform();
-  const glm::vec3 muzzle{0, h.hullTop + 0.17f, 2.05f};
-  AddBarrel(b, {0, h.hullTop + 0.17f, 0.8f}, muzzle, 0.045f, Shade(p.hullDark, 0.9f), 0.1f);
+  const glm::vec3 muzzle{0, gunY, 2.1f};
+  AddBarrel(b, {0, gunY, 0.8f}, muzzle, 0.045f, Shade(p.hullDark, 0.9f), 0.1f);
   for (const float side : {-1.0f, 1.0f}) {
     AddInsigniaSide(b, p.nation, {side * (h.width * 0.5f + 0.04f), 0.3f, -0.3f}, 0.3f, side);
   }
