@@ -25,6 +25,9 @@ engine::GameObject* RagDollController::Spawn(engine::GameObject& at, int32_t uni
   engine::GameObject* original = Res::GetTemplate(ragdollName);
   if (original == nullptr) return nullptr;
   auto& alive = AliveList();
+  // Every body in flight was thrown in this very frame: a newer one would
+  // only put out one of the same age, made and removed for nothing.
+  if (alive.size() >= MAX_ALIVE && alive.front()->_frame == engine::Time::frameCount()) return nullptr;
   while (alive.size() >= MAX_ALIVE) {
     RagDollController* oldest = alive.front();
     alive.erase(alive.begin());
@@ -48,6 +51,7 @@ void RagDollController::Init(int32_t unitId) {
                            engine::ForceMode::Impulse);
   }
   _initTime = engine::Time::fixedTime();
+  _frame = engine::Time::frameCount();
   auto& alive = AliveList();
   if (std::find(alive.begin(), alive.end(), this) == alive.end()) alive.push_back(this);
   if (auto* body = GetComponent<RagdollBody>()) body->Throw();

@@ -340,17 +340,37 @@ TEST_F(RagdollTest, AVehiclesBoxesGoWithItAndItsWreckPieceKeepsBodiesOut) {
 TEST_F(RagdollTest, TheBodiesInFlightAreCappedTheOldestGoingFirst) {
   const size_t extra = 5;
   std::vector<engine::WeakRef<engine::GameObject>> objects;
+  // One a frame: each new one past the cap puts out the oldest.
   for (size_t i = 0; i < RagDollController::MAX_ALIVE + extra; ++i) {
     RagdollBody* body = Throw(Str::G_RagdollB, static_cast<float>(i) * 2.0f, static_cast<int32_t>(i) + 1);
-    ASSERT_NE(body, nullptr);
+    ASSERT_NE(body, nullptr) << "body " << i;
     objects.emplace_back(&body->gameObject());
     EXPECT_LE(RagDollController::Alive().size(), RagDollController::MAX_ALIVE);
+    Run(0.02f);
   }
-  Run(0.02f);
   EXPECT_EQ(RagDollController::Alive().size(), RagDollController::MAX_ALIVE);
   for (size_t i = 0; i < objects.size(); ++i) EXPECT_EQ(static_cast<bool>(objects[i]), i >= extra) << "body " << i;
   EXPECT_EQ(&RagDollController::Alive().front()->gameObject(), objects[extra].Get());
   EXPECT_EQ(RagdollBody::All().size(), RagDollController::MAX_ALIVE);
+}
+
+TEST_F(RagdollTest, AFrameThatFillsTheCapMakesNoMoreBodiesInIt) {
+  std::vector<engine::WeakRef<engine::GameObject>> objects;
+  for (size_t i = 0; i < RagDollController::MAX_ALIVE; ++i) {
+    RagdollBody* body = Throw(Str::U_RagdollB, static_cast<float>(i) * 2.0f, static_cast<int32_t>(i) + 1);
+    ASSERT_NE(body, nullptr) << "body " << i;
+    objects.emplace_back(&body->gameObject());
+  }
+  // A hundred more deaths in the same frame: none is made, none put out.
+  for (int i = 0; i < 100; ++i) EXPECT_EQ(Throw(Str::U_RagdollA, -5.0f, i + 1), nullptr);
+  Run(0.02f);
+  EXPECT_EQ(RagDollController::Alive().size(), RagDollController::MAX_ALIVE);
+  for (size_t i = 0; i < objects.size(); ++i) EXPECT_TRUE(objects[i]) << "body " << i;
+  // The next frame's death puts out the oldest again.
+  EXPECT_NE(Throw(Str::U_RagdollA, -5.0f, 1), nullptr);
+  Run(0.02f);
+  EXPECT_FALSE(objects.front());
+  EXPECT_EQ(RagDollController::Alive().size(), RagDollController::MAX_ALIVE);
 }
 
 }  // namespace
