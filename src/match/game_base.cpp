@@ -49,10 +49,14 @@ void GameBase::IntroLoop() {
 }
 
 void GameBase::MainLoop() {
-  const auto start = std::chrono::steady_clock::now();
-  GameLogic::Update();
-  _elapsedMs = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start)
-                   .count();
+  if (_services.timeSteps) {
+    const auto start = std::chrono::steady_clock::now();
+    GameLogic::Update();
+    _elapsedMs = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start)
+                     .count();
+  } else {
+    GameLogic::Update();
+  }
   _driver.DebugElapsedMs();
   _services.sound->Update();
   UpdateScore();

@@ -7,7 +7,9 @@ HeadlessResult RunHeadlessMatch(GAME_MODE mode, const PlayerInfo& down, const Pl
                                 game::IUnitViewFactory* factory, const MatchServices& services,
                                 const HeadlessOptions& options, bool& ok) {
   game::NullUnitViewFactory nullFactory;
-  MatchDriver driver(services);
+  MatchServices untimed = services;
+  untimed.timeSteps = false;
+  MatchDriver driver(untimed);
   HeadlessResult result;
   ok = driver.Setup(mode, down, up, factory ? factory : &nullFactory);
   if (!ok) return result;

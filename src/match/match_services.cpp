@@ -44,5 +44,6 @@ MatchServices MatchServices::Resolved() const {
   s.popup = popup ? popup : &nullPopup;
   s.progress = progress ? progress : &nullProgress;
   s.sound = sound ? sound : &nullSound;
+  s.timeSteps = timeSteps;
   return s;
 }

@@ -85,6 +85,9 @@ struct MatchServices {
   IResultPopup* popup = nullptr;
   IProgressStore* progress = nullptr;
   ISoundManager* sound = nullptr;
+  // Whether each step's wall time is measured, for the debug overlay; a
+  // match without a screen to show it on skips the two clock reads a step.
+  bool timeSteps = true;
 
   // This set with every null entry replaced by the shared no-op.
   MatchServices Resolved() const;
