@@ -195,13 +195,12 @@ void Cell::SetBox(size_t k, int32_t minX, int32_t minY, int32_t maxX, int32_t ma
 
 size_t Cell::SlotOf(Unit* unit) const {
   const size_t n = _ids.size();
-  size_t i = std::min(static_cast<size_t>(std::max(unit->_cellSlot, 0)), n == 0 ? 0 : n - 1);
-  while (i > 0 && _ids[i] != unit->_id) --i;
-  if (n == 0 || _ids[i] != unit->_id) {
-    // Not where the slot says (it left or never joined): search it all.
-    for (i = 0; i < n && _ids[i] != unit->_id; ++i) {
-    }
-  }
+  const size_t at = static_cast<size_t>(unit->_cellSlot);
+  if (unit->_cellSlot >= 0 && at < n && _ids[at] == unit->_id) return at;
+  // Not a member (it left or never joined): the answer is n. A member is
+  // always found at its slot; the search keeps a stale slot from misleading.
+  size_t i = 0;
+  while (i < n && _ids[i] != unit->_id) ++i;
   if (i < n) unit->_cellSlot = static_cast<int32_t>(i);
   return i;
 }
@@ -224,9 +223,11 @@ void Cell::Remove(Unit* unit) {
   const CellBox gone = BoxAt(i);
   EraseAt(_units, i);
   EraseAt(_ids, i);
+  unit->_cellSlot = -1;
   for (size_t k = i; k + 1 < n; ++k) {
     const CellBox b = BoxAt(k + 1);
     SetBox(k, b._minX, b._minY, b._maxX, b._maxY);
+    _units[k]->_cellSlot = static_cast<int32_t>(k);
   }
   if ((n - 1) % 4 == 0) {
     _boxes.pop_back();

@@ -75,9 +75,11 @@ class Cell {
   void Reserve(size_t bodies);
 
  private:
-  // The body's index in the lists. A body's _cellSlot is where it was
-  // added or last found; removals before it only move it down, so the
-  // search runs down from there.
+  // The body's index in the lists, or the lists' size when it is not a
+  // member. A member's _cellSlot is always its index: Add sets it and
+  // Remove renumbers the members after the one it takes out, so that the
+  // contact walks can tell a body and the mover in a cell by slot without
+  // reading ids.
   size_t SlotOf(Unit* unit) const;
   void SetBox(size_t k, int32_t minX, int32_t minY, int32_t maxX, int32_t maxY);
   void Grow(int32_t minX, int32_t minY, int32_t maxX, int32_t maxY);

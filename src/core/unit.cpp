@@ -56,7 +56,6 @@ unsigned QuadMask(const BoxLanes& b, const BoxQuad& q) {
 // position has moved on from its box, which stays as it was until its
 // PostMove. Every other body in a cell stands at the centre of its box.
 thread_local const Unit* t_mover = nullptr;
-thread_local int t_moverId = 0;
 
 // A contact seen from the cell: the other body's position and half sizes,
 // read from the cell's packed boxes (or from the mover itself).
@@ -72,14 +71,17 @@ struct Contact {
 };
 
 // The mover as the walks see it: read once per walk, not once per hit.
+// Its cell and slot tell it apart from the cell's other members (null
+// outside a collision).
 struct Mover {
   const Unit* unit;
-  int id;
+  const Cell* cell;
+  size_t slot;
 };
 
-inline __attribute__((always_inline)) Contact ContactAt(const Cell& cell, const BoxQuad* quads, size_t k, int id,
-                                                         const Mover& mover) {
-  if (id == mover.id) {
+inline __attribute__((always_inline)) Contact ContactAt(const Cell& cell, const BoxQuad* quads, size_t k,
+                                                         bool isMover, const Mover& mover) {
+  if (isMover) {
     const Unit* u = mover.unit;
     return {&cell, k, u->_pos._x, u->_pos._y, u->_width / 2, u->_height / 2};
   }
@@ -104,20 +106,29 @@ template <bool Strict, typename Visit>
 void Unit::ForEachContact(Visit&& visit) const {
   const Grid::Touching touching = Grid::TouchingAround(_pos, _aabb);
   const BoxLanes box(_aabb);
-  const int self = _id;
-  const Mover mover = {t_mover, t_moverId};
+  // This body is lane selfSlot % 4 of quad selfSlot / 4 of its own cell
+  // (slots are exact, see Cell), so its lane is masked out there instead
+  // of each hit's id being compared.
+  const Cell* const selfCell = _cell;
+  const size_t selfSlot = static_cast<size_t>(_cellSlot);
+  const Mover mover = t_mover != nullptr ? Mover{t_mover, t_mover->_cell, static_cast<size_t>(t_mover->_cellSlot)}
+                                         : Mover{nullptr, nullptr, 0};
   for (unsigned cells = touching.mask; cells != 0; cells &= cells - 1) {
     const Cell& cell = *touching.cells[std::countr_zero(cells)];
     const BoxQuad* quads = cell._boxes.data();
-    const int32_t* ids = cell._ids.data();
     const size_t count = cell._boxes.size();
+    const size_t selfQuad = &cell == selfCell ? selfSlot / 4 : SIZE_MAX;
+    const size_t moverSlot = &cell == mover.cell ? mover.slot : SIZE_MAX;
     for (size_t g = 0; g < count; ++g) {
       unsigned mask = QuadMask<Strict>(box, quads[g]);
+      if (g == selfQuad) mask &= ~(1u << (selfSlot % 4));
       while (mask != 0) {
         const size_t k = g * 4 + static_cast<size_t>(std::countr_zero(mask));
         mask &= mask - 1;
-        const int id = ids[k];
-        if (id != self) visit(ContactAt(cell, quads, k, id, mover));
+        D2_REQUIRE(cell._ids[k] != _id, "a body's slot in its cell is exact");
+        D2_REQUIRE((k == moverSlot) == (mover.unit != nullptr && cell._ids[k] == mover.unit->_id),
+                   "the mover's slot in its cell is exact");
+        visit(ContactAt(cell, quads, k, k == moverSlot, mover));
       }
     }
   }
@@ -223,9 +234,7 @@ void Unit::Move(const Vector& rhs) {
 void Unit::ProcessCollision() {
   // The box still stands where it was before this move.
   const Unit* outer = t_mover;
-  const int outerId = t_moverId;
   t_mover = this;
-  t_moverId = _id;
   const int f = DIRECTION::GetRotationToFlag(_rotation);
   _collided.clear();
   _moved.clear();
@@ -263,7 +272,6 @@ void Unit::ProcessCollision() {
     u->PostMove();
   }
   t_mover = outer;
-  t_moverId = outerId;
 }
 
 void Unit::ProcessOverlap() {

@@ -30,7 +30,7 @@ class Unit {
   bool _physics = false;
   int _weight = 0;  // contact priority, set by the subclass
   AABB _aabb;       // meaningful only for physical bodies
-  int _cellSlot = -1;  // where its cell last saw it in its lists (see Cell)
+  int _cellSlot = -1;  // its index in its cell's lists, -1 in none (see Cell)
 
   // The heavier bodies that blocked the last Move on a side the heading
   // points to, in detection order; valid right after a Move only.
