@@ -340,9 +340,7 @@ void SoundManager::PlayPooled(int32_t soundId, const std::shared_ptr<const engin
   Crowd& crowd = _crowds[clip.get()];
   const int32_t frame = game::GameLogic::Frame();
   if (engine::AudioSource* source = free->audio.Get()) source->SetVolume(vol * CrowdGain(crowd, frame, heard));
-  crowd.frame[crowd.next] = frame;
-  crowd.level[crowd.next] = heard;
-  crowd.next = (crowd.next + 1) % Crowd::kStarts;
+  crowd.Add(frame, heard);
   free->PlayAt(at);
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // The battle's sounds: the clip table by unit kind, one start per sound per
-// simulation frame, pooled sound objects, the vehicle engine noise and the
-// war ambience.
+// simulation frame, starts of one clip close together sharing their
+// loudness, pooled sound objects, the vehicle engine noise and the war
+// ambience.
 //
 // Everything here runs on the engine's main thread, between engine frames or
 // inside them. The sound objects live in the active scene under one shared
@@ -141,6 +142,12 @@ class SoundManager {
     int32_t frame[kStarts] = {};
     float level[kStarts] = {};
     int next = 0;
+    // Records a start, in place of the oldest.
+    void Add(int32_t startFrame, float startLevel) {
+      frame[next] = startFrame;
+      level[next] = startLevel;
+      next = (next + 1) % kStarts;
+    }
   };
   // A start of a clip that others of it began shortly before shares their
   // loudness: its level is divided by sqrt(1 + P), P being the summed power

@@ -6,12 +6,14 @@
 #include <fstream>
 #include <iterator>
 #include <limits>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/assets.h"
 #include "platform/sdl/mixer.h"
+#include "sound/sound_manager.h"
 
 namespace platform {
 namespace {
@@ -248,6 +250,32 @@ TEST(MixBus, ShippedClipsLeaveHeadroomForAnOrdinaryMoment) {
   const float gain = LowestGain(pileUp, 3);
   EXPECT_LT(gain, 1.0f);
   EXPECT_GT(gain, 0.3f) << "a pile-up is turned down, not crushed";
+}
+
+// A barrage as the battle's sound table starts it: a heavy shell and a
+// tank gun going off together in every simulation frame for a second
+// beside the camera, over the ambience and the engines, each start sharing the
+// loudness of the same clip's starts just before it. The limiter then
+// stays within half a decibel, where the same starts each at its full
+// level would drive it well down.
+TEST(MixBus, ABarrageSharingItsLoudnessStaysClearOfTheLimiter) {
+  const std::vector<Start> bed = {
+      {"WarAmbience", 0.5f, 0, true}, {"TankMove", 0.2f, 0, true}, {"TruckMove", 0.2f, 0, true}};
+  std::vector<Start> full = bed, shared = bed;
+  std::map<std::string, SoundManager::Crowd> crowds;
+  constexpr float kVolume = 0.6f;  // both clips' volume in the sound table
+  for (int frame = 10; frame <= 35; ++frame) {
+    const double at = frame * 0.04;
+    for (const char* clip : {"ExplosionBig", "TankShoot"}) {
+      SoundManager::Crowd& crowd = crowds[clip];
+      const float gain = SoundManager::CrowdGain(crowd, frame, kVolume);
+      crowd.Add(frame, kVolume);
+      full.push_back({clip, kVolume, at, false});
+      shared.push_back({clip, kVolume * gain, at, false});
+    }
+  }
+  EXPECT_LT(LowestGain(full, 3), 0.85f) << "the barrage at full level needs the limiter";
+  EXPECT_GT(LowestGain(shared, 3), 0.944f);
 }
 
 }  // namespace

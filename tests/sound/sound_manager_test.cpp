@@ -146,11 +146,7 @@ TEST(SoundCrowd, AStartSharesTheLoudnessOfTheSameClipsRecentStarts) {
   };
   for (const CrowdCase& c : cases) {
     SoundManager::Crowd crowd;
-    for (const auto& [frame, level] : c.before) {
-      crowd.frame[crowd.next] = frame;
-      crowd.level[crowd.next] = level;
-      ++crowd.next;
-    }
+    for (const auto& [frame, level] : c.before) crowd.Add(frame, level);
     EXPECT_NEAR(SoundManager::CrowdGain(crowd, 100, c.level), c.gain, 1e-5f) << c.what;
   }
 }
