@@ -223,16 +223,18 @@ void WinPopup::Relocalize() {
 }
 
 void WinPopup::FitUpright() {
-  // An upright window fits the canvas's landscape layout to its width, which
-  // leaves the popup a third of the screen with text too small to read on a
-  // phone; there it grows to nearly the width (and at most most of the height).
+  // On an upright window the popup takes nearly the width (and at most most
+  // of the height), whatever the canvas's own units there: a landscape
+  // layout fitted to the width would leave it a third of the screen with
+  // text too small to read on a phone, and a canvas laid out for upright
+  // windows is narrower than the popup.
   if (engine::Screen::height() <= engine::Screen::width()) return;
   auto* rect = GetComponent<engine::RectTransform>();
   engine::Canvas* canvas = engine::Canvas::Of(gameObject());
   if (!rect || !canvas || rect->sizeDelta.x <= 0 || rect->sizeDelta.y <= 0) return;
   const engine::Rect room = canvas->canvasRect();
   const float k = std::min(room.width * 0.96f / rect->sizeDelta.x, room.height * 0.8f / rect->sizeDelta.y);
-  if (k > 1) ScaleLayout(transform(), k);
+  if (k != 1) ScaleLayout(transform(), k);
 }
 
 void WinPopup::FillChart() {

@@ -55,7 +55,7 @@ class WinPopup : public engine::ComponentOf<WinPopup>, public IResultView {
  private:
   void FillStats();
   void FillTexts();
-  // In an upright window, the popup scaled up to nearly the window's width.
+  // In an upright window, the popup scaled to nearly the window's width.
   void FitUpright();
   // Both sides' standing army value over the battle's time under "Chart".
   void FillChart();

@@ -738,6 +738,58 @@ TEST(GameScene, TheHintsNameTheControlsOfTheInputInUse) {
   EXPECT_TRUE(shown(fingers));
 }
 
+// The overlay's boxes stay on screen and apart at every window shape, and
+// an upright window lays them out for its width, so the key hints are
+// read at the size of a wide window's rather than shrunk to its width.
+TEST(GameScene, TheOverlayFitsEveryWindowShape) {
+  const struct {
+    int width, height;
+    float minHintPixels;
+  } shapes[] = {{1280, 720, 14}, {800, 600, 9}, {720, 1280, 14}, {390, 844, 8}};
+  for (const auto& shape : shapes) {
+    const std::string where = std::to_string(shape.width) + "x" + std::to_string(shape.height);
+    BattleHarness b(0.2, shape.width, shape.height);
+    SetQuickMatch(true);
+    MatchInfo::_gameMode = GAME_MODE::LEVEL;
+    b.Start();
+    b.h.Frames(2);
+    // The unit panel shows only while a unit is chosen: its place is
+    // checked hidden.
+    const auto find = [](const std::string& name) -> engine::GameObject* {
+      for (engine::RectTransform* r : engine::GameObject::FindObjectsOfType<engine::RectTransform>(true)) {
+        const engine::Transform* parent = r->transform().parent();
+        if (r->gameObject().name() == name && parent && parent->gameObject().name() == "Overlay") return &r->gameObject();
+      }
+      return nullptr;
+    };
+    const std::vector<std::string> boxes = {"PauseButton", "LobbyButton", "Speed",      "Scores",
+                                            "UnitPanel",   "View",        "HealthBars", "KeyHints"};
+    std::vector<engine::Rect> rects;
+    for (const std::string& box : boxes) {
+      engine::GameObject* object = find(box);
+      ASSERT_NE(object, nullptr) << where << ": " << box;
+      const engine::Rect r = object->GetComponent<engine::RectTransform>()->GetScreenRect();
+      EXPECT_GE(r.x, 0) << where << ": " << box;
+      EXPECT_GE(r.y, 0) << where << ": " << box;
+      EXPECT_LE(r.x + r.width, static_cast<float>(shape.width) + 0.5f) << where << ": " << box;
+      EXPECT_LE(r.y + r.height, static_cast<float>(shape.height) + 0.5f) << where << ": " << box;
+      rects.push_back(r);
+    }
+    for (size_t i = 0; i < rects.size(); ++i) {
+      for (size_t j = i + 1; j < rects.size(); ++j) {
+        const engine::Rect& p = rects[i];
+        const engine::Rect& q = rects[j];
+        const bool apart = p.x + p.width <= q.x || q.x + q.width <= p.x || p.y + p.height <= q.y || q.y + q.height <= p.y;
+        EXPECT_TRUE(apart) << where << ": " << boxes[i] << " and " << boxes[j] << " overlap";
+      }
+    }
+    engine::GameObject* hint = b.h.Find("Canvas/Overlay/KeyHints/Hint");
+    ASSERT_NE(hint, nullptr) << where;
+    const float scale = engine::Canvas::Of(*hint)->scaleFactor();
+    EXPECT_GE(hint->GetComponent<engine::Text>()->fontSize * scale, shape.minHintPixels) << where;
+  }
+}
+
 TEST(GameScene, ResultButtonsFitTheMode) {
   const struct {
     GAME_MODE mode;

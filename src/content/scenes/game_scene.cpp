@@ -13,6 +13,7 @@
 #include "content/scenes/settings_scene.h"
 #include "content/scenes/setup_widgets.h"
 #include "content/scenes/widgets.h"
+#include "engine/application.h"
 #include "engine/camera.h"
 #include "engine/game_object.h"
 #include "engine/mesh.h"
@@ -110,6 +111,59 @@ class HintsForInput : public engine::ComponentOf<HintsForInput> {
 
  protected:
   void Update() override { Show(); }
+};
+
+// The overlay laid out again for an upright window (a phone held upright),
+// whose canvas is 720 units wide: the speed control beside Pause and Leave,
+// the scores under them, the hints on two lines, the unit panel, viewpoint
+// and health bars buttons side by side above them. Wide windows keep the
+// builder's layout.
+class BattleLayout : public engine::ComponentOf<BattleLayout> {
+ protected:
+  void Awake() override { Apply(); }
+  void Update() override { Apply(); }
+
+ private:
+  struct Spot {
+    glm::vec2 anchor, size, offset;
+  };
+  struct Place {
+    const char* path;
+    Spot wide, tall;
+    float shadedFont;  // 0: not a shaded label
+  };
+
+  void Apply() {
+    const bool upright = engine::Screen::height() > engine::Screen::width();
+    if (applied_ && upright == upright_) return;
+    applied_ = true;
+    upright_ = upright;
+    static const Place places[] = {
+        {"Scores", {kTop, {400, 70}, {-40, -10}}, {kTop, {400, 70}, {0, -100}}, 0},
+        {"Paused", {kTop, {560, 70}, {0, -92}}, {kTop, {560, 70}, {0, -180}}, 0},
+        {"EndMessage", {kTop, {800, 90}, {0, -120}}, {kTop, {700, 90}, {0, -260}}, style::kTitle},
+        {"Replay", {kTop, {1000, 56}, {0, -84}}, {kTop, {700, 56}, {0, -180}}, style::kBody},
+        {"KeyHints", {kBottomLeft, {1000, 30}, {10, 8}}, {kBottomLeft, {700, 52}, {10, 8}}, 0},
+        {"KeyHints/Hint", {kCenter, {984, 28}, {0, 0}}, {kCenter, {684, 50}, {0, 0}}, 0},
+        {"KeyHints/TouchHint", {kCenter, {984, 28}, {0, 0}}, {kCenter, {684, 50}, {0, 0}}, 0},
+        {"UnitPanel", {kBottomLeft, {460, 104}, {16, 72}}, {kBottomLeft, {454, 104}, {10, 70}}, 0},
+        {"View", {kBottomRight, {230, 64}, {-20, 48}}, {kBottomRight, {230, 64}, {-10, 70}}, 0},
+        {"HealthBars", {kBottomRight, {230, 44}, {-20, 120}}, {kBottomRight, {230, 44}, {-10, 144}}, 0},
+        {"Diagnostics", {kBottomLeft, {900, 28}, {16, 40}}, {kBottomLeft, {690, 28}, {16, 66}}, 0},
+    };
+    GameObject& root = gameObject();
+    for (const Place& p : places) {
+      const Spot& s = upright ? p.tall : p.wide;
+      if (p.shadedFont > 0) {
+        PlaceShaded(root, p.path, s.anchor, s.size, s.offset, p.shadedFont);
+      } else {
+        PlaceWidget(root, p.path, s.anchor, s.size, s.offset);
+      }
+    }
+  }
+
+  bool applied_ = false;
+  bool upright_ = false;
 };
 
 // "Scores" with both flags and counts.
@@ -267,6 +321,7 @@ void BuildOverlay(GameObject& canvas) {
 
   BuildPausedPanel(*overlay, *ui);
   BuildNoAdPopup(canvas, *ui);
+  overlay->AddComponent<BattleLayout>();
 }
 
 void BuildWinPopup(GameObject& root) {
@@ -334,6 +389,7 @@ void BuildGameScene(engine::Scene&) {
   BuildCameraRig();
 
   GameObject* canvas = MakeCanvas("Canvas", Color(0, 0, 0, 0));
+  canvas->GetComponent<CanvasFit>()->portraitReference = {720, 1280};
   BuildOverlay(*canvas);
   // Over everything, the result popup included: a canvas of its own.
   GameObject* settingsCanvas = MakeCanvas("SettingsCanvas", Color(0, 0, 0, 0));

@@ -200,9 +200,7 @@ engine::Text* MakeText(engine::GameObject& parent, const std::string& name, cons
 engine::Text* MakeShadedText(engine::GameObject& parent, const std::string& name, const std::string& text,
                              const glm::vec2& anchor, const glm::vec2& size, const glm::vec2& offset,
                              float fontSize, engine::TextAnchor alignment) {
-  // The shade stands off by the style's depth at body size and a little more
-  // for large type, never so far that the two read as two words.
-  const float off = std::clamp(fontSize * 0.05f, style::kEdge, style::kDepth + 2);
+  const float off = ShadeOffset(fontSize);
   engine::Text* shade =
       MakeText(parent, name + "Shade", text, anchor, size, offset + glm::vec2(off, -off), fontSize, alignment);
   shade->color = style::kPanelShade;
@@ -210,6 +208,19 @@ engine::Text* MakeShadedText(engine::GameObject& parent, const std::string& name
   engine::Text* label = MakeText(parent, name, text, anchor, size, offset, fontSize, alignment);
   shade->gameObject().AddComponent<TextShade>()->source = label;
   return label;
+}
+
+float ShadeOffset(float fontSize) {
+  // The style's edge at body size and a little more for large type, never
+  // so far that the two read as two words.
+  return std::clamp(fontSize * 0.05f, style::kEdge, style::kDepth + 2);
+}
+
+void PlaceShaded(engine::GameObject& root, const std::string& path, const glm::vec2& anchor, const glm::vec2& size,
+                 const glm::vec2& offset, float fontSize) {
+  const float off = ShadeOffset(fontSize);
+  PlaceWidget(root, path + "Shade", anchor, size, offset + glm::vec2(off, -off));
+  PlaceWidget(root, path, anchor, size, offset);
 }
 
 void TextShade::LateUpdate() {

@@ -106,6 +106,12 @@ engine::Text* MakeShadedText(engine::GameObject& parent, const std::string& name
                              const glm::vec2& anchor, const glm::vec2& size, const glm::vec2& offset,
                              float fontSize, engine::TextAnchor alignment = engine::TextAnchor::MiddleCenter);
 
+// How far MakeShadedText's copy stands off its label, right and down.
+float ShadeOffset(float fontSize);
+// Places a shaded label and its copy, as PlaceWidget places one widget.
+void PlaceShaded(engine::GameObject& root, const std::string& path, const glm::vec2& anchor, const glm::vec2& size,
+                 const glm::vec2& offset, float fontSize);
+
 // The component behind MakeShadedText's copy.
 class TextShade : public engine::ComponentOf<TextShade> {
  public:
