@@ -363,17 +363,22 @@ void RagdollBody::Obstacles(float ground) {
       glm::vec3 normal(0);
       float depth = 0;
       if (inside) {
-        // Out through the nearest face.
-        int best = 0;
-        float least = box.half[0] - std::fabs(proj[0]);
-        for (int a = 1; a < 3; ++a) {
-          const float gap = box.half[a] - std::fabs(proj[a]);
+        // Out through the nearest face, but never down through a face
+        // toward the ground: a point under a hull's edge goes out sideways
+        // or on top.
+        float least = 1e9f;
+        for (int a = 0; a < 3; ++a) {
+          glm::vec3 n = box.axis[a] * (proj[a] < 0 ? -1.0f : 1.0f);
+          float gap = box.half[a] - std::fabs(proj[a]);
+          if (n.y < -0.7f) {
+            n = -n;
+            gap = box.half[a] + std::fabs(proj[a]);
+          }
           if (gap < least) {
             least = gap;
-            best = a;
+            normal = n;
           }
         }
-        normal = box.axis[best] * (proj[best] < 0 ? -1.0f : 1.0f);
         depth = least + r;
       } else {
         glm::vec3 closest = box.centre;
@@ -421,13 +426,21 @@ void RagdollBody::Collide(float ground) {
         const float len2 = glm::dot(d, d);
         if (len2 >= r * r || len2 < 1e-12f) continue;
         const float len = std::sqrt(len2);
-        const glm::vec3 fix = d * ((r - len) / len * 0.5f);
+        // A sleeping body stays put and the moving one gives way.
+        const glm::vec3 fix = d * ((r - len) / len * (other->asleep_ ? 1.0f : 0.5f));
         a += fix;
-        b -= fix;
+        if (!other->asleep_) b -= fix;
         // Two bodies lying across each other part sideways and up, never
-        // into the ground.
+        // into the ground, and rub: the points in touch lose some of their
+        // speed, as on the ground, so a heap comes to rest.
         a.y = std::max(a.y, ground + radius_[static_cast<size_t>(i)]);
         b.y = std::max(b.y, ground + other->radius_[static_cast<size_t>(j)]);
+        glm::vec3& qa = prev_[static_cast<size_t>(i)];
+        qa += (a - qa) * 0.35f;
+        if (!other->asleep_) {
+          glm::vec3& qb = other->prev_[static_cast<size_t>(j)];
+          qb += (b - qb) * 0.35f;
+        }
       }
     }
   }
@@ -468,10 +481,45 @@ void RagdollBody::FixedUpdate() {
     }
   }
   const float dt = engine::Time::fixedDeltaTime();
+  if (asleep_) {
+    Gather();
+    if (!Disturbed()) return;
+    asleep_ = false;
+    restTime_ = 0;
+  }
   Solve(dt);
   maxSpeed_ = 0;
   for (int i = 0; i < POINTS; ++i) {
     maxSpeed_ = std::max(maxSpeed_, glm::length(p_[static_cast<size_t>(i)] - prev_[static_cast<size_t>(i)]) / dt);
   }
+  restTime_ = maxSpeed_ < SLEEP_SPEED ? restTime_ + dt : 0;
+  if (restTime_ >= SLEEP_TIME) {
+    asleep_ = true;
+    prev_ = p_;
+    maxSpeed_ = 0;
+  }
   Pose();
+}
+
+bool RagdollBody::Disturbed() const {
+  for (const Box& box : nearBoxes_) {
+    for (int i = 0; i < POINTS; ++i) {
+      const size_t k = static_cast<size_t>(i);
+      const glm::vec3 d = p_[k] - box.centre;
+      bool inside = true;
+      for (int a = 0; a < 3 && inside; ++a) inside = std::fabs(glm::dot(d, box.axis[a])) < box.half[a] + radius_[k] * 0.8f;
+      if (inside) return true;
+    }
+  }
+  for (const RagdollBody* other : nearBodies_) {
+    if (other->asleep_) continue;
+    for (int i = 0; i < POINTS; ++i) {
+      for (int j = 0; j < POINTS; ++j) {
+        const float r = (radius_[static_cast<size_t>(i)] + other->radius_[static_cast<size_t>(j)]) * 0.8f;
+        const glm::vec3 d = p_[static_cast<size_t>(i)] - other->p_[static_cast<size_t>(j)];
+        if (glm::dot(d, d) < r * r) return true;
+      }
+    }
+  }
+  return false;
 }

@@ -65,8 +65,15 @@ class RagdollBody : public engine::ComponentOf<RagdollBody> {
   };
   static constexpr int TORSO_POINTS = 7;
   static constexpr int ITERATIONS = 10;
-  // Speed under which a resting point is taken as still.
-  static constexpr float REST_SPEED = 0.05f;
+  // A body whose every point has moved slower than SLEEP_SPEED (m/s) for
+  // SLEEP_TIME seconds has come to rest and is left lying: it is no longer
+  // solved, bodies still moving lie on it as on the ground, and it wakes
+  // when a box (a vehicle driving by) or a moving body presses into it.
+  // Without it limits held against the ground can keep a lying limb
+  // trembling.
+  static constexpr float SLEEP_SPEED = 0.5f;
+  static constexpr float SLEEP_TIME = 0.3f;
+  bool asleep() const { return asleep_; }
 
   // Ground height when the scene has no ground plane (the battle's field).
   float groundHeight = 0;
@@ -123,6 +130,8 @@ class RagdollBody : public engine::ComponentOf<RagdollBody> {
   void Hinge(int joint, int tip, const glm::vec3& over);
   void Collide(float ground);
   void Obstacles(float ground);
+  // Whether a box or a moving body presses into this sleeping one.
+  bool Disturbed() const;
   void Pose();
   glm::mat3 TorsoFrame() const;
 
@@ -135,6 +144,8 @@ class RagdollBody : public engine::ComponentOf<RagdollBody> {
   glm::quat torsoRest_{1, 0, 0, 0};
   engine::Transform* shadow_ = nullptr;
   float maxSpeed_ = 0;
+  bool asleep_ = false;
+  float restTime_ = 0;
   // +1 when cross(right, up) of the torso frame is the figure's front, -1
   // when it is its back (set from the figure's facing at set-up).
   float frontSign_ = 1;

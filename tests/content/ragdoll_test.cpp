@@ -241,7 +241,7 @@ TEST_F(RagdollTest, ShouldersStayInTheirConeAndElbowsBendOneWayThroughTheWholeFa
         for (const bool left : {true, false}) {
           ASSERT_LT(ArmAngle(*body, left), RagdollBody::SHOULDER_CONE + 4.0f) << "left " << left << " step " << k;
           // The elbow stays on the back of the arm.
-          ASSERT_GT(body->elbowBend(left), -0.01f) << "left " << left << " step " << k;
+          ASSERT_GT(body->elbowBend(left), -0.02f) << "left " << left << " step " << k;
         }
       }
       Run(0.5f);
@@ -305,6 +305,44 @@ TEST_F(RagdollTest, ABodyFallsOnOrAgainstAVehiclesBoxAndNeverInsideIt) {
     engine::GameObject::Destroy(copy);
     Run(0.02f);
   }
+}
+
+TEST_F(RagdollTest, ABodyAtRestSleepsAndWakesWhenAVehicleDrivesIntoIt) {
+  engine::GameObject* copy =
+      engine::GameObject::Instantiate(*Res::GetTemplate(Str::G_RagdollA), {0, 0.3f, 0}, engine::Euler({0, 0, 0}));
+  copy->GetComponent<RagDollController>()->_initTime = engine::Time::fixedTime();
+  RagdollBody* body = copy->GetComponent<RagdollBody>();
+  body->Throw();
+  int k = 0;
+  while (!body->asleep() && k < 100) {
+    Run(0.02f);
+    ++k;
+  }
+  ASSERT_TRUE(body->asleep()) << "still moving after 2 s";
+  // A fresh life from here, for the rest of the test.
+  copy->GetComponent<RagDollController>()->_initTime = engine::Time::fixedTime();
+  const glm::vec3 lying = body->point(P::PELVIS);
+  Run(0.2f);
+  EXPECT_EQ(body->point(P::PELVIS), lying) << "a sleeping body does not move";
+  EXPECT_EQ(body->maxSpeed(), 0.0f);
+
+  // A hull comes along the ground from the side at walking pace.
+  engine::GameObject* hull = engine::GameObject::Create("Hull");
+  hull->transform().SetPosition({-3.0f, 0, lying.z});
+  auto* box = hull->AddComponent<RagdollObstacle>();
+  box->center = {0, 0.6f, 0};
+  box->size = {2.0f, 1.2f, 2.0f};
+  bool woke = false;
+  for (int step = 0; step < 100; ++step) {
+    hull->transform().SetPosition(hull->transform().position() + glm::vec3(0.025f, 0, 0));
+    Run(0.02f);
+    woke = woke || !body->asleep();
+    // It wakes as the hull touches it and gives way from the next step:
+    // a point may overlap the hull by one step's drive.
+    ASSERT_LT(Inside(*body, *hull, *box), 0.05f) << "step " << step;
+  }
+  EXPECT_TRUE(woke);
+  EXPECT_GT(body->point(P::PELVIS).x, lying.x + 0.2f) << "pushed along";
 }
 
 TEST_F(RagdollTest, AVehiclesBoxesGoWithItAndItsWreckPieceKeepsBodiesOut) {

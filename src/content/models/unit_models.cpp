@@ -138,7 +138,9 @@ engine::GameObject* BuildRagdollModel(engine::GameObject& root, const std::strin
   set("Bip001/Bip001 Pelvis/Bip001 R Thigh", {10, 0, 12});
   set("Bip001/Bip001 Pelvis/Bip001 Spine/Bip001 Head", {15, 20, 0});
   auto* body = figure.pelvis->AddComponent<engine::Rigidbody>();
-  body->mass = 1;
+  // The one body takes the explosion's whole push for the figure: at this
+  // mass a body is thrown up and a few metres away, not across the field.
+  body->mass = 2;
   body->drag = 0.1f;
   body->angularDrag = 0.4f;
   body->bounciness = 0.15f;
