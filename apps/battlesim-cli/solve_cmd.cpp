@@ -138,6 +138,7 @@ int SolveCommand(const Context& ctx, const std::vector<std::string>& args) {
   }
 
   SolveResult r;
+  std::string endedState;
   if (sweep) {
     SolveSearch search;
     search.problem = problem;
@@ -160,8 +161,8 @@ int SolveCommand(const Context& ctx, const std::vector<std::string>& args) {
       return 0;
     }
     MergeSolveShards(search, state, shards);
-    WriteText(statePath, SolveStateText(search, state));
     if (!state.ended) {
+      WriteText(statePath, SolveStateText(search, state));
       const SolveCandidate* best = state.elite.empty() ? nullptr : &state.elite.front();
       std::fprintf(stderr, "solve: level %" PRId32 ": generation %d merged, %" PRId64 " battles, best %s%s; "
                    "emit the next generation\n",
@@ -171,6 +172,9 @@ int SolveCommand(const Context& ctx, const std::vector<std::string>& args) {
       return MORE_GENERATIONS;
     }
     r = SolveResultOf(state);
+    // Written after the result: a result that could not be written leaves
+    // the state before this generation, so the same merge can be run again.
+    endedState = SolveStateText(search, state);
   } else {
     const bool tty = isatty(STDERR_FILENO) == 1;
     options.onGeneration = [&](int generation, int64_t battles, const SolveCandidate& best) {
@@ -200,6 +204,7 @@ int SolveCommand(const Context& ctx, const std::vector<std::string>& args) {
   } else {
     WriteText(out, text);
   }
+  if (!endedState.empty()) WriteText(statePath, endedState);
   std::fprintf(stderr, "solve: level %" PRId32 ": %s, cost %" PRId64 " of %" PRId64 ", %d generations, %" PRId64
                " battles%s\n",
                problem.level, r.won ? "won" : "no win found", best.cost, problem.salary, r.generations, r.battles,
