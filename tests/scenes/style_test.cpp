@@ -118,7 +118,7 @@ TEST(ScreenStyle, ThePanelsOfEveryScreenHaveAnEdgeAndDepth) {
   } screens[] = {
       {"Home", {"Canvas/MenuPanel", "Canvas/TitleBand"}},
       {"Lobby",
-       {"Canvas/LevelStory", "Canvas/TopCenter/BgCenter", "Canvas/BottomLeft/Bg", "Canvas/BottomLeft/Hint",
+       {"Canvas/LevelStory", "Canvas/LevelStory/TheatrePlate", "Canvas/TopCenter/BgCenter", "Canvas/BottomLeft/Bg", "Canvas/BottomLeft/Hint",
         "Canvas/Center/Lock", "Canvas/Center/PopupMessage", "Canvas/HelpCanvas", "Canvas/LevelMap",
         "Canvas/StageError"}},
       {"Custom", {"Canvas/Top", "Canvas/BottomLeft/Bg", "Canvas/BottomLeft/Hint", "Canvas/PopupMessage"}},

@@ -143,7 +143,8 @@ void LobbyLayout::Apply() {
     Place("Enemy", kTopRight, {210, 180}, {-14, -258});
     Place("CopyChallenge", kTopLeft, {220, 54}, {14, -258});
     // The story takes the whole of its line; the theatre goes beside Copy challenge.
-    Place("LevelStory/Theatre", {0, 0}, {320, 54}, {230, -60});
+    Place("LevelStory/TheatrePlate", {0, 0}, {320, 54}, {230, -60});
+    Place("LevelStory/Theatre", {0, 0}, {304, 54}, {238, -60});
   } else {
     Place("TopCenter", kTop, {220, 84}, {30, -10});
     Place("Bonus", kTop, {200, 84}, {250, -10});
@@ -163,6 +164,7 @@ void LobbyLayout::Apply() {
     Place("ViewToggle", kTopRight, {220, 54}, {-14, -100});
     Place("Enemy", kTopRight, {210, 180}, {-14, -160});
   }
+  if (engine::Transform* plate = transform().Find("LevelStory/TheatrePlate")) plate->gameObject().SetActive(portrait);
   PlaceLevelMap(portrait);
   if (DeploymentView* camera = framing.Get()) {
     // Upright: the story and the toggle on a third row, Copy challenge on a fourth.
@@ -191,7 +193,9 @@ void BuildTopBar(GameObject& canvas, LobbyUI& ui, LobbyManager& manager) {
   GameObject* story = Panel(canvas, "LevelStory", kTopLeft, {1020, 54}, {14, -100});
   engine::Text* storyText = MakeText(*story, "Text", "", kCenter, {1004, 50}, {0, 0}, style::kSmall, engine::TextAnchor::MiddleLeft);
   storyText->gameObject().AddComponent<LevelStory>();
-  // Where the level is fought, at the story's right end.
+  // Where the level is fought, at the story's right end; on a plate of its
+  // own where an upright window moves it out of the story's panel.
+  Panel(*story, "TheatrePlate", {0, 0}, {320, 54}, {230, -60})->SetActive(false);
   MakeText(*story, "Theatre", "", {1, 0.5f}, {300, 50}, {-10, 0}, style::kSmall, engine::TextAnchor::MiddleRight)
       ->gameObject()
       .AddComponent<TheatreLabel>();
