@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <tuple>
 
 #include "engine/component_lists.h"
@@ -26,6 +27,10 @@ std::vector<RagdollObstacle*>& ObstacleRegistry() {
   return all;
 }
 
+// Counts the changes of the obstacle list, so that the boxes worked out for
+// a step are worked out again when an obstacle comes or goes.
+uint64_t g_obstacleVersion = 0;
+
 glm::quat FromTo(const glm::vec3& a, const glm::vec3& b) {
   const float la = glm::length(a), lb = glm::length(b);
   if (la < 1e-6f || lb < 1e-6f) return {1, 0, 0, 0};
@@ -47,7 +52,10 @@ using namespace figure;
 
 const std::vector<RagdollObstacle*>& RagdollObstacle::All() { return ObstacleRegistry(); }
 
-void RagdollObstacle::OnEnable() { ObstacleRegistry().push_back(this); }
+void RagdollObstacle::OnEnable() {
+  ObstacleRegistry().push_back(this);
+  ++g_obstacleVersion;
+}
 
 void RagdollObstacle::OnDisable() { Forget(); }
 
@@ -56,6 +64,7 @@ RagdollObstacle::~RagdollObstacle() { Forget(); }
 void RagdollObstacle::Forget() {
   auto& all = ObstacleRegistry();
   all.erase(std::remove(all.begin(), all.end(), this), all.end());
+  ++g_obstacleVersion;
 }
 
 void RagdollObstacle::WorldBox(glm::vec3& centre, glm::vec3 halfEdges[3]) const {
@@ -270,6 +279,24 @@ void RagdollBody::Gather() {
     if (glm::dot(d, d) < r * r) nearBodies_.push_back(other);
   }
   nearBoxes_.clear();
+  for (const Box& box : WorldBoxes()) {
+    const float r = reach_ + box.reach;
+    const glm::vec3 d = box.centre - centre;
+    if (glm::dot(d, d) < r * r) nearBoxes_.push_back(box);
+  }
+}
+
+const std::vector<RagdollBody::Box>& RagdollBody::WorldBoxes() {
+  // Once a fixed step for every body, and again whenever an obstacle
+  // comes or goes within it.
+  static std::vector<Box> boxes;
+  static float at = -1;
+  static uint64_t seen = ~uint64_t{0};
+  const float now = engine::Time::fixedTime();
+  if (now == at && seen == g_obstacleVersion) return boxes;
+  at = now;
+  seen = g_obstacleVersion;
+  boxes.clear();
   for (const RagdollObstacle* obstacle : RagdollObstacle::All()) {
     Box box;
     glm::vec3 edges[3];
@@ -283,10 +310,10 @@ void RagdollBody::Gather() {
       corner += box.half[i] * box.half[i];
     }
     if (flat) continue;
-    const float r = reach_ + std::sqrt(corner);
-    const glm::vec3 d = box.centre - centre;
-    if (glm::dot(d, d) < r * r) nearBoxes_.push_back(box);
+    box.reach = std::sqrt(corner);
+    boxes.push_back(box);
   }
+  return boxes;
 }
 
 void RagdollBody::ArmFrame(bool left, glm::vec3& axis, glm::vec3& back0) const {

@@ -156,7 +156,10 @@ class RagdollBody : public engine::ComponentOf<RagdollBody> {
     glm::vec3 centre;
     glm::vec3 axis[3];  // unit axes
     float half[3];      // half-edges along them
+    float reach;        // from the centre to a corner
   };
+  // Every counted obstacle's box in the world this step.
+  static const std::vector<Box>& WorldBoxes();
   std::vector<RagdollBody*> nearBodies_;
   std::vector<Box> nearBoxes_;
 };
