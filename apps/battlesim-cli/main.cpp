@@ -139,7 +139,7 @@ constexpr CommandHelp kCommands[] = {
      true},
     {"solve",
      "  solve (--level N | --stage FILE) [--threads T] [--budget SECONDS] [--seed S]\n"
-     "        [--epic] [--min-units N] [--max-battles N] [--out FILE]\n"
+     "        [--epic] [--min-units N] [--max-units N] [--max-battles N] [--out FILE]\n"
      "        [--state FILE (--emit-jobs FILE|- | --merge SHARD...)]\n"
      "                                      search for the cheapest army of one nation\n"
      "                                      that wins the level within its salary\n"
@@ -148,7 +148,8 @@ constexpr CommandHelp kCommands[] = {
      "                                      count search the same way; no win within\n"
      "                                      the budget (default 60 s): exit 1, with\n"
      "                                      the best loss printed; --min-units N\n"
-     "                                      fights only armies of N units or more;\n"
+     "                                      fights only armies of N units or more,\n"
+     "                                      --max-units N only of N units or fewer;\n"
      "                                      --emit-jobs writes the next generation's\n"
      "                                      battles of the search in the --state file\n"
      "                                      as JSON lines for batch, --merge takes\n"

@@ -9,6 +9,7 @@
 
 #include "battle_run.h"
 #include "game/enums.h"
+#include "pixel_font.h"
 
 namespace cli {
 
@@ -71,5 +72,13 @@ std::vector<double> MergeMatrixShards(const MatrixPlan& plan, const std::string&
                                       const std::vector<std::string>& shards);
 // Each kind's mean of its row.
 std::vector<double> RowMeans(const std::vector<double>& rates, size_t k);
+
+// The heat map as a picture: a cell per pair coloured by the row kind's
+// rate (red at 0, yellow at one half, green at 1), the row kinds' names
+// before the rows and the column kinds' names reading upwards above the
+// columns, on white.
+RgbImage HeatMapImage(const std::vector<game::UID>& kinds, const std::vector<double>& rate);
+inline constexpr int HEAT_MAP_CELL = 14;
+inline constexpr int HEAT_MAP_GAP = 4;
 
 }  // namespace cli

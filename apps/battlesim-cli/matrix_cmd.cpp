@@ -14,6 +14,7 @@
 #include "commands.h"
 #include "game/stat.h"
 #include "matrix.h"
+#include "pixel_font.h"
 #include "setup/stage_file.h"
 
 namespace cli {
@@ -23,7 +24,7 @@ namespace {
 constexpr const char* USAGE =
     "usage: battlesim-cli matrix [--cost C] [--threads T] [--max-frames N] [--seed S] [--kinds K1,K2,...] "
     "[--out PREFIX] [--emit-jobs FILE|- | --merge SHARD...]";
-constexpr int CELL = 14;  // heat-map pixels per cell
+constexpr int CELL = HEAT_MAP_CELL;
 
 const game::Props& PropsOf(game::UID uid) { return *game::Stat::Get(uid); }
 
@@ -127,6 +128,42 @@ std::string HeatMapSvg(const std::vector<game::UID>& kinds, const std::vector<do
   svg += "</svg>\n";
   return svg;
 }
+
+}  // namespace
+
+RgbImage HeatMapImage(const std::vector<game::UID>& kinds, const std::vector<double>& rate) {
+  const int k = static_cast<int>(kinds.size());
+  int longest = 0;
+  for (game::UID uid : kinds) longest = std::max(longest, PixelTextWidth(game::ToString(uid)));
+  const int margin = longest + 2 * HEAT_MAP_GAP;
+  RgbImage image(margin + k * CELL + HEAT_MAP_GAP, margin + k * CELL + HEAT_MAP_GAP, 255);
+  constexpr uint8_t ink[3] = {20, 20, 20};
+  // The cells: one per pair in table order, rows the row kind, each framed
+  // by a dark line.
+  for (int y = margin; y <= margin + k * CELL; ++y) {
+    for (int x = margin; x <= margin + k * CELL; ++x) image.Set(x, y, ink);
+  }
+  for (int a = 0; a < k; ++a) {
+    for (int b = 0; b < k; ++b) {
+      uint8_t rgb[3];
+      Colour(rate[static_cast<size_t>(a * k + b)], rgb);
+      for (int y = 1; y < CELL; ++y) {
+        for (int x = 1; x < CELL; ++x) image.Set(margin + b * CELL + x, margin + a * CELL + y, rgb);
+      }
+    }
+  }
+  // The names: the row kinds right-aligned before their rows, the column
+  // kinds reading upwards above their columns.
+  const int centre = (CELL - PIXEL_FONT_HEIGHT + 1) / 2;
+  for (int i = 0; i < k; ++i) {
+    const std::string name = game::ToString(kinds[static_cast<size_t>(i)]);
+    DrawPixelText(image, margin - HEAT_MAP_GAP - PixelTextWidth(name), margin + i * CELL + centre, name, ink);
+    DrawPixelText(image, margin + i * CELL + centre, margin - HEAT_MAP_GAP - 1, name, ink, true);
+  }
+  return image;
+}
+
+namespace {
 
 void AppendBytes(void* context, void* data, int size) {
   auto* out = static_cast<std::vector<uint8_t>*>(context);
@@ -362,25 +399,9 @@ int MatrixCommand(const Context& ctx, const std::vector<std::string>& args) {
   }
   WriteText(prefix + ".csv", csv);
 
-  // The heat map: one cell per pair in table order, rows the row kind; thin
-  // dark lines between the nations.
-  const int side = static_cast<int>(k) * CELL;
-  std::vector<uint8_t> pixels(static_cast<size_t>(side) * side * 3, 20);
-  for (size_t a = 0; a < k; ++a) {
-    for (size_t b = 0; b < k; ++b) {
-      uint8_t rgb[3];
-      Colour(rate[a * k + b], rgb);
-      for (int y = 1; y < CELL; ++y) {
-        for (int x = 1; x < CELL; ++x) {
-          uint8_t* p = &pixels[((a * CELL + static_cast<size_t>(y)) * static_cast<size_t>(side) + b * CELL +
-                                static_cast<size_t>(x)) * 3];
-          std::copy(rgb, rgb + 3, p);
-        }
-      }
-    }
-  }
+  const RgbImage image = HeatMapImage(kinds, rate);
   std::vector<uint8_t> png;
-  if (stbi_write_png_to_func(AppendBytes, &png, side, side, 3, pixels.data(), side * 3) == 0) {
+  if (stbi_write_png_to_func(AppendBytes, &png, image.width, image.height, 3, image.pixels.data(), image.width * 3) == 0) {
     throw InputError(prefix + ".png: the picture could not be encoded");
   }
   WriteBytes(prefix + ".png", png);

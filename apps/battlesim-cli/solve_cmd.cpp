@@ -13,6 +13,7 @@
 #include "json_value.h"
 #include "matrix.h"
 #include "solve_sweep.h"
+#include "game/unit_limits.h"
 #include "solver.h"
 
 namespace cli {
@@ -21,7 +22,7 @@ namespace {
 
 constexpr const char* USAGE =
     "usage: battlesim-cli solve (--level N | --stage FILE) [--threads T] [--budget SECONDS] [--seed S] "
-    "[--epic] [--min-units N] [--max-battles N] [--max-frames N] [--out FILE] "
+    "[--epic] [--min-units N] [--max-units N] [--max-battles N] [--max-frames N] [--out FILE] "
     "[--state FILE (--emit-jobs FILE|- | --merge SHARD...)]";
 
 // The exit status of a merge after which the search goes on.
@@ -53,6 +54,7 @@ int SolveCommand(const Context& ctx, const std::vector<std::string>& args) {
   options.threads = HardwareThreads();
   bool epic = false;
   int32_t minUnits = 1;
+  int32_t maxUnits = game::MAX_UNITS_PER_SIDE;
   int32_t maxFrames = 25 * 60 * 10;
   std::string statePath;
   std::string emit;
@@ -89,6 +91,8 @@ int SolveCommand(const Context& ctx, const std::vector<std::string>& args) {
       maxFrames = static_cast<int32_t>(WholeAtLeast(a, value(), 1));
     } else if (a == "--min-units") {
       minUnits = static_cast<int32_t>(std::min<int64_t>(WholeAtLeast(a, value(), 1), 2000));
+    } else if (a == "--max-units") {
+      maxUnits = static_cast<int32_t>(std::min<int64_t>(WholeAtLeast(a, value(), 1), game::MAX_UNITS_PER_SIDE));
     } else if (a == "--epic") {
       epic = true;
     } else if (a == "--out") {
@@ -100,6 +104,9 @@ int SolveCommand(const Context& ctx, const std::vector<std::string>& args) {
     } else {
       throw InputError("solve: unknown argument " + Quoted(a) + "; " + USAGE);
     }
+  }
+  if (maxUnits < minUnits) {
+    throw InputError("solve: --max-units " + std::to_string(maxUnits) + " is below --min-units " + std::to_string(minUnits));
   }
   if (level.has_value() == !stagePath.empty()) throw InputError(std::string("solve: give one of --level and --stage; ") + USAGE);
   const bool sweep = merge || !emit.empty();
@@ -133,6 +140,7 @@ int SolveCommand(const Context& ctx, const std::vector<std::string>& args) {
   problem.epic = epic;
   problem.maxFrames = maxFrames;
   problem.minUnits = minUnits;
+  problem.maxUnits = maxUnits;
   if (PlayerKinds(game::NATION::USA, epic).empty() || PlayerKinds(game::NATION::GER, epic).empty()) {
     throw InputError(BalancePath(ctx) + ": a nation has no kind the player can deploy");
   }

@@ -36,6 +36,9 @@ std::string SearchLine(const SolveSearch& s) {
                      " max-battles " + std::to_string(s.options.maxBattles) + " enemy " +
                      std::to_string(static_cast<int>(p.enemyNation)) + " " + s.enemySource;
   for (const UnitInfo& u : p.enemy) line += ", " + UnitText(u);
+  // Named only when set, so that a state written before the ceiling
+  // existed still reads.
+  if (p.maxUnits != game::MAX_UNITS_PER_SIDE) line += " max-units " + std::to_string(p.maxUnits);
   return "search " + Hash(line);
 }
 
@@ -158,7 +161,7 @@ SolveState ReadSolveState(const SolveSearch& search, const std::string& path) {
   if ("search " + r.Take("search") != SearchLine(search)) {
     throw InputError(fileio::ShownPath(path) +
                      ": the state of another search (another level, balance table or --seed, --threads, --epic, "
-                     "--min-units, --max-battles or --max-frames than these)");
+                     "--min-units, --max-units, --max-battles or --max-frames than these)");
   }
   state.generation = static_cast<int>(r.Number("generation", 0, INT32_MAX));
   state.battles = r.Number("battles", 0, INT64_MAX);

@@ -94,15 +94,15 @@ std::vector<UID> KindsOf(const std::vector<UnitInfo>& units) {
 }
 
 // A random army of one to three kinds spending up to a random share of the
-// salary.
-std::vector<UnitInfo> RandomArmy(const std::vector<UID>& pool, int64_t salary, Rng& rng) {
+// salary, of at most maxUnits units.
+std::vector<UnitInfo> RandomArmy(const std::vector<UID>& pool, int64_t salary, size_t maxUnits, Rng& rng) {
   const int64_t budget = salary * rng.Range(35, 100) / 100;
   const int distinct = static_cast<int>(rng.Range(1, 3));
   std::vector<UID> picked;
   for (int i = 0; i < distinct; ++i) picked.push_back(pool[static_cast<size_t>(rng.Below(static_cast<int64_t>(pool.size())))]);
   std::vector<UID> kinds;
   int64_t spent = 0;
-  for (int tries = 0; tries < 400; ++tries) {
+  for (int tries = 0; tries < 400 && kinds.size() < maxUnits; ++tries) {
     const UID uid = picked[static_cast<size_t>(rng.Below(static_cast<int64_t>(picked.size())))];
     if (spent + Price(uid) > budget) {
       if (std::all_of(picked.begin(), picked.end(), [&](UID k) { return spent + Price(k) > budget; })) break;
@@ -132,7 +132,7 @@ bool Crowded(const std::vector<UnitInfo>& units) {
 }
 
 std::vector<UnitInfo> Mutate(const std::vector<UnitInfo>& base, bool won, const std::vector<UID>& pool, int64_t salary,
-                             size_t minUnits, Rng& rng) {
+                             size_t minUnits, size_t maxUnits, Rng& rng) {
   std::vector<UnitInfo> units = base;
   const int steps = static_cast<int>(rng.Range(1, 2));
   for (int s = 0; s < steps; ++s) {
@@ -149,7 +149,7 @@ std::vector<UnitInfo> Mutate(const std::vector<UnitInfo>& base, bool won, const 
     } else if (op < (won ? 70 : 85)) {
       // One more of a kind already in the army, or a new kind.
       const UID uid = rng.Chance(60) ? units[pick].uid : pool[static_cast<size_t>(rng.Below(static_cast<int64_t>(pool.size())))];
-      if (cost + Price(uid) <= salary) {
+      if (cost + Price(uid) <= salary && units.size() < maxUnits) {
         units.insert(units.begin() + static_cast<std::ptrdiff_t>(pick), UnitInfo(uid, units[pick].pos));
         units = Place(KindsOf(units), rng);
       }
@@ -233,7 +233,7 @@ std::vector<SolveCandidate> SolveGeneration(const SolveProblem& problem, const S
     rng.Next();
     if (elite.empty() || rng.Chance(25)) {
       const std::vector<UID>& pool = pools[rng.Below(2)];
-      batch[i].units = RandomArmy(pool, problem.salary, rng);
+      batch[i].units = RandomArmy(pool, problem.salary, static_cast<size_t>(problem.maxUnits), rng);
     } else {
       // Better armies are picked more often: the best of two draws.
       const size_t a = static_cast<size_t>(rng.Below(static_cast<int64_t>(elite.size())));
@@ -241,7 +241,7 @@ std::vector<SolveCandidate> SolveGeneration(const SolveProblem& problem, const S
       const SolveCandidate& parent = elite[std::min(a, b)];
       const game::NATION nation = game::NationOf(parent.units.front().uid);
       batch[i].units = Mutate(parent.units, parent.Won(), pools[nation == game::NATION::USA ? 0 : 1], problem.salary,
-                              static_cast<size_t>(problem.minUnits), rng);
+                              static_cast<size_t>(problem.minUnits), static_cast<size_t>(problem.maxUnits), rng);
     }
     batch[i].cost = ArmyCost(batch[i].units);
   }
@@ -254,7 +254,10 @@ void SolveAdvance(const SolveProblem& problem, const SolveOptions& options, Solv
   state.battles += static_cast<int64_t>(batch.size());
   ++state.generation;
   for (SolveCandidate& c : batch) {
-    if (c.cost > problem.salary || c.units.size() < static_cast<size_t>(problem.minUnits)) continue;
+    if (c.cost > problem.salary || c.units.size() < static_cast<size_t>(problem.minUnits) ||
+        c.units.size() > static_cast<size_t>(problem.maxUnits)) {
+      continue;
+    }
     const bool duplicate =
         std::any_of(elite.begin(), elite.end(), [&](const SolveCandidate& e) { return SameArmy(e.units, c.units); });
     if (!duplicate) elite.push_back(std::move(c));

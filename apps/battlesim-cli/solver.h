@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "battle_run.h"
+#include "game/unit_limits.h"
 
 namespace cli {
 
@@ -32,6 +33,9 @@ struct SolveProblem {
   // Armies of fewer units are not fought: a level should not be won by one
   // lucky unit.
   int32_t minUnits = 1;
+  // Nor armies of more: a win by a mass of cheap units is slow to fight
+  // and to watch, and a level's found win is fought by every campaign run.
+  int32_t maxUnits = game::MAX_UNITS_PER_SIDE;
   int32_t maxFrames = 25 * 60 * 10;
 };
 

@@ -146,6 +146,10 @@ TEST_F(BatchTest, BadOptionsAreRefused) {
   }
 }
 
+// A level of the frozen campaign whose cheapest win, searched briefly, is
+// many units.
+constexpr int LARGE_WIN_LEVEL = 7;
+
 class SolverTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() { cli::LoadBalanceTable(cli::Context{BS_FROZEN_ASSET_DIR, ""}); }
@@ -228,6 +232,29 @@ TEST_F(SolverTest, AMinimumOfUnitsKeepsSmallerArmiesOut) {
   }
 }
 
+// A ceiling on the army's size: the search neither fights nor keeps a
+// larger army, won or lost, where without it the cheapest win it finds is a
+// mass of units.
+TEST_F(SolverTest, AMaximumOfUnitsKeepsLargerArmiesOut) {
+  cli::SolveProblem problem = Level(LARGE_WIN_LEVEL);
+  cli::SolveOptions options;
+  options.threads = 2;
+  options.seed = 1;
+  options.maxBattles = 16 * 30;
+  options.budgetSeconds = 1e9;
+  const cli::SolveResult open = cli::Solve(problem, options);
+  ASSERT_TRUE(open.won);
+  ASSERT_GT(open.best.units.size(), 4u) << "the level no longer needs a mass of units; choose another";
+  for (int32_t ceiling : {2, 8}) {
+    problem.minUnits = 2;
+    problem.maxUnits = ceiling;
+    const cli::SolveResult r = cli::Solve(problem, options);
+    ASSERT_FALSE(r.best.units.empty()) << ceiling;
+    EXPECT_LE(r.best.units.size(), static_cast<size_t>(ceiling));
+    EXPECT_GE(r.best.units.size(), 2u);
+  }
+}
+
 TEST_F(SolverTest, PlayerKindsLeaveOutEpicsUnlessAllowedAndNeverMixNations) {
   const std::vector<game::UID> plain = cli::PlayerKinds(game::NATION::GER, false);
   const std::vector<game::UID> epic = cli::PlayerKinds(game::NATION::GER, true);
@@ -249,6 +276,14 @@ TEST_F(BatchTest, SolveWithoutAWinSaysSoAndPrintsTheBestLoss) {
   EXPECT_NE(r.err.find("no win found"), std::string::npos) << r.err;
   const CliResult bad = Cli({"solve", "--threads", "2"});
   EXPECT_EQ(bad.status, 2);
+  for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+           {"solve", "--stage", stage, "--max-units", "0"},
+           {"solve", "--stage", stage, "--max-units", "2", "--min-units", "3"}}) {
+    const CliResult r = Cli(args);
+    EXPECT_EQ(r.status, 2) << args.back();
+    EXPECT_EQ(Lines(r.err).size(), 1u) << r.err;
+    EXPECT_NE(r.err.find("--max-units"), std::string::npos) << r.err;
+  }
 }
 
 }  // namespace
