@@ -369,40 +369,56 @@ TEST_F(RendererTest, MediumSmoothsEdgesAndGradesTheSky) {
 
 // High: the sun's shadow map puts a unit's shadow on the ground beside it,
 // along the light; low draws no such shadow (the content's blob stands in).
+// With back faces culled (as the game draws) the caster casts by its back
+// faces, mirrored copies by theirs; the cube's own lit top is never in its
+// shadow.
 TEST_F(RendererTest, HighCastsTheSunsShadowOnTheGround) {
   const MeshId ground = MakeCube(*renderer_, kGreen);
   const MeshId cube = MakeCube(*renderer_, kRed);
   const Camera cam{glm::lookAtLH(glm::vec3(0, 12, 0), glm::vec3(0, 0, 0), glm::vec3(0, 0, 1)),
                    glm::perspectiveLH_NO(glm::radians(60.0f), static_cast<float>(kWidth) / kHeight, 0.1f, 100.0f)};
-  const auto draw = [&](Quality q) {
-    std::string note;
-    EXPECT_EQ(renderer_->SetQuality(q, note), q) << note;
-    renderer_->BeginFrame(kWidth, kHeight);
-    renderer_->BeginPass(kNone, kWidth, kHeight, &kBackground, true);
-    renderer_->SetCamera(cam.view, cam.proj);
-    DirectionalLight light;
-    light.direction = glm::normalize(glm::vec3(1, -1, 0));
-    light.color = {0.7f, 0.7f, 0.7f};
-    light.ambient = {0.3f, 0.3f, 0.3f};
-    renderer_->SetLight(light);
-    renderer_->DrawMesh(ground, glm::scale(glm::translate(glm::mat4(1), {0, -0.05f, 0}), {60, 0.1f, 60}), glm::vec4(1));
-    renderer_->DrawMesh(cube, glm::translate(glm::mat4(1), {0, 1.5f, 0}), glm::vec4(1));
-    renderer_->EndPass();
-    renderer_->ResolveScene();
-    Image image;
-    EXPECT_TRUE(renderer_->ReadPixels(image));
-    return image;
+  struct Case {
+    bool culling;
+    bool mirrored;
   };
-  const auto green = [&](const Image& image, float x) {
-    const glm::ivec2 p = Project(cam, {x, 0, 0}, kWidth, kHeight);
-    return Pixel(image, p.x, p.y).g;
-  };
-  const Image high = draw(Quality::High);
-  const Image low = draw(Quality::Low);
-  // The cube's shadow falls 1.5 units along +x from under it.
-  EXPECT_LT(green(high, 1.8f), green(high, -2.5f) * 0.8) << "shadowed beside the cube";
-  EXPECT_NEAR(green(high, -2.5f), green(low, -2.5f), 8) << "lit ground alike";
-  EXPECT_NEAR(green(low, 1.8f), green(low, -2.5f), 8) << "no sun shadow at low";
+  for (const Case c : {Case{false, false}, Case{true, false}, Case{true, true}}) {
+    SCOPED_TRACE(testing::Message() << "culling " << c.culling << ", mirrored " << c.mirrored);
+    renderer_->SetBackFaceCulling(c.culling);
+    const glm::mat4 model =
+        glm::scale(glm::translate(glm::mat4(1), {0, 1.5f, 0}), glm::vec3(c.mirrored ? -1.0f : 1.0f, 1, 1));
+    const auto draw = [&](Quality q) {
+      std::string note;
+      EXPECT_EQ(renderer_->SetQuality(q, note), q) << note;
+      renderer_->BeginFrame(kWidth, kHeight);
+      renderer_->BeginPass(kNone, kWidth, kHeight, &kBackground, true);
+      renderer_->SetCamera(cam.view, cam.proj);
+      DirectionalLight light;
+      light.direction = glm::normalize(glm::vec3(1, -1, 0));
+      light.color = {0.7f, 0.7f, 0.7f};
+      light.ambient = {0.3f, 0.3f, 0.3f};
+      renderer_->SetLight(light);
+      renderer_->DrawMesh(ground, glm::scale(glm::translate(glm::mat4(1), {0, -0.05f, 0}), {60, 0.1f, 60}),
+                          glm::vec4(1));
+      renderer_->DrawMesh(cube, model, glm::vec4(1));
+      renderer_->EndPass();
+      renderer_->ResolveScene();
+      Image image;
+      EXPECT_TRUE(renderer_->ReadPixels(image));
+      return image;
+    };
+    const auto at = [&](const Image& image, const glm::vec3& p) {
+      const glm::ivec2 px = Project(cam, p, kWidth, kHeight);
+      return Pixel(image, px.x, px.y);
+    };
+    const Image high = draw(Quality::High);
+    const Image low = draw(Quality::Low);
+    // The cube's shadow falls 1.5 units along +x from under it.
+    EXPECT_LT(at(high, {1.8f, 0, 0}).g, at(high, {-2.5f, 0, 0}).g * 0.8) << "shadowed beside the cube";
+    EXPECT_NEAR(at(high, {-2.5f, 0, 0}).g, at(low, {-2.5f, 0, 0}).g, 8) << "lit ground alike";
+    EXPECT_NEAR(at(low, {1.8f, 0, 0}).g, at(low, {-2.5f, 0, 0}).g, 8) << "no sun shadow at low";
+    EXPECT_NEAR(at(high, {0, 2.0f, 0}).r, at(low, {0, 2.0f, 0}).r, 8) << "the cube's top in the sun";
+  }
+  renderer_->SetBackFaceCulling(false);
   std::string note;
   renderer_->SetQuality(Quality::Low, note);
 }

@@ -132,7 +132,9 @@ bool GlRenderer::Init(std::string& error) {
                                      std::string("#define HAZE 1\n#define SHADOWS 1\n") + kMeshFs};
   for (int v = 0; v < static_cast<int>(MeshVariant::Count); ++v) {
     MeshProgram& mp = s.meshVariants[v];
-    if (!MakeProgram(s, mp.program, "mesh", kMeshVs, meshSources[v].c_str(), error)) return false;
+    const std::string vs = v == static_cast<int>(MeshVariant::HazeShadows) ? std::string("#define SHADOWS 1\n") + kMeshVs
+                                                                             : std::string(kMeshVs);
+    if (!MakeProgram(s, mp.program, "mesh", vs.c_str(), meshSources[v].c_str(), error)) return false;
     const GLuint id = mp.program.id;
     mp.lightDir = glGetUniformLocation(id, "uLightDir");
     mp.lightColor = glGetUniformLocation(id, "uLightColor");
@@ -145,7 +147,6 @@ bool GlRenderer::Init(std::string& error) {
     mp.hazeRange = glGetUniformLocation(id, "uHazeRange");
     mp.lightViewProj = glGetUniformLocation(id, "uLightViewProj");
     mp.shadowMap = glGetUniformLocation(id, "uShadowMap");
-    mp.shadowTexel = glGetUniformLocation(id, "uShadowTexel");
     if (mp.shadowMap >= 0) {
       glUseProgram(id);
       glUniform1i(mp.shadowMap, 1);
@@ -378,6 +379,7 @@ MeshId GlRenderer::CreateMesh(std::span<const MeshVertex> vertices, std::span<co
                                                               : offsetof(MeshInstance, tint)));
   }
   glBindVertexArray(0);
+  MakeCasterMesh(m, s.instanceVbo, vertices, indices);
   return id;
 }
 
@@ -388,6 +390,7 @@ void GlRenderer::DestroyMesh(MeshId mesh) {
   glDeleteVertexArrays(1, &m.vao);
   glDeleteBuffers(1, &m.vbo);
   glDeleteBuffers(1, &m.ibo);
+  DestroyCasterMesh(m);
   m.opaque.clear();
   m.translucent.clear();
   m.mirrored.clear();

@@ -17,6 +17,7 @@
 
 #include "platform/gl/gl_api.h"
 #include "platform/gl/font_atlas.h"
+#include "platform/gl/shadow_caster_mesh.h"
 
 #include <algorithm>
 #include <cmath>
@@ -92,6 +93,11 @@ struct MeshRecord {
   // triangles the other way round and are drawn with the front face flipped.
   std::vector<MeshInstance> mirrored;
   std::vector<MeshInstance> mirroredTranslucent;
+  // What it casts into the sun's shadow map (MakeCasterMesh): the same
+  // vertices through index lists from fine to coarse, one after another in
+  // casterIbo; no caster VAO, no shadow.
+  GLuint casterVao = 0, casterIbo = 0;
+  GLsizei casterFirst[kShadowCasterLevels] = {}, casterCount[kShadowCasterLevels] = {};
 };
 
 struct TextureRecord {
@@ -135,6 +141,13 @@ struct MeshRun {
   GLsizei count;
   bool mirrored;
 };
+
+// Sets up m's caster shape from the mesh's welded vertices and indices
+// (its vertex buffer already filled), or none for a mesh too small or too
+// large to cast; DestroyCasterMesh frees it.
+void MakeCasterMesh(MeshRecord& m, GLuint instanceVbo, std::span<const MeshVertex> vertices,
+                    std::span<const std::uint32_t> indices);
+void DestroyCasterMesh(MeshRecord& m);
 
 struct Program {
   GLuint id = 0;
@@ -206,7 +219,7 @@ struct MeshProgram {
   GLint lightDir = -1, lightColor = -1, ambient = -1;
   GLint pointCount = -1, pointPosRange = -1, pointColor = -1;
   GLint eye = -1, haze = -1, hazeRange = -1;
-  GLint lightViewProj = -1, shadowMap = -1, shadowTexel = -1;
+  GLint lightViewProj = -1, shadowMap = -1;
 };
 
 }  // namespace glr

@@ -16,6 +16,14 @@ layout(location = 5) in vec4 iModel2;
 layout(location = 6) in vec4 iModel3;
 layout(location = 7) in vec4 iTint;
 uniform mat4 uViewProj;
+#ifdef SHADOWS
+// Where the vertex lies in the shadow map, in texture units and depth. The
+// light's projection is orthographic, so this is linear across a triangle
+// and can be interpolated instead of worked out for every pixel; high
+// precision, as a GLES fragment's default would not tell texels apart.
+uniform mat4 uLightViewProj;
+out highp vec3 vShadow;
+#endif
 out vec3 vNormal;
 out vec3 vWorld;
 out vec4 vColor;
@@ -24,6 +32,10 @@ void main() {
   vec4 world = model * vec4(aPosition, 1.0);
   vWorld = world.xyz;
   gl_Position = uViewProj * world;
+#ifdef SHADOWS
+  vec4 ls = uLightViewProj * world;
+  vShadow = ls.xyz / ls.w * 0.5 + 0.5;
+#endif
   // Normals go through the inverse transpose of the model's 3x3 part, which
   // is its cofactor matrix over the determinant. The fragment shader
   // normalises, so only the determinant's sign is kept (mirrored models).
@@ -37,7 +49,8 @@ void main() {
 }
 )";
 
-// Built three times (MeshVariant): plain; with HAZE; with HAZE and SHADOWS.
+// Built three times (MeshVariant): plain; with HAZE; with HAZE and SHADOWS
+// (the vertex shader with SHADOWS too).
 // The features are compiled in rather than switched by a uniform, since a
 // software rasteriser pays for both sides of a branch.
 const char* const kMeshFs = R"(
@@ -53,9 +66,8 @@ uniform vec3 uHaze;      // the haze at the horizon
 uniform vec2 uHazeRange; // where it starts and where it is whole, from the eye
 #endif
 #ifdef SHADOWS
-uniform mat4 uLightViewProj;
 uniform highp sampler2DShadow uShadowMap;
-uniform vec2 uShadowTexel;
+in highp vec3 vShadow;
 #endif
 in vec3 vNormal;
 in vec3 vWorld;
@@ -67,17 +79,14 @@ void main() {
   float sun = 1.0;
 #ifdef SHADOWS
   {
-    // Four taps of the hardware's filtered (2 x 2) comparison, a texel
-    // apart: edges soft over about three texels.
-    vec4 ls = uLightViewProj * vec4(vWorld, 1.0);
-    vec3 c = ls.xyz / ls.w * 0.5 + 0.5;
+    // One tap of the hardware's filtered comparison (the four nearest
+    // texels compared and blended): an edge soft over a texel, a few cm of
+    // a 400-unit battle's field. Four taps a texel apart looked the same
+    // from the battle camera and cost a software rasteriser a sixth of its
+    // frame at high.
+    highp vec3 c = vShadow;
     if (c.x > 0.0 && c.x < 1.0 && c.y > 0.0 && c.y < 1.0 && c.z < 1.0) {
-      float z = c.z - 0.002;
-      float sum = texture(uShadowMap, vec3(c.xy + vec2(-0.5, -0.5) * uShadowTexel, z)) +
-                  texture(uShadowMap, vec3(c.xy + vec2(0.5, -0.5) * uShadowTexel, z)) +
-                  texture(uShadowMap, vec3(c.xy + vec2(-0.5, 0.5) * uShadowTexel, z)) +
-                  texture(uShadowMap, vec3(c.xy + vec2(0.5, 0.5) * uShadowTexel, z));
-      sun = mix(0.35, 1.0, sum * 0.25);
+      sun = mix(0.35, 1.0, texture(uShadowMap, vec3(c.xy, c.z - 0.002)));
     }
   }
 #endif
@@ -239,7 +248,6 @@ void GlRenderer::DrawMeshRuns(bool translucent) {
   }
   if (s.shadowReady) {
     glUniformMatrix4fv(mp.lightViewProj, 1, GL_FALSE, glm::value_ptr(s.lightViewProj));
-    glUniform2f(mp.shadowTexel, 1.0f / static_cast<float>(s.shadowSize), 1.0f / static_cast<float>(s.shadowSize));
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, s.shadowTex);
     glActiveTexture(GL_TEXTURE0);

@@ -27,14 +27,13 @@ void main() {
 }
 )";
 
+// Nothing but depth is written: no colour output, so no fragment work
+// beyond the depth test.
 const char* const kDepthFs = R"(
-layout(location = 0) out vec4 oColor;
-void main() {
-  oColor = vec4(1.0);
-}
+void main() {}
 )";
 
-// Texels a side: about 6 cm a texel over a 400-unit battle's field, a
+// Texels a side: about 7 cm a texel over a 400-unit battle's field, a
 // soldier's shadow five texels across. 2048 looked no better from the
 // battle camera and cost four times the depth pixels on a software rasteriser.
 constexpr int kShadowMapSize = 1024;
@@ -44,6 +43,49 @@ constexpr float kMinCasterRadius = 0.2f;
 // How far beyond the casters, along the light, receivers (the ground under
 // them) still get their shadow.
 constexpr float kReceiverDepth = 30.0f;
+
+void MakeCasterMesh(MeshRecord& m, GLuint instanceVbo, std::span<const MeshVertex> vertices,
+                    std::span<const std::uint32_t> indices) {
+  DestroyCasterMesh(m);
+  if (m.radius >= kMaxCasterRadius || m.radius < kMinCasterRadius) return;
+  // The levels one after another in one index buffer.
+  std::vector<std::uint32_t> all, level;
+  for (int i = 0; i < kShadowCasterLevels; ++i) {
+    ShadowCasterIndices(vertices, indices, ShadowCasterCell(i), level);
+    m.casterFirst[i] = static_cast<GLsizei>(all.size());
+    m.casterCount[i] = static_cast<GLsizei>(level.size());
+    all.insert(all.end(), level.begin(), level.end());
+  }
+  if (m.casterCount[0] == 0) return;
+  glGenVertexArrays(1, &m.casterVao);
+  glGenBuffers(1, &m.casterIbo);
+  glBindVertexArray(m.casterVao);
+  glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                        reinterpret_cast<const void*>(offsetof(MeshVertex, position)));
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.casterIbo);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(all.size() * sizeof(std::uint32_t)), all.data(),
+               GL_STATIC_DRAW);
+  // The model matrix, pointed at each run's instances by the pass (and at
+  // the buffer from the start, which WebGL wants of an enabled attribute).
+  glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
+  for (GLuint i = 3; i <= 6; ++i) {
+    glEnableVertexAttribArray(i);
+    glVertexAttribDivisor(i, 1);
+    glVertexAttribPointer(i, 4, GL_FLOAT, GL_FALSE, sizeof(MeshInstance),
+                          reinterpret_cast<const void*>(offsetof(MeshInstance, model) + (i - 3) * sizeof(glm::vec4)));
+  }
+  glBindVertexArray(0);
+}
+
+void DestroyCasterMesh(MeshRecord& m) {
+  if (m.casterVao) glDeleteVertexArrays(1, &m.casterVao);
+  if (m.casterIbo) glDeleteBuffers(1, &m.casterIbo);
+  m.casterVao = 0;
+  m.casterIbo = 0;
+  for (int i = 0; i < kShadowCasterLevels; ++i) m.casterFirst[i] = m.casterCount[i] = 0;
+}
 
 }  // namespace glr
 
@@ -101,6 +143,7 @@ void GlRenderer::RenderSunShadows() {
   // receivers lie beyond the casters.
   const glm::mat4 proj = glm::ortho(vlo.x, vhi.x, vlo.y, vhi.y, -vhi.z - 1.0f, -vlo.z + kReceiverDepth);
   s.lightViewProj = proj * view;
+  const int level = ShadowCasterLevel(std::max(vhi.x - vlo.x, vhi.y - vlo.y) / static_cast<float>(s.shadowSize));
 
   glBindFramebuffer(GL_FRAMEBUFFER, s.shadowFbo);
   glViewport(0, 0, s.shadowSize, s.shadowSize);
@@ -111,22 +154,38 @@ void GlRenderer::RenderSunShadows() {
   glPolygonOffset(2.0f, 4.0f);
   glUseProgram(s.depth.id);
   glUniformMatrix4fv(s.depth.viewProj, 1, GL_FALSE, glm::value_ptr(s.lightViewProj));
+  // Meshes of the front-faces-counter-clockwise convention (the game's)
+  // cast with their back faces: half the triangles to set up, and the
+  // stored depth is the far side of each caster, so its own lit faces and
+  // the snapped caster shape never shadow the surface they stand for.
+  if (cullBackFaces_) {
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_FRONT);
+  }
   for (const MeshRun& run : s.opaqueRuns) {
     const MeshRecord& m = s.meshes[run.mesh];
-    if (m.radius >= kMaxCasterRadius || m.radius < kMinCasterRadius) continue;
-    glBindVertexArray(m.vao);
+    if (!m.casterVao) continue;
+    glFrontFace(run.mirrored ? GL_CW : GL_CCW);
+    glBindVertexArray(m.casterVao);
     glBindBuffer(GL_ARRAY_BUFFER, s.instanceVbo);
     for (GLuint i = 0; i < 4; ++i) {
       glVertexAttribPointer(3 + i, 4, GL_FLOAT, GL_FALSE, sizeof(MeshInstance),
                             reinterpret_cast<const void*>(run.offset + offsetof(MeshInstance, model) +
                                                           i * sizeof(glm::vec4)));
     }
-    glVertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, sizeof(MeshInstance),
-                          reinterpret_cast<const void*>(run.offset + offsetof(MeshInstance, tint)));
-    glDrawElementsInstanced(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_INT, nullptr, run.count);
+    // A level that snapped every triangle away still casts its finer one.
+    int l = level;
+    while (l > 0 && m.casterCount[l] == 0) --l;
+    glDrawElementsInstanced(GL_TRIANGLES, m.casterCount[l], GL_UNSIGNED_INT,
+                            reinterpret_cast<const void*>(static_cast<std::size_t>(m.casterFirst[l]) *
+                                                          sizeof(std::uint32_t)),
+                            run.count);
     ++stats_.drawCalls;
-    stats_.triangles += static_cast<std::int64_t>(m.indexCount / 3) * run.count;
+    stats_.triangles += static_cast<std::int64_t>(m.casterCount[l] / 3) * run.count;
   }
+  glDisable(GL_CULL_FACE);
+  glCullFace(GL_BACK);
+  glFrontFace(GL_CCW);
   glDisable(GL_POLYGON_OFFSET_FILL);
   glBindFramebuffer(GL_FRAMEBUFFER, s.passFbo);
   glViewport(s.passViewport[0], s.passViewport[1], s.passViewport[2], s.passViewport[3]);
