@@ -73,6 +73,10 @@ struct Game {
   bool frameStats = false;
   bool overlay = false;
   std::int64_t frames = 0;
+  // The preset the settings screen may change while the page runs (not
+  // when the page's address names one).
+  bool followStoredQuality = false;
+  platform::Quality askedQuality = platform::Quality::Low;
   char statsLine[256] = {};
 };
 
@@ -163,6 +167,14 @@ void RunFrame(void* data) {
   game.engine->Frame(dt);
   ++game.frames;
   ReportFrame(game, platform::ThreadCpuSeconds() - cpuStart);
+  if (game.followStoredQuality && game.frames % 30 == 0) {
+    platform::Quality stored = game.askedQuality;
+    if (platform::ParseQuality(engine::Settings::GetString(platform::kQualitySettingsKey), stored) &&
+        stored != game.askedQuality) {
+      game.askedQuality = stored;
+      game.backend->SetQuality(stored);
+    }
+  }
   if (!game.drawn) {
     game.drawn = true;
     std::printf("battlesim: first frame of %s after %.0f ms\n",
@@ -309,6 +321,12 @@ int main(int argc, char** argv) {
     platform::ParseQuality(engine::Settings::GetString(platform::kQualitySettingsKey), quality);
   }
   game->backend->SetQuality(quality);
+  game->askedQuality = quality;
+  game->followStoredQuality = game->options.quality.empty() && settings.empty();
+  // The battlefield is built for the preset drawn with (low's coarser ground).
+  content::GameSettings::host().currentQuality = [] {
+    return std::string(platform::QualityName(g_game->backend->quality()));
+  };
   game->frameStats = game->options.frameStatsConsole;
 
   game->battle = std::make_unique<app::BattleSession>(game->options);

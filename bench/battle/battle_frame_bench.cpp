@@ -5,9 +5,10 @@
 //
 //   SDL_VIDEODRIVER=offscreen build/release/bench/battle/battle_frame_bench
 //
-// BM_BattleFrame/1 is the running battle; BM_BattleFrame/0 the same scene
+// BM_BattleFrame/running:1 is the running battle; running:0 the same scene
 // paused (time scale 0: no simulation step, everything else as before), so
-// the difference is the simulation's share. Counters per frame: draw calls,
+// the difference is the simulation's share; quality: the graphics preset
+// (0 low, 1 medium, 2 high), set before the battlefield is built. Counters per frame: draw calls,
 // meshes drawn, heap allocations (a replaced operator new counts them) and
 // simulation steps. BM_SimulationAlone runs the same frames of the same
 // battle without the scene, for the simulation's own time and allocations.
@@ -21,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "content/game_settings.h"
 #include "content/scenes/scenes.h"
 #include "engine/engine.h"
 #include "engine/scene.h"
@@ -91,7 +93,7 @@ struct Rig {
   std::unique_ptr<platform::GlRenderBackend> backend;
   std::unique_ptr<engine::Engine> engine;
 
-  bool Open(std::string& error) {
+  bool Open(std::string& error, platform::Quality quality = platform::Quality::Low) {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     platform::WindowOptions options;
@@ -111,6 +113,15 @@ struct Rig {
     config.settingsPath = ":memory:";
     engine = std::make_unique<engine::Engine>(config);
     engine->SetPlatform({engineWindow.get(), backend.get(), nullptr, nullptr});
+    // The preset before the battlefield is built, as the game sets it.
+    if (backend->SetQuality(quality) != quality) {
+      error = std::string("this context cannot draw the preset ") + platform::QualityName(quality);
+      return false;
+    }
+    platform::GlRenderBackend* drawing = backend.get();
+    content::GameSettings::host().currentQuality = [drawing] {
+      return std::string(platform::QualityName(drawing->quality()));
+    };
     content::RegisterScenes();
     if (!Initializer::TryInit()) {
       error = "the game's tables did not load";
@@ -126,6 +137,7 @@ struct Rig {
     return true;
   }
   ~Rig() {
+    content::GameSettings::host() = {};
     engine.reset();
     backend.reset();
     engineWindow.reset();
@@ -137,7 +149,7 @@ struct Rig {
 void BM_BattleFrame(benchmark::State& state) {
   Rig rig;
   std::string error;
-  if (!rig.Open(error)) {
+  if (!rig.Open(error, static_cast<platform::Quality>(state.range(1)))) {
     state.SkipWithError(error.c_str());
     return;
   }
@@ -204,6 +216,9 @@ void BM_SimulationAlone(benchmark::State& state) {
 }
 
 BENCHMARK(BM_SimulationAlone)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_BattleFrame)->Arg(1)->Arg(0)->Iterations(300)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_BattleFrame)
+    ->ArgNames({"running", "quality"})
+    ->ArgsProduct({{1, 0}, {0, 1, 2}})
+    ->Iterations(300)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

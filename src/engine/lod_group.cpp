@@ -174,7 +174,7 @@ void LodGroup::BuildPerPart(float cellSize) {
     const MeshRenderer* r = t ? t->gameObject().GetComponent<MeshRenderer>() : nullptr;
     if (!r || !r->mesh) continue;
     partMeshes_.push_back(ThinnedOnce(r->mesh, cellSize));
-    coarsePartMeshes_.push_back(ThinnedOnce(r->mesh, cellSize * kCoarseFactor));
+    coarsePartMeshes_.push_back(ThinnedOnce(r->mesh, cellSize * kCoarsePartFactor));
     parts_.emplace_back(std::move(p));
   }
 }

@@ -22,7 +22,7 @@
 // farStates (a soldier falling, say), since the far mesh has one pose.
 //
 // Each far mesh is made twice: at the cell size asked for, and on a grid
-// kCoarseFactor times coarser for the cheapest graphics preset, where the
+// a few times coarser for the cheapest graphics preset, where the
 // picture is drawn at a fraction of the window's pixels and the finer mesh's
 // extra triangles cost vertex work that no pixel shows. SetCoarse switches
 // every group at once, while the game runs: the two sets are kept, so a
@@ -53,8 +53,11 @@ std::shared_ptr<Mesh> SimplifyByClustering(const Mesh& mesh, float cellSize);
 
 class LodGroup : public ComponentOf<LodGroup, Renderer> {
  public:
-  // How much coarser the grid of the coarse far meshes is.
+  // How much coarser the grid of the coarse far meshes is: a merged figure
+  // (a soldier, whose head, hands and gun are a cell or two across) less so
+  // than the parts of a vehicle, whose hull and turret are large boxes.
   static constexpr float kCoarseFactor = 2.0f;
+  static constexpr float kCoarsePartFactor = 3.0f;
 
   std::shared_ptr<const Mesh> farMesh;
   std::shared_ptr<const Mesh> coarseFarMesh;

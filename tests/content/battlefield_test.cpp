@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <set>
 #include <sstream>
 
+#include "content/game_settings.h"
 #include "engine/camera.h"
 #include "engine/game_object.h"
 #include "engine/mesh.h"
@@ -139,7 +141,8 @@ TEST(Theatre, TheCoarseGroundCoversTheSameLandWithFewerTriangles) {
       ASSERT_FLOAT_EQ(p.y, 0.0f) << t.name << " at " << p.x << ", " << p.z;
       ASSERT_LT(Distance(coarse->colors[i], content::GroundColor(t, p.x, p.z)), 1e-4f) << t.name;
     }
-    EXPECT_GT(onField, 70 * 100) << t.name;
+    // Two-unit detail over the field's 74 by 102.
+    EXPECT_GT(onField, 35 * 50) << t.name;
   }
 }
 
@@ -165,6 +168,122 @@ TEST(Theatre, TheFieldsEdgeBlendsIntoTheLandAndTheatresLookApart) {
       EXPECT_GT(Distance(Theatres()[i].field, Theatres()[j].field), 0.15f) << Theatres()[i].name << Theatres()[j].name;
     }
   }
+}
+
+// A triangle as its three corners, for comparing meshes whatever their
+// vertex order.
+using Corners = std::array<float, 9>;
+std::multiset<Corners> TrianglesOf(const engine::Mesh& m) {
+  std::multiset<Corners> out;
+  for (size_t t = 0; t + 2 < m.indices.size(); t += 3) {
+    Corners c{};
+    for (size_t k = 0; k < 3; ++k) {
+      const glm::vec3& p = m.positions[m.indices[t + k]];
+      c[3 * k] = p.x;
+      c[3 * k + 1] = p.y;
+      c[3 * k + 2] = p.z;
+    }
+    out.insert(c);
+  }
+  return out;
+}
+
+// Tiles hold every triangle once, each where its centre lies, the centre
+// tile first; colours and normals go with their corners.
+TEST(Theatre, TilesHoldEveryTriangleOnceWhereItsCentreLies) {
+  struct Row {
+    const char* what;
+    std::shared_ptr<const engine::Mesh> mesh;
+    float tile;
+    size_t tiles;
+  };
+  const Row rows[] = {
+      {"low's ground", content::BuildGroundMesh(Theatres()[0], true), 160, 9},
+      {"the ground", content::BuildGroundMesh(Theatres()[2], false), 160, 9},
+      {"scenery", content::BuildSceneryMesh(Theatres()[1]), 110, 9},
+      {"one tile", content::BuildSceneryMesh(Theatres()[1]), 10000, 1},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.what);
+    const auto tiles = content::SplitIntoTiles(*r.mesh, r.tile);
+    ASSERT_EQ(tiles.size(), r.tiles);
+    std::multiset<Corners> all;
+    for (size_t i = 0; i < tiles.size(); ++i) {
+      const engine::Mesh& m = *tiles[i];
+      ASSERT_TRUE(m.IsValid());
+      ASSERT_EQ(m.colors.size(), m.positions.size());
+      for (size_t t = 0; t + 2 < m.indices.size(); t += 3) {
+        glm::vec3 c(0);
+        for (size_t k = 0; k < 3; ++k) c += m.positions[m.indices[t + k]];
+        c /= 3.0f;
+        const int row = static_cast<int>(std::floor(c.z / r.tile + 0.5f));
+        const int col = static_cast<int>(std::floor(c.x / r.tile + 0.5f));
+        if (i == 0) {
+          EXPECT_EQ(row, 0);
+          EXPECT_EQ(col, 0);
+        } else {
+          EXPECT_FALSE(row == 0 && col == 0) << "tile " << i;
+        }
+      }
+      const auto part = TrianglesOf(m);
+      all.insert(part.begin(), part.end());
+    }
+    EXPECT_TRUE(all == TrianglesOf(*r.mesh));
+  }
+  // A corner keeps its colour: the ground's colour at the corner's place.
+  const auto tiles = content::SplitIntoTiles(*content::BuildGroundMesh(Theatres()[0], true), 160);
+  const engine::Mesh& far = *tiles.back();
+  ASSERT_FALSE(far.positions.empty());
+  for (size_t v = 0; v < far.positions.size(); v += 97) {
+    const engine::Color want = content::GroundColor(Theatres()[0], far.positions[v].x, far.positions[v].z);
+    EXPECT_EQ(far.colors[v], want) << v;
+  }
+}
+
+// Scenery kept within a reach of the field: the far trees, pines and rocks
+// go and everything nearer stands exactly where it stood (the placement of
+// what follows a dropped tree does not move).
+TEST(Theatre, SceneryWithinAReachKeepsTheNearerPiecesWhereTheyStand) {
+  for (const content::Theatre& t : Theatres()) {
+    SCOPED_TRACE(t.name);
+    const auto full = TrianglesOf(*content::BuildSceneryMesh(t));
+    const auto near = TrianglesOf(*content::BuildSceneryMesh(t, 45));
+    EXPECT_LE(near.size(), full.size());
+    EXPECT_GT(near.size(), full.size() / 4) << "the hedges, houses and near woods stay";
+    EXPECT_TRUE(std::includes(full.begin(), full.end(), near.begin(), near.end()));
+  }
+  // The snow forest reaches 110 beyond the field: its far pines go.
+  const content::Theatre& snow = *content::FindTheatre("ardennes");
+  EXPECT_LT(content::BuildSceneryMesh(snow, 45)->triangleCount(),
+            content::BuildSceneryMesh(snow)->triangleCount() * 3 / 4);
+}
+
+// At low the land and the scenery come in tiles, on the ground's layer,
+// holding what the whole meshes would.
+TEST(Theatre, LowsBattlefieldComesInTilesOfTheSameGround) {
+  SceneHarness h;
+  content::GameSettings::host().currentQuality = [] { return std::string("low"); };
+  engine::GameObject* ground = content::BuildBattlefield(Theatres()[0], true, false);
+  content::GameSettings::host() = {};
+  ASSERT_NE(ground, nullptr);
+  const auto wanted = TrianglesOf(*content::BuildGroundMesh(Theatres()[0], true));
+  std::multiset<Corners> drawn;
+  size_t renderers = 0;
+  const auto add = [&](engine::GameObject& o) {
+    const auto* r = o.GetComponent<engine::MeshRenderer>();
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(o.layer(), ground->layer());
+    const auto part = TrianglesOf(*r->mesh);
+    drawn.insert(part.begin(), part.end());
+    ++renderers;
+  };
+  add(*ground);
+  for (engine::Transform* child : ground->transform().children()) add(child->gameObject());
+  EXPECT_GT(renderers, 1u);
+  EXPECT_TRUE(drawn == wanted);
+  engine::GameObject* scenery = h.Find("Scenery");
+  ASSERT_NE(scenery, nullptr);
+  EXPECT_GT(scenery->transform().children().size(), 0u);
 }
 
 TEST(Theatre, TheBattlefieldIsThreeMeshes) {

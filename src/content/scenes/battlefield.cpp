@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <map>
 #include <random>
 #include <set>
@@ -37,6 +38,15 @@ constexpr float kHalfLength = 40;  // the field, engine z
 // Scenery keeps this far off the field's edge, so that nothing a unit at
 // the edge touches stands in its way or over it.
 constexpr float kClear = 3.0f;
+// Low's tiles of the land (to 240 out: three by three) and of the scenery
+// (to about 150 out: three by three, the centre one the field's own hedges).
+constexpr float kGroundTile = 160;
+constexpr float kSceneryTile = 110;
+// How far beyond the field's edge low keeps the scattered trees and rocks:
+// the hedges, houses and the nearer woods stay, the far rings (half the
+// snow forest's pines) go; in a picture of half the window's size they are
+// a few pixels each at the horizon.
+constexpr float kLowSceneryReach = 45;
 
 Color Mix(const Color& a, const Color& b, float t) { return Color::Lerp(a, b, std::clamp(t, 0.0f, 1.0f)); }
 Color Scale(const Color& c, float k) { return {c.r * k, c.g * k, c.b * k, c.a}; }
@@ -356,7 +366,7 @@ std::shared_ptr<const engine::Mesh> BuildGroundMesh(const Theatre& t, bool coars
   });
   // The field and its surroundings at half-unit detail, flat: the
   // simulation's ground is a plane at height 0.
-  AddGrid(grid, t, -kInnerX, -kInnerZ, kInnerX, kInnerZ, coarse ? 1.0f : 0.5f, [](float, float) { return 0.0f; });
+  AddGrid(grid, t, -kInnerX, -kInnerZ, kInnerX, kInnerZ, coarse ? 2.0f : 0.5f, [](float, float) { return 0.0f; });
   MeshBuilder b;
   b.Append(grid);
   if (!coarse) AddFieldDetail(b, t);
@@ -369,6 +379,11 @@ struct Placer {
   std::mt19937 rng;
   explicit Placer(uint32_t seed) : rng(seed) {}
   float U(float a, float b) { return std::uniform_real_distribution<float>(a, b)(rng); }
+  // Draws count numbers and drops them: what is placed after something left
+  // out stays where it would have been.
+  void Skip(int count) {
+    for (int i = 0; i < count; ++i) U(0, 1);
+  }
 };
 
 // Whether a footprint of radius r at (x, z) keeps clear of the field and the
@@ -529,7 +544,7 @@ std::vector<glm::vec3> Scatter(Placer& r, int count, float inner, float outer, f
   return spots;
 }
 
-void BuildHedgerows(MeshBuilder& b, const Theatre& t, Placer& r) {
+void BuildHedgerows(MeshBuilder& b, const Theatre& t, Placer& r, float reach) {
   const Color leaf(0.20f, 0.33f, 0.15f);
   // The field's own hedges, with gaps where the roads pass, then the plots
   // beyond.
@@ -549,7 +564,13 @@ void BuildHedgerows(MeshBuilder& b, const Theatre& t, Placer& r) {
       if (std::fabs(z) > 4) AddTree(b, {sx * 30.5f + r.U(-0.4f, 0.4f), 0, z}, r.U(0.9f, 1.3f), Scale(leaf, r.U(0.9f, 1.2f)));
     }
   }
-  for (const glm::vec3& p : Scatter(r, 60, 24, 95, 1.5f, 6)) AddTree(b, p, r.U(0.9f, 1.5f), Scale(leaf, r.U(0.85f, 1.25f)));
+  for (const glm::vec3& p : Scatter(r, 60, 24, 95, 1.5f, 6)) {
+    if (EdgeDistance(p.x, p.z) <= reach) {
+      AddTree(b, p, r.U(0.9f, 1.5f), Scale(leaf, r.U(0.85f, 1.25f)));
+    } else {
+      r.Skip(2);
+    }
+  }
   // Two farms: stone houses with slate roofs, a fenced yard.
   const Color stone(0.72f, 0.68f, 0.58f), slate(0.30f, 0.30f, 0.34f), wood(0.42f, 0.32f, 0.22f);
   AddHouse(b, {-40, 0, 62}, 90, {4.5f, 3.0f, 8.0f}, stone, slate);
@@ -561,16 +582,25 @@ void BuildHedgerows(MeshBuilder& b, const Theatre& t, Placer& r) {
   (void)t;
 }
 
-void BuildSnowForest(MeshBuilder& b, Placer& r) {
-  for (const glm::vec3& p : Scatter(r, 420, 0, 110, 1.2f, 3.2f)) AddPine(b, p, r.U(1.0f, 1.7f), true);
+void BuildSnowForest(MeshBuilder& b, Placer& r, float reach) {
+  for (const glm::vec3& p : Scatter(r, 420, 0, 110, 1.2f, 3.2f)) {
+    const float size = r.U(1.0f, 1.7f);
+    if (EdgeDistance(p.x, p.z) <= reach) AddPine(b, p, size, true);
+  }
   const Color logs(0.36f, 0.25f, 0.17f), snow(0.93f, 0.95f, 0.99f);
   AddHouse(b, {-40, 0, -58}, 20, {4.0f, 2.4f, 6.0f}, logs, snow);
   AddFence(b, {-34, 0, -53}, {-46, 0, -52}, logs);
   for (float x = -60; x <= 60; x += 9) AddPole(b, {x, 0, -51.8f}, logs);
 }
 
-void BuildDesert(MeshBuilder& b, const Theatre& t, Placer& r) {
-  for (const glm::vec3& p : Scatter(r, 90, 0, 120, 1.0f, 4)) AddRock(b, p, r.U(0.5f, 1.8f), Scale(t.landAlt, r.U(0.8f, 1.1f)));
+void BuildDesert(MeshBuilder& b, const Theatre& t, Placer& r, float reach) {
+  for (const glm::vec3& p : Scatter(r, 90, 0, 120, 1.0f, 4)) {
+    if (EdgeDistance(p.x, p.z) <= reach) {
+      AddRock(b, p, r.U(0.5f, 1.8f), Scale(t.landAlt, r.U(0.8f, 1.1f)));
+    } else {
+      r.Skip(2);
+    }
+  }
   // Boulders and camel thorn close round the field, so the desert reads
   // from the battle's own viewpoint too.
   for (const glm::vec3& p : Scatter(r, 40, 0, 22, 1.2f, 5)) AddRock(b, p, r.U(0.9f, 2.2f), Scale(t.landAlt, r.U(0.75f, 1.0f)));
@@ -636,13 +666,51 @@ void BuildRuins(MeshBuilder& b, const Theatre& t, Placer& r) {
 
 }  // namespace
 
-std::shared_ptr<const engine::Mesh> BuildSceneryMesh(const Theatre& t) {
+std::vector<std::shared_ptr<const engine::Mesh>> SplitIntoTiles(const engine::Mesh& mesh, float tile) {
+  // Tiles keyed by their row and column about the origin (the centre tile
+  // is centred on it), in that order, so the split is the same every run.
+  std::map<std::pair<int, int>, std::shared_ptr<engine::Mesh>> tiles;
+  std::map<std::pair<int, int>, std::vector<uint32_t>> remap;
+  for (size_t t = 0; t + 2 < mesh.indices.size(); t += 3) {
+    glm::vec3 centre(0);
+    for (size_t k = 0; k < 3; ++k) centre += mesh.positions[mesh.indices[t + k]];
+    centre /= 3.0f;
+    const std::pair<int, int> key{static_cast<int>(std::floor(centre.z / tile + 0.5f)),
+                                  static_cast<int>(std::floor(centre.x / tile + 0.5f))};
+    auto& part = tiles[key];
+    auto& map = remap[key];
+    if (!part) {
+      part = std::make_shared<engine::Mesh>();
+      part->name = mesh.name + " tile";
+      map.assign(mesh.positions.size(), UINT32_MAX);
+    }
+    for (size_t k = 0; k < 3; ++k) {
+      const uint32_t v = mesh.indices[t + k];
+      if (map[v] == UINT32_MAX) {
+        map[v] = static_cast<uint32_t>(part->positions.size());
+        part->positions.push_back(mesh.positions[v]);
+        part->normals.push_back(v < mesh.normals.size() ? mesh.normals[v] : glm::vec3(0, 1, 0));
+        part->colors.push_back(v < mesh.colors.size() ? mesh.colors[v] : Color::White());
+      }
+      part->indices.push_back(map[v]);
+    }
+  }
+  std::vector<std::shared_ptr<const engine::Mesh>> out;
+  for (auto& [key, part] : tiles) {
+    part->RecalculateBounds();
+    out.push_back(part);
+    if (key == std::make_pair(0, 0)) std::rotate(out.begin(), out.end() - 1, out.end());
+  }
+  return out;
+}
+
+std::shared_ptr<const engine::Mesh> BuildSceneryMesh(const Theatre& t, float reach) {
   MeshBuilder b;
   Placer r(1939 + static_cast<uint32_t>(t.scenery));
   switch (t.scenery) {
-    case Scenery::Hedgerows: BuildHedgerows(b, t, r); break;
-    case Scenery::SnowForest: BuildSnowForest(b, r); break;
-    case Scenery::Desert: BuildDesert(b, t, r); break;
+    case Scenery::Hedgerows: BuildHedgerows(b, t, r, reach); break;
+    case Scenery::SnowForest: BuildSnowForest(b, r, reach); break;
+    case Scenery::Desert: BuildDesert(b, t, r, reach); break;
     case Scenery::Ruins: BuildRuins(b, t, r); break;
   }
   return b.Build("Scenery");
@@ -685,20 +753,42 @@ engine::GameObject* BuildBattlefield(const Theatre& t, bool battle, bool groundP
   engine::GameObject* ground = engine::GameObject::Create(battle ? "Terrain" : "Ground");
   ground->SetLayer(VIEW_CONSTANT::TERRAIN_LAYER);
   auto* renderer = ground->AddComponent<engine::MeshRenderer>();
-  // Built once per theatre and run: the set-up scenes come back often.
-  static std::map<std::string, std::shared_ptr<const engine::Mesh>> grounds, sceneries;
+  // Built once per theatre, preset and run: the set-up scenes come back
+  // often. Low draws the land and the scenery in tiles, so that the renderer
+  // passes over those out of view instead of transforming every vertex of
+  // the land to the horizon behind the camera.
+  using Tiles = std::vector<std::shared_ptr<const engine::Mesh>>;
+  static std::map<std::string, Tiles> grounds, sceneries;
   const auto& quality = GameSettings::host().currentQuality;
   const bool coarse = quality && quality() == "low";
-  auto& groundMesh = grounds[coarse ? t.name + "/coarse" : t.name];
-  if (!groundMesh) groundMesh = BuildGroundMesh(t, coarse);
-  auto& sceneryMesh = sceneries[t.name];
-  if (!sceneryMesh) sceneryMesh = BuildSceneryMesh(t);
-  renderer->mesh = groundMesh;
+  const std::string key = coarse ? t.name + "/coarse" : t.name;
+  Tiles& groundTiles = grounds[key];
+  if (groundTiles.empty()) {
+    const std::shared_ptr<const engine::Mesh> whole = BuildGroundMesh(t, coarse);
+    groundTiles = coarse ? SplitIntoTiles(*whole, kGroundTile) : Tiles{whole};
+  }
+  Tiles& sceneryTiles = sceneries[key];
+  if (sceneryTiles.empty()) {
+    const std::shared_ptr<const engine::Mesh> whole = BuildSceneryMesh(t, coarse ? kLowSceneryReach : kFullReach);
+    sceneryTiles = coarse ? SplitIntoTiles(*whole, kSceneryTile) : Tiles{whole};
+  }
+  renderer->mesh = groundTiles.front();
   renderer->castShadows = false;
   if (groundPlane) ground->AddComponent<engine::GroundPlane>();
+  for (size_t i = 1; i < groundTiles.size(); ++i) {
+    engine::GameObject* tile = engine::GameObject::Create("Tile", &ground->transform());
+    tile->SetLayer(VIEW_CONSTANT::TERRAIN_LAYER);
+    auto* r = tile->AddComponent<engine::MeshRenderer>();
+    r->mesh = groundTiles[i];
+    r->castShadows = false;
+  }
 
   engine::GameObject* scenery = engine::GameObject::Create("Scenery");
-  scenery->AddComponent<engine::MeshRenderer>()->mesh = sceneryMesh;
+  scenery->AddComponent<engine::MeshRenderer>()->mesh = sceneryTiles.front();
+  for (size_t i = 1; i < sceneryTiles.size(); ++i) {
+    engine::GameObject* tile = engine::GameObject::Create("Tile", &scenery->transform());
+    tile->AddComponent<engine::MeshRenderer>()->mesh = sceneryTiles[i];
+  }
 
   engine::GameObject* line = engine::GameObject::Create("CentreLine");
   MeshBuilder lb;

@@ -59,11 +59,19 @@ const Theatre* FindTheatre(const std::string& name);
 // vertices take (exposed so that the blend at the field's edge is testable).
 engine::Color GroundColor(const Theatre& theatre, float x, float z);
 
-// coarse: the low preset's ground, the field's colours at one-unit detail
-// instead of half-unit (a quarter of the triangles) and no grass blades,
+// coarse: the low preset's ground, the field's colours at two-unit detail
+// instead of half-unit (a sixteenth of the triangles) and no grass blades,
 // which a picture of half the window's size does not show anyway.
 std::shared_ptr<const engine::Mesh> BuildGroundMesh(const Theatre& theatre, bool coarse = false);
-std::shared_ptr<const engine::Mesh> BuildSceneryMesh(const Theatre& theatre);
+// reach: how far beyond the field's edge the scattered trees, pines and
+// rocks go (the rest of the scenery stands wherever it is).
+inline constexpr float kFullReach = 1e9f;
+std::shared_ptr<const engine::Mesh> BuildSceneryMesh(const Theatre& theatre, float reach = kFullReach);
+// The mesh's triangles sorted into square tiles of the ground plane by
+// where each triangle's centre lies, a mesh a tile that holds any: the
+// centre tile (centred on the origin) first if it holds any, then by row
+// and column.
+std::vector<std::shared_ptr<const engine::Mesh>> SplitIntoTiles(const engine::Mesh& mesh, float tile);
 
 // The set-up scenes' battlefield: the current level's theatre, on the
 // terrain layer with a ground plane for picking rays, the sun and the sky.
