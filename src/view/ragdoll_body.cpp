@@ -444,7 +444,13 @@ void RagdollBody::Collide(float ground) {
     }
   }
   for (RagdollBody* other : nearBodies_) {
+    // The other's reach was taken at the start of the step and holds for
+    // its iterations: a point outside it touches none of its points.
+    const glm::vec3 otherCentre = other->p_[PELVIS];
     for (int i = 0; i < POINTS; ++i) {
+      const float outer = other->reach_ + radius_[static_cast<size_t>(i)];
+      const glm::vec3 off = p_[static_cast<size_t>(i)] - otherCentre;
+      if (glm::dot(off, off) > outer * outer) continue;
       for (int j = 0; j < POINTS; ++j) {
         glm::vec3& a = p_[static_cast<size_t>(i)];
         glm::vec3& b = other->p_[static_cast<size_t>(j)];
