@@ -2,7 +2,9 @@
 #include "game/unit_limits.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -161,13 +163,15 @@ TEST(BattleFileFormat, CommentsCrLfAndUnfinishedBattlesRead) {
 }
 
 TEST(WriteFileAtomically, ReplacesTheFileWholeAndReportsFailures) {
-  const std::string path = ::testing::TempDir() + "/atomic_battle.txt";
+  // Named by the process, since several test runs may share the temporary folder.
+  const std::string path = ::testing::TempDir() + "/atomic_battle_" + std::to_string(::getpid()) + ".txt";
   std::string error;
   ASSERT_TRUE(WriteFileAtomically(path, "first\n", error)) << error;
   ASSERT_TRUE(WriteFileAtomically(path, "second\n", error)) << error;
   std::ifstream in(path);
   const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   EXPECT_EQ(text, "second\n");
+  std::remove(path.c_str());
   EXPECT_FALSE(WriteFileAtomically("/nonexistent-folder/x/b.txt", "x", error));
   EXPECT_NE(error.find("/nonexistent-folder/x/b.txt: cannot write:"), std::string::npos) << error;
 }
