@@ -156,9 +156,15 @@ std::vector<UnitInfo> Mutate(const std::vector<UnitInfo>& base, bool won, const 
     } else if (op < 92) {
       units = Place(KindsOf(units), rng);
     } else {
+      // The two draws in statements of their own: as arguments of one call
+      // their order is the compiler's, and the search would differ from
+      // build to build. The y draw comes first, as the shipped solutions
+      // were searched.
       UnitInfo& u = units[pick];
-      u.pos = d2::Vector(Snap(u.pos._x + rng.Range(-400, 400), stage::MIN_X + 50, stage::MAX_X - 50),
-                         Snap(u.pos._y + rng.Range(-400, 400), stage::MIN_Y + 50, -50));
+      const int64_t dy = rng.Range(-400, 400);
+      const int64_t dx = rng.Range(-400, 400);
+      u.pos = d2::Vector(Snap(u.pos._x + dx, stage::MIN_X + 50, stage::MAX_X - 50),
+                         Snap(u.pos._y + dy, stage::MIN_Y + 50, -50));
     }
   }
   // Changes of kind and count re-form the line now and then, so that a new

@@ -255,6 +255,23 @@ TEST_F(SolverTest, AMaximumOfUnitsKeepsLargerArmiesOut) {
   }
 }
 
+// The search is the same on every build, not only on every run of one: a
+// seed's search as the shipped solutions were made (with g++), pinned, so
+// that a build whose compiler orders the random draws otherwise fails here.
+TEST_F(SolverTest, ASeedSearchesTheSameOnEveryBuild) {
+  const cli::SolveProblem problem = Level(LARGE_WIN_LEVEL);
+  cli::SolveOptions options;
+  options.threads = 2;
+  options.seed = 1;
+  options.maxBattles = 16 * 30;
+  options.budgetSeconds = 1e9;
+  const cli::SolveResult r = cli::Solve(problem, options);
+  ASSERT_TRUE(r.won);
+  EXPECT_EQ(r.best.cost, 520);
+  EXPECT_EQ(r.best.units.size(), 26u);
+  EXPECT_EQ(r.best.outcome.frame, 1004);
+}
+
 TEST_F(SolverTest, PlayerKindsLeaveOutEpicsUnlessAllowedAndNeverMixNations) {
   const std::vector<game::UID> plain = cli::PlayerKinds(game::NATION::GER, false);
   const std::vector<game::UID> epic = cli::PlayerKinds(game::NATION::GER, true);
