@@ -42,7 +42,7 @@ void ReplaysScreen::Refresh() {
     if (engine::Text* text = row.text.Get()) {
       text->text = entry->record ? ReplaySummary(*entry->record)
                                  : Lang::Text("unreadable") + ": " + ReplayReasonText(*entry);
-      text->color = entry->record ? engine::Color(0.95f, 0.95f, 0.9f, 1) : engine::Color(1.0f, 0.6f, 0.5f, 1);
+      text->color = entry->record ? rowColor : unreadableColor;
     }
     if (engine::GameObject* play = row.play.Get()) play->SetActive(entry->record != nullptr);
     if (engine::GameObject* chart = row.chart.Get()) chart->SetActive(entry->record != nullptr);

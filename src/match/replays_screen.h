@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/color.h"
 #include "engine/component.h"
 #include "engine/object.h"
 #include "match/replay_library.h"
@@ -45,6 +46,9 @@ class ReplaysScreen : public engine::ComponentOf<ReplaysScreen> {
   engine::WeakRef<ValueChart> _chart;
   std::function<void(std::shared_ptr<const BattleRecord>)> onPlay;
   std::string gameVersion;
+  // A battle's line, and an unreadable file's (the builder gives the style's).
+  engine::Color rowColor{0.95f, 0.95f, 0.9f, 1};
+  engine::Color unreadableColor{1.0f, 0.6f, 0.5f, 1};
 
   // The folder listed; empty: DefaultReplayFolder(). Tests point it
   // elsewhere.

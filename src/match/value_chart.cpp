@@ -97,6 +97,6 @@ void ValueChart::Show(const std::vector<ValueSample>& series, const std::string&
   text->text = _caption;
   text->fontSize = captionFont;
   text->alignment = engine::TextAnchor::MiddleLeft;
-  text->color = Color(0.95f, 0.95f, 0.9f, 1);
+  text->color = captionColor;
   text->raycastTarget = false;
 }

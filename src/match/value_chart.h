@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/color.h"
 #include "engine/component.h"
 #include "match/unit_watch.h"
 
@@ -17,6 +18,7 @@ class ValueChart : public engine::ComponentOf<ValueChart> {
   // The caption's type in canvas units; its line under the plot is 1.6
   // times as high. A screen laid out at a larger scale sets it larger.
   float captionFont = 16;
+  engine::Color captionColor{0.95f, 0.95f, 0.9f, 1};
 
   // Draws series (replacing what was drawn); names are the two sides as the
   // caption calls them, lower army first.

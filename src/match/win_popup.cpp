@@ -300,7 +300,6 @@ void WinPopup::FillStats() {
   GameManager* manager = GameManager::Instance();
   if (!table || !manager) return;
   const BattleStats& stats = manager->stats();
-  const engine::Color head{0.85f, 0.85f, 0.75f, 1};
   int kinds = 0;
   for (game::SIDE side : {game::SIDE::DOWN, game::SIDE::UP}) {
     kinds = std::max(kinds, static_cast<int>(stats.Kinds(side).size()));
@@ -311,14 +310,14 @@ void WinPopup::FillStats() {
     game::SIDE side;
     const char* title;
     engine::Color color;
-  } rowsBySide[] = {{game::SIDE::DOWN, sides::Name(MatchInfo::_gameMode, game::SIDE::DOWN), {0.55f, 0.75f, 1.0f, 1}},
-                    {game::SIDE::UP, sides::Name(MatchInfo::_gameMode, game::SIDE::UP), {1.0f, 0.55f, 0.5f, 1}}};
+  } rowsBySide[] = {{game::SIDE::DOWN, sides::Name(MatchInfo::_gameMode, game::SIDE::DOWN), tableDownColor},
+                    {game::SIDE::UP, sides::Name(MatchInfo::_gameMode, game::SIDE::UP), tableUpColor}};
   int index = 0;
   for (int half = 0; half < 2; ++half) {
     const auto& s = rowsBySide[half];
     int row = 0;
     AddRow(*table, layout, index++, half, row++,
-           {"", Lang::Text("Deployed"), Lang::Text("Lost"), Lang::Text("Kills"), Lang::Text("Damage")}, head, true);
+           {"", Lang::Text("Deployed"), Lang::Text("Lost"), Lang::Text("Kills"), Lang::Text("Damage")}, tableHeadColor, true);
     const KindStats total = stats.Total(s.side);
     AddRow(*table, layout, index++, half, row++,
            {Lang::Text(s.title), std::to_string(total.deployed), std::to_string(total.lost), std::to_string(total.kills),
@@ -329,7 +328,7 @@ void WinPopup::FillStats() {
       AddRow(*table, layout, index++, half, row++,
              {"  " + KindName(uid), std::to_string(k.deployed), std::to_string(k.lost), std::to_string(k.kills),
               std::to_string(k.damage)},
-             engine::Color::White(), false);
+             tableCellColor, false);
     }
   }
 }

@@ -25,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/color.h"
 #include "engine/component.h"
 #include "match/battle_overlay.h"
 #include "match/match_info.h"
@@ -45,9 +46,14 @@ class WinPopup : public engine::ComponentOf<WinPopup>, public IResultView {
   // Retry is there).
   static std::vector<std::string> ButtonsFor(GAME_MODE mode, bool won = true);
 
-  // The statistics table's text size, canvas units (the screens' type scale
-  // is the builder's to give).
+  // The statistics table's text size (canvas units) and colours: its head
+  // row, each army's total row, the kinds' rows. The screens' style is the
+  // builder's to give.
   float tableFontSize = 15;
+  engine::Color tableHeadColor{0.85f, 0.85f, 0.75f, 1};
+  engine::Color tableDownColor{0.55f, 0.75f, 1.0f, 1};
+  engine::Color tableUpColor{1.0f, 0.55f, 0.5f, 1};
+  engine::Color tableCellColor{1, 1, 1, 1};
 
  protected:
   void Start() override;

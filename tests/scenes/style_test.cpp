@@ -179,6 +179,20 @@ TEST(ScreenStyle, TheBattleAndItsResultPopupAreOnTheTypeScale) {
   WinPopup* popup = engine::GameObject::FindObjectOfType<WinPopup>();
   ASSERT_NE(popup, nullptr);
   EXPECT_TRUE(Framed(popup->gameObject())) << "the result popup is a flat rectangle";
+  // The statistics table and the chart's caption are in the palette's colours.
+  const engine::Color palette[] = {content::style::kMuted, content::style::kDownSide, content::style::kUpSide,
+                                   content::style::kLabel};
+  std::vector<engine::Text*> cells;
+  for (const char* part : {"Stats", "Chart"}) {
+    engine::Transform* t = popup->transform().Find(part);
+    ASSERT_NE(t, nullptr) << part;
+    t->gameObject().GetComponentsInChildren<engine::Text>(cells, true);
+  }
+  EXPECT_GT(cells.size(), 10u);
+  for (engine::Text* cell : cells) {
+    EXPECT_NE(std::find(std::begin(palette), std::end(palette), cell->color), std::end(palette))
+        << PathOf(cell->gameObject()) << " \"" << cell->text << "\" is in a colour of its own";
+  }
   const std::vector<std::string> result = OffScale("Game, result");
   problems.insert(problems.end(), result.begin(), result.end());
   engine::Time::SetTimeScale(1);

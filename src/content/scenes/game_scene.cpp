@@ -328,7 +328,12 @@ void BuildWinPopup(GameObject& root) {
   root.AddComponent<engine::RectTransform>()->Place(kCenter, {840, 650});
   root.AddComponent<engine::Image>()->color = kPanelStrong;
   AddFrame(root, {840, 650}, style::kPanelEdge, style::kPanelLight, style::kPanelShade);
-  root.AddComponent<WinPopup>()->tableFontSize = style::kSmall;
+  auto* popup = root.AddComponent<WinPopup>();
+  popup->tableFontSize = style::kSmall;
+  popup->tableHeadColor = style::kMuted;
+  popup->tableDownColor = style::kDownSide;
+  popup->tableUpColor = style::kUpSide;
+  popup->tableCellColor = style::kLabel;
   engine::Text* title = Label(root, "Title", "Battle over", kTop, {400, 64}, {-190, -14}, style::kLarge,
                                  engine::TextAnchor::MiddleRight);
   title->bold = true;
@@ -354,7 +359,9 @@ void BuildWinPopup(GameObject& root) {
   starGems->color = style::kGem;
 
   MakeRect(root, "Stats", kTop, {800, 218}, {0, -150});
-  MakeRect(root, "Chart", kBottom, {760, 150}, {0, 128})->AddComponent<ValueChart>()->captionFont = style::kSmall;
+  auto* chart = MakeRect(root, "Chart", kBottom, {760, 150}, {0, 128})->AddComponent<ValueChart>();
+  chart->captionFont = style::kSmall;
+  chart->captionColor = style::kLabel;
   MakeText(root, "SaveStatus", "", kBottom, {800, 28}, {0, 96}, style::kSmall);
 
   GameObject* buttons = MakeRect(root, "Buttons", kBottom, {800, 60}, {0, 44});

@@ -120,6 +120,8 @@ void BuildReplaysScene(engine::Scene&) {
   canvas->GetComponent<CanvasFit>()->portraitReference = {720, 1280};
   auto* screen = canvas->AddComponent<ReplaysScreen>();
   screen->gameVersion = GameManager::BuildVersion();
+  screen->rowColor = style::kLabel;
+  screen->unreadableColor = style::kWarning;
   screen->onPlay = PlayReplay;
 
   KeyButton(*canvas, "Home", "Home", kTopLeft, {120, 70}, {14, -10}, screen,
@@ -154,6 +156,7 @@ void BuildReplaysScene(engine::Scene&) {
 
   GameObject* chart = MakeRect(*canvas, "Chart", kBottom, {1250, 170}, {0, 12});
   screen->_chart = chart->AddComponent<ValueChart>();
+  screen->_chart->captionColor = style::kLabel;
   chart->SetActive(false);
   canvas->AddComponent<ReplaysLayout>();
 }
