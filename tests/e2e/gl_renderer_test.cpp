@@ -311,6 +311,52 @@ TEST_F(RendererTest, ParticlesFadeOutTowardTheGround) {
   EXPECT_EQ(renderer_->Stats().drawCalls, 1);
 }
 
+// Medium and high read the scene's depth: a particle standing just in front
+// of a model fades out toward it, as toward the ground, instead of showing
+// whole up to where the model cuts it; behind the model it is hidden. Beside
+// the model (nothing behind it near) it is whole. Low keeps the depth test
+// alone: whole in front of the model.
+TEST_F(RendererTest, ParticlesFadeOutTowardAModelBehindThemAboveLow) {
+  const Camera cam = Cam();
+  const MeshId wall = MakeCube(*renderer_, kRed);
+  // The wall fills the left half of the view; its front face is at z = -0.5.
+  const glm::mat4 model = glm::scale(glm::translate(glm::mat4(1), {-5.0f, 0, 0}), {10.0f, 10.0f, 1.0f});
+  const auto draw = [&](Quality q, float z) {
+    std::string note;
+    EXPECT_EQ(renderer_->SetQuality(q, note), q) << note;
+    renderer_->BeginFrame(kWidth, kHeight);
+    Begin(cam);
+    renderer_->DrawMesh(wall, model, glm::vec4(1));
+    const std::vector<Particle> ps = {{{0, 0, z}, 2.0f, glm::vec4(1, 1, 1, 1), 0}};
+    renderer_->DrawParticles(ps, Blend::Alpha, renderer_->SoftCircleTexture());
+    renderer_->EndPass();
+    renderer_->ResolveScene();
+    Image image;
+    EXPECT_TRUE(renderer_->ReadPixels(image));
+    return image;
+  };
+  // Green tells the white particle from the red wall and the black field.
+  const auto green = [&](const Image& image, float x, float z) {
+    const glm::ivec2 p = Project(cam, {x, 0, z}, kWidth, kHeight);
+    return Pixel(image, p.x, p.y).g;
+  };
+  for (Quality q : {Quality::Medium, Quality::High}) {
+    SCOPED_TRACE(QualityName(q));
+    const Image front = draw(q, -0.55f);
+    EXPECT_LT(green(front, -0.3f, -0.55f), 40) << "faded toward the wall just behind";
+    EXPECT_GT(green(front, 0.3f, -0.55f), 150) << "whole where nothing is behind";
+    const Image clear = draw(q, -1.5f);
+    EXPECT_GT(green(clear, -0.3f, -1.5f), 150) << "whole a unit in front of the wall";
+    const Image behind = draw(q, 0.2f);
+    EXPECT_LT(green(behind, -0.3f, 0.2f), 8) << "hidden behind the wall";
+    EXPECT_GT(green(behind, 0.3f, 0.2f), 150);
+  }
+  const Image low = draw(Quality::Low, -0.55f);
+  EXPECT_GT(green(low, -0.3f, -0.55f), 150) << "low: only the depth test";
+  std::string note;
+  renderer_->SetQuality(Quality::Low, note);
+}
+
 // The presets as the window draws them: a pass straight into the window has
 // hard edges; medium goes through a multisampled buffer (edges of a turned
 // cube get the in-between shades that the plain pass never has) under a sky

@@ -52,10 +52,11 @@ TEST(RenderQuality, APresetTheContextCannotDrawFallsBackWithOneLine) {
     Quality expected;
   };
   const Row rows[] = {
-      {Quality::High, 8, true, Quality::High},       {Quality::High, 4, true, Quality::High},
-      {Quality::High, 4, false, Quality::Medium},    {Quality::High, 0, true, Quality::High},
-      {Quality::High, 0, false, Quality::Medium},    {Quality::Medium, 4, false, Quality::Medium},
-      {Quality::Medium, 0, true, Quality::Medium},   {Quality::Low, 0, false, Quality::Low},
+      {Quality::High, 8, true, Quality::High},     {Quality::High, 4, true, Quality::High},
+      {Quality::High, 4, false, Quality::Low},     {Quality::High, 0, true, Quality::High},
+      {Quality::High, 0, false, Quality::Low},     {Quality::Medium, 4, false, Quality::Low},
+      {Quality::Medium, 0, true, Quality::Medium}, {Quality::Medium, 4, true, Quality::Medium},
+      {Quality::Low, 0, false, Quality::Low},
   };
   for (const Row& r : rows) {
     std::string note = "stale";

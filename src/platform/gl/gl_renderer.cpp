@@ -100,7 +100,8 @@ GlRenderer::~GlRenderer() {
   glDeleteVertexArrays(4, vaos);
   for (const MeshProgram& mp : s.meshVariants) glDeleteProgram(mp.program.id);
   if (s.sceneTexture) glDeleteTextures(1, &s.sceneTexture);
-  for (const Program* p : {&s.shadow, &s.sprite, &s.particle, &s.basic, &s.sky, &s.depth, &s.post, &s.stretch}) {
+  for (const Program* p : {&s.shadow, &s.sprite, &s.particles[0].program, &s.particles[1].program, &s.basic, &s.sky,
+                           &s.depth, &s.post, &s.stretch}) {
     glDeleteProgram(p->id);
   }
   if (s.shadowFbo) glDeleteFramebuffers(1, &s.shadowFbo);
@@ -112,6 +113,8 @@ GlRenderer::~GlRenderer() {
     glDeleteRenderbuffers(1, &s.sceneDepth);
   }
   if (s.resolveFbo) glDeleteFramebuffers(1, &s.resolveFbo);
+  if (s.particleFbo) glDeleteFramebuffers(1, &s.particleFbo);
+  if (s.sceneDepthTexture) glDeleteTextures(1, &s.sceneDepthTexture);
 }
 
 std::unique_ptr<GlRenderer> GlRenderer::Create(std::string& error) {
@@ -154,7 +157,9 @@ bool GlRenderer::Init(std::string& error) {
   }
   if (!MakeProgram(s, s.shadow, "shadow", kShadowVs, kShadowFs, error) ||
       !MakeProgram(s, s.sprite, "sprite", kSpriteVs, kTexturedFs, error) ||
-      !MakeProgram(s, s.particle, "particle", kParticleVs, kParticleFs, error) ||
+      !MakeProgram(s, s.particles[0].program, "particle", kParticleVs, kParticleFs, error) ||
+      !MakeProgram(s, s.particles[1].program, "particle", kParticleVs,
+                   (std::string("#define SOFT 1\n") + kParticleFs).c_str(), error) ||
       !MakeProgram(s, s.basic, "basic", kBasicVs, kTexturedFs, error) ||
       !MakeProgram(s, s.sky, "sky", kSkyVs, kSkyFs, error) ||
       !MakeProgram(s, s.depth, "depth", kDepthVs, kDepthFs, error) ||
@@ -178,11 +183,21 @@ bool GlRenderer::Init(std::string& error) {
     std::free(unmasked);
   }
 #endif
-  s.camRight = glGetUniformLocation(s.particle.id, "uCamRight");
-  s.camUp = glGetUniformLocation(s.particle.id, "uCamUp");
-  s.particleEye = glGetUniformLocation(s.particle.id, "uEye");
-  s.particleGround = glGetUniformLocation(s.particle.id, "uGroundY");
-  s.particlePremultiplied = glGetUniformLocation(s.particle.id, "uPremultiplied");
+  for (ParticleProgram& pp : s.particles) {
+    const GLuint id = pp.program.id;
+    pp.camRight = glGetUniformLocation(id, "uCamRight");
+    pp.camUp = glGetUniformLocation(id, "uCamUp");
+    pp.eye = glGetUniformLocation(id, "uEye");
+    pp.ground = glGetUniformLocation(id, "uGroundY");
+    pp.premultiplied = glGetUniformLocation(id, "uPremultiplied");
+    pp.sceneDepth = glGetUniformLocation(id, "uSceneDepth");
+    pp.depthToEye = glGetUniformLocation(id, "uDepthToEye");
+    pp.depthSign = glGetUniformLocation(id, "uDepthSign");
+    if (pp.sceneDepth >= 0) {
+      glUseProgram(id);
+      glUniform1i(pp.sceneDepth, kSceneDepthUnit);
+    }
+  }
   glGetIntegerv(GL_MAX_TEXTURE_SIZE, &s.maxTextureSize);
 
   const float corners[] = {-0.5f, -0.5f, 0.5f, -0.5f, -0.5f, 0.5f, 0.5f, 0.5f};
@@ -604,6 +619,8 @@ void GlRenderer::SetCamera(const glm::mat4& view, const glm::mat4& projection) {
   }
   const float yScale = std::abs(projection[1][1]);
   s.pixelPerClipW = yScale > 0 ? 2.0f / (yScale * s.viewportHeight) : 0.0f;
+  s.depthRows = glm::vec4(projection[2][2], projection[3][2], projection[2][3], projection[3][3]);
+  s.depthSign = WindowDepthToEye(s.depthRows, 1.0f) >= WindowDepthToEye(s.depthRows, 0.0f) ? 1.0f : -1.0f;
   s.camRightVec = glm::vec3(view[0][0], view[1][0], view[2][0]);
   s.camUpVec = glm::vec3(view[0][1], view[1][1], view[2][1]);
   s.eye = glm::vec3(glm::inverse(view)[3]);

@@ -222,6 +222,25 @@ struct MeshProgram {
   GLint lightViewProj = -1, shadowMap = -1;
 };
 
+// The texture unit the soft particles read the scene's depth from (unit 1
+// holds the shadow map).
+inline constexpr GLint kSceneDepthUnit = 2;
+
+// The view-space z of a window depth (0 near, 1 far) under a projection
+// whose z row's depth terms are rows.x, rows.y and w row's rows.z, rows.w:
+// ndc = (A z + B) / (C z + D), solved for z.
+inline float WindowDepthToEye(const glm::vec4& rows, float depth) {
+  const float ndc = depth * 2.0f - 1.0f;
+  const float div = ndc * rows.z - rows.x;
+  return div != 0.0f ? (rows.y - ndc * rows.w) / div : 0.0f;
+}
+
+struct ParticleProgram {
+  Program program;
+  GLint camRight = -1, camUp = -1, eye = -1, ground = -1, premultiplied = -1;
+  GLint sceneDepth = -1, depthToEye = -1, depthSign = -1;
+};
+
 }  // namespace glr
 
 using namespace glr;  // NOLINT: the pass files are one renderer
@@ -230,7 +249,9 @@ using namespace glr;  // NOLINT: the pass files are one renderer
 inline constexpr float kLowSceneScale = 0.5f;
 
 struct GlRenderer::State {
-  Program shadow, sprite, particle, basic, sky;
+  Program shadow, sprite, basic, sky;
+  // The particle program plain, and soft against the scene's depth.
+  ParticleProgram particles[2];
   MeshProgram meshVariants[static_cast<int>(MeshVariant::Count)];
   GLint skyInvViewProj = -1, skyEye = -1, skyZenith = -1, skyHorizon = -1;
   GLuint skyVao = 0;
@@ -239,6 +260,17 @@ struct GlRenderer::State {
   GLuint sceneFbo = 0, sceneColor = 0, sceneDepth = 0;
   int sceneWidth = 0, sceneHeight = 0, sceneSamples = 0;
   bool sceneBound = false;  // this frame's screen passes draw into it
+  // Where the scene buffer is single-sampled at the window's size and the
+  // context has depth textures, its depth is a texture that the particles
+  // read, drawn through particleFbo (the scene's colour, no depth).
+  GLuint sceneDepthTexture = 0, particleFbo = 0;
+  bool sceneHasDepthTexture = false;  // as the buffer was made
+  bool sceneDepthReadable = false;    // this frame's window passes
+  // Window depth to distance along the view (SetCamera): the projection's
+  // z and w rows' depth terms, and the sign that makes it grow away from
+  // the eye.
+  glm::vec4 depthRows{0, 1, 0, 1};
+  float depthSign = 1;
   bool postSmoothing = false;  // the edge pass instead of multisampling
   GLuint sceneTexture = 0;     // the edge pass's single-sampled colour
   // Low's scene buffer is smaller than the window (frameWidth x frameHeight)
@@ -270,8 +302,6 @@ struct GlRenderer::State {
   bool skyDrawn = false;
   glm::vec3 zenith{0}, horizon{0};
   float hazeStart = 0, hazeEnd = 1;
-  GLint camRight = -1, camUp = -1, particleEye = -1;
-  GLint particleGround = -1, particlePremultiplied = -1;
   GLuint quadVbo = 0;
   GLuint instanceVbo = 0, shadowVbo = 0, spriteVbo = 0, particleVbo = 0, basicVbo = 0;
   GLsizeiptr instanceCap = 0, shadowCap = 0, spriteCap = 0, particleCap = 0, basicCap = 0;

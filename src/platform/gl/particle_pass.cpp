@@ -58,10 +58,26 @@ void main() {
 
 // A quad that stands in the ground would end in a straight cut where the
 // ground hides it; it fades out toward the ground instead (for premultiplied
-// colours the colour fades with the coverage).
+// colours the colour fades with the coverage). Built twice: plain, with the
+// depth test cutting the quad where a model stands in it; and with SOFT,
+// drawn without a depth test, where the quad fades out by how far in front
+// of the scene's depth each of its pixels is (models and ground alike), over
+// the same distance as the ground fade. Flat quads, lying on the ground,
+// are only hidden behind what stands in front of them.
 const char* const kParticleFs = R"(
 uniform sampler2D uTexture;
 uniform float uPremultiplied;
+#ifdef SOFT
+uniform highp sampler2D uSceneDepth;
+// The projection's depth terms (see WindowDepthToEye) and the sign that
+// makes the distance grow away from the eye.
+uniform highp vec4 uDepthToEye;
+uniform highp float uDepthSign;
+highp float EyeDepth(highp float depth) {
+  highp float ndc = depth * 2.0 - 1.0;
+  return uDepthSign * (uDepthToEye.y - ndc * uDepthToEye.w) / (ndc * uDepthToEye.z - uDepthToEye.x);
+}
+#endif
 in vec2 vUv;
 in vec4 vColor;
 in vec2 vFade;
@@ -69,6 +85,10 @@ layout(location = 0) out vec4 oColor;
 void main() {
   vec4 c = texture(uTexture, vUv) * vColor;
   float f = vFade.y > 0.0 ? smoothstep(0.0, 1.0, vFade.x / vFade.y) : 1.0;
+#ifdef SOFT
+  highp float gap = EyeDepth(texelFetch(uSceneDepth, ivec2(gl_FragCoord.xy), 0).r) - EyeDepth(gl_FragCoord.z);
+  f *= vFade.y > 0.0 ? smoothstep(0.0, 1.0, gap / vFade.y) : step(-0.02, gap);
+#endif
   c.a *= f;
   c.rgb *= mix(1.0, f, uPremultiplied);
   oColor = c;
@@ -187,23 +207,31 @@ void GlRenderer::FlushParticles() {
       stats_.triangles += run.count / 3;
     }
   };
+  // Soft particles: the window's scene buffer has a depth texture; they
+  // draw into its colour alone and do their own depth test against it.
+  const bool soft = s.sceneDepthReadable && s.passFbo == s.sceneFbo && !s.particleData.empty();
+  const ParticleProgram& pp = s.particles[soft ? 1 : 0];
   const auto drawParticles = [&](bool alphaGroup) {
     bool bound = false;
     for (const Run& run : s.particleRuns) {
       if ((static_cast<std::size_t>(run.first) < alphaParticleCount) != alphaGroup) continue;
       if (!bound) {
-        glUseProgram(s.particle.id);
-        glUniformMatrix4fv(s.particle.viewProj, 1, GL_FALSE, glm::value_ptr(s.viewProj));
-        glUniform3fv(s.camRight, 1, glm::value_ptr(s.camRightVec));
-        glUniform3fv(s.camUp, 1, glm::value_ptr(s.camUpVec));
-        glUniform3fv(s.particleEye, 1, glm::value_ptr(s.eye));
-        glUniform1f(s.particleGround, groundHeight_);
+        glUseProgram(pp.program.id);
+        glUniformMatrix4fv(pp.program.viewProj, 1, GL_FALSE, glm::value_ptr(s.viewProj));
+        glUniform3fv(pp.camRight, 1, glm::value_ptr(s.camRightVec));
+        glUniform3fv(pp.camUp, 1, glm::value_ptr(s.camUpVec));
+        glUniform3fv(pp.eye, 1, glm::value_ptr(s.eye));
+        glUniform1f(pp.ground, groundHeight_);
+        if (soft) {
+          glUniform4fv(pp.depthToEye, 1, glm::value_ptr(s.depthRows));
+          glUniform1f(pp.depthSign, s.depthSign);
+        }
         glBindVertexArray(s.particleVao);
         glBindBuffer(GL_ARRAY_BUFFER, s.particleVbo);
         bound = true;
       }
       SetBlend(run.blend);
-      glUniform1f(s.particlePremultiplied, run.blend == Blend::Premultiplied ? 1.0f : 0.0f);
+      glUniform1f(pp.premultiplied, run.blend == Blend::Premultiplied ? 1.0f : 0.0f);
       glBindTexture(GL_TEXTURE_2D, s.TextureName(run.texture));
       const std::size_t base = static_cast<std::size_t>(run.first) * sizeof(ParticleInstance);
       glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, sizeof(ParticleInstance),
@@ -221,10 +249,28 @@ void GlRenderer::FlushParticles() {
       stats_.triangles += 2 * run.count;
     }
   };
+  // Blended ribbons, blended particles, then everything additive (whose
+  // sum does not depend on order): the soft particles' buffer is bound
+  // once, between the ribbons, which keep the depth test.
   drawRibbons(true);
+  if (soft) {
+    glBindFramebuffer(GL_FRAMEBUFFER, s.particleFbo);
+    glDisable(GL_DEPTH_TEST);
+    glActiveTexture(GL_TEXTURE0 + kSceneDepthUnit);
+    glBindTexture(GL_TEXTURE_2D, s.sceneDepthTexture);
+    glActiveTexture(GL_TEXTURE0);
+  }
   drawParticles(true);
-  drawRibbons(false);
   drawParticles(false);
+  if (soft) {
+    // Unbound again before the next pass draws into the depth texture.
+    glActiveTexture(GL_TEXTURE0 + kSceneDepthUnit);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindFramebuffer(GL_FRAMEBUFFER, s.passFbo);
+    glEnable(GL_DEPTH_TEST);
+  }
+  drawRibbons(false);
   s.ribbonVerts.clear();
   s.ribbonRuns.clear();
 }

@@ -91,7 +91,10 @@ void GlRenderer::BeginFrame(int width, int height) {
   const int samples = scaled ? 1 : quality_ == Quality::Low ? 0 : s.postSmoothing ? 1 : QualitySamples(quality_);
   s.sceneBound = false;
   s.sceneScaled = false;
+  s.sceneDepthReadable = false;
   if (samples == 0) return;
+  // The particles read the depth of a full-size single-sampled scene.
+  const bool depthTexture = samples == 1 && !scaled && s.depthTextures;
   width = std::max(width, 1);
   height = std::max(height, 1);
   s.frameWidth = width;
@@ -100,7 +103,8 @@ void GlRenderer::BeginFrame(int width, int height) {
     width = std::max(1, static_cast<int>(std::lround(static_cast<float>(width) * kLowSceneScale)));
     height = std::max(1, static_cast<int>(std::lround(static_cast<float>(height) * kLowSceneScale)));
   }
-  if (s.sceneFbo == 0 || s.sceneWidth != width || s.sceneHeight != height || s.sceneSamples != samples) {
+  if (s.sceneFbo == 0 || s.sceneWidth != width || s.sceneHeight != height || s.sceneSamples != samples ||
+      s.sceneHasDepthTexture != depthTexture) {
     if (s.sceneFbo == 0) {
       glGenFramebuffers(1, &s.sceneFbo);
       glGenRenderbuffers(1, &s.sceneColor);
@@ -126,8 +130,10 @@ void GlRenderer::BeginFrame(int width, int height) {
     glBindFramebuffer(GL_FRAMEBUFFER, s.sceneFbo);
     if (samples == 1) {
       glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, s.sceneTexture, 0);
-      glBindRenderbuffer(GL_RENDERBUFFER, s.sceneDepth);
-      glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
+      if (!depthTexture) {
+        glBindRenderbuffer(GL_RENDERBUFFER, s.sceneDepth);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
+      }
     } else {
       glBindRenderbuffer(GL_RENDERBUFFER, s.sceneColor);
       glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, width, height);
@@ -135,12 +141,34 @@ void GlRenderer::BeginFrame(int width, int height) {
       glBindRenderbuffer(GL_RENDERBUFFER, s.sceneDepth);
       glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, width, height);
     }
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, s.sceneDepth);
+    GLenum particleStatus = GL_FRAMEBUFFER_COMPLETE;
+    if (depthTexture) {
+      if (s.sceneDepthTexture == 0) glGenTextures(1, &s.sceneDepthTexture);
+      glBindTexture(GL_TEXTURE_2D, s.sceneDepthTexture);
+      glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, width, height, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT,
+                   nullptr);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+      glBindTexture(GL_TEXTURE_2D, 0);
+      glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, s.sceneDepthTexture, 0);
+      // The particles' buffer: the same colour, no depth to test or to read
+      // from while it is sampled.
+      if (s.particleFbo == 0) glGenFramebuffers(1, &s.particleFbo);
+      glBindFramebuffer(GL_FRAMEBUFFER, s.particleFbo);
+      glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, s.sceneTexture, 0);
+      particleStatus = glCheckFramebufferStatus(GL_FRAMEBUFFER);
+      glBindFramebuffer(GL_FRAMEBUFFER, s.sceneFbo);
+    } else {
+      glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, s.sceneDepth);
+    }
     const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     s.sceneWidth = width;
     s.sceneHeight = height;
     s.sceneSamples = samples;
+    s.sceneHasDepthTexture = depthTexture && particleStatus == GL_FRAMEBUFFER_COMPLETE;
     if (status != GL_FRAMEBUFFER_COMPLETE || resolveStatus != GL_FRAMEBUFFER_COMPLETE) {
       // Drawn straight into the window instead: the edges stay hard, the
       // picture is there.
@@ -151,6 +179,7 @@ void GlRenderer::BeginFrame(int width, int height) {
   if (s.sceneSamples != samples) return;
   s.sceneBound = true;
   s.sceneScaled = scaled;
+  s.sceneDepthReadable = s.sceneHasDepthTexture;
 }
 
 void GlRenderer::ResolveScene() {

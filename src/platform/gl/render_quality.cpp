@@ -31,9 +31,12 @@ Quality FitQuality(Quality wanted, const ContextFeatures& context, std::string& 
   note.clear();
   Quality q = wanted;
   std::string why;
-  if (q == Quality::High && !context.depthTextures) {
-    why = "shadow maps (depth textures) and the context has none";
-    q = Quality::Medium;
+  // Both read depth textures: high its shadow map, medium and high the
+  // scene's depth under the particles.
+  if (q != Quality::Low && !context.depthTextures) {
+    why = q == Quality::High ? "shadow maps (depth textures) and the context has none"
+                             : "the scene's depth as a texture and the context has no depth textures";
+    q = Quality::Low;
   }
   if (q != wanted) note = std::string("graphics quality ") + QualityName(wanted) + " needs " + why + ": using " + QualityName(q);
   return q;

@@ -5,8 +5,11 @@
 //           anti-aliasing, a flat sky; the cheapest to draw.
 //   medium  low plus smooth edges (4x multisampling on a GPU that offers
 //           it, else an edge-smoothing pass after the scene, as on software
-//           rasterisers and WebGL 2 without multisampled buffers) and a sky
-//           that grades to a haze at the horizon, the field fading into it.
+//           rasterisers and WebGL 2 without multisampled buffers), a sky
+//           that grades to a haze at the horizon, the field fading into it,
+//           and, where the scene is drawn single-sampled (the edge pass),
+//           particles that fade out where they meet a model, not only the
+//           ground.
 //   high    medium with shadows from the sun: a shadow map fitted to the
 //           field, sampled with filtered edges, units casting on the ground
 //           and on each other, in place of the blob shadows.
@@ -15,7 +18,8 @@
 // screens start low, others high. The player's choice (the settings key
 // "graphics_quality", written by the settings screen) stands above that, and
 // --quality above both. A preset whose features the context lacks falls
-// back a step, with one log line (high without depth textures is medium).
+// back to the first one down it can draw, with one log line: medium and high
+// read depth textures, so without them either is low.
 
 #include <string>
 #include <string_view>
