@@ -127,6 +127,11 @@ engine::Text* Label(engine::GameObject& parent, const char* name, float fontSize
 
 }  // namespace
 
+DesktopHost::PanelBuilder& DesktopHost::panelBuilder() {
+  static PanelBuilder builder;
+  return builder;
+}
+
 DesktopAdOverlay* DesktopHost::Build() {
   engine::GameObject* root = engine::GameObject::Create(kOverlayName);
   engine::GameObject::DontDestroyOnLoad(root);
@@ -142,6 +147,10 @@ DesktopAdOverlay* DesktopHost::Build() {
   engine::GameObject* shade = engine::GameObject::Create("Shade", &root->transform());
   shade->AddComponent<engine::RectTransform>()->Stretch();
   shade->AddComponent<engine::Image>()->color = engine::Color(0, 0, 0, 0.85f);
+  if (panelBuilder()) {
+    panelBuilder()(*root, *overlay);
+    return overlay;
+  }
 
   engine::GameObject* panel = Widget(*root, "Panel", {0.5f, 0.5f}, {640, 360}, {0, 0});
   panel->AddComponent<engine::Image>()->color = engine::Color(0.16f, 0.18f, 0.2f, 1);

@@ -22,6 +22,7 @@
 // countdown runs on real time, so a paused game (time scale 0) still plays
 // its video.
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -43,6 +44,13 @@ class DesktopHost : public NativeHost {
 
   void Call(const std::string& method, const std::vector<std::string>& args) override;
   bool HasAdProvider() const override { return false; }
+
+  // Builds the overlay's panel under the overlay's root in the screens'
+  // look: a "Panel" holding the texts "Title", "Body" and "Countdown" (set
+  // on the overlay) and a button "Close" that calls DesktopAdOverlay::Close.
+  // The screens' builders set it; unset, the panel is plain.
+  using PanelBuilder = std::function<void(engine::GameObject& root, DesktopAdOverlay& overlay)>;
+  static PanelBuilder& panelBuilder();
 
  protected:
   // The overlay, built on first use.

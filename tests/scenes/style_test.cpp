@@ -139,6 +139,27 @@ TEST(ScreenStyle, ThePanelsOfEveryScreenHaveAnEdgeAndDepth) {
   }
 }
 
+// The desktop's service panels (support, more games, privacy) over the home
+// screen.
+TEST(ScreenStyle, TheServicePanelsHoldTheStyle) {
+  SceneHarness h;
+  h.Load("Home");
+  h.Frames(2);
+  for (const char* button : {"Canvas/Service/KeFu", "Canvas/Service/More", "Canvas/Service/YinSi"}) {
+    h.TapWidget(button);
+    h.Frames(2);
+    engine::GameObject* panel = h.Find("DesktopHostOverlay/Panel");
+    ASSERT_NE(panel, nullptr) << button;
+    EXPECT_TRUE(Framed(*panel)) << button << ": the panel is a flat rectangle";
+    const std::vector<std::string> off = OffScale(button);
+    EXPECT_TRUE(off.empty()) << Lines(off);
+    EXPECT_FALSE(h.Text("DesktopHostOverlay/Panel/Title").empty()) << button;
+    h.TapWidget("DesktopHostOverlay/Panel/Close");
+    h.Frames(2);
+    EXPECT_EQ(h.Find("DesktopHostOverlay"), nullptr) << button << ": Close closes it";
+  }
+}
+
 std::vector<UnitInfo> Line(game::UID uid, int count, int y) {
   std::vector<UnitInfo> out;
   for (int i = 0; i < count; ++i) out.emplace_back(uid, d2::Vector(-1000 + 400 * i, y));
