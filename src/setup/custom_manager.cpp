@@ -11,7 +11,7 @@
 #include "match/match_info.h"
 #include "progress/initializer.h"
 #include "setup/army_memory.h"
-#include "setup/custom_ui.h"
+#include "setup/placement_view.h"
 #include "setup/stage_file.h"
 #include "setup/still_figure.h"
 #include "setup/ui_text.h"
@@ -127,7 +127,7 @@ void CustomManager::RestoreArmies() {
 
 void CustomManager::AddUnit(const glm::vec3& p) {
   if (!ready_ || !InField(p)) return;
-  const CustomUI* ui = CustomUI::Instance();
+  const ICustomView* ui = SceneView<ICustomView>::Current();
   const game::UID uid = ui != nullptr ? ui->Selected() : game::UID::None;
   if (uid == game::UID::None) return;
   const game::SIDE side = SideOf(p);
@@ -139,7 +139,7 @@ void CustomManager::AddUnit(const glm::vec3& p) {
     }
   }
   if (list.size() >= static_cast<size_t>(game::MAX_UNITS_PER_SIDE)) {
-    if (CustomUI* screen = CustomUI::Instance()) screen->ShowPopupMessage(setup::Tr("This side is full."));
+    if (ICustomView* screen = SceneView<ICustomView>::Current()) screen->ShowPopupMessage(setup::Tr("This side is full."));
     return;
   }
   if (PlaceFigure(side, uid, p, list.size())) history_.push_back({true, side, uid, p, list.size() - 1});
@@ -193,7 +193,7 @@ bool CustomManager::Undo() {
 }
 
 void CustomManager::UpdateMoney() {
-  CustomUI* ui = CustomUI::Instance();
+  ICustomView* ui = SceneView<ICustomView>::Current();
   if (ui == nullptr) return;
   ui->UpdateMoney(game::SIDE::DOWN, Total(_downUnitInfoObj));
   ui->UpdateMoney(game::SIDE::UP, Total(_upUnitInfoObj));

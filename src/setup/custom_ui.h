@@ -20,6 +20,7 @@
 #include "engine/component.h"
 #include "engine/object.h"
 #include "game/enums.h"
+#include "setup/placement_view.h"
 #include "view/scene_singleton.h"
 
 namespace engine {
@@ -31,7 +32,7 @@ class Text;
 
 class PopupMessage;
 
-class CustomUI : public engine::ComponentOf<CustomUI, SceneSingleton<CustomUI>> {
+class CustomUI : public engine::ComponentOf<CustomUI, SceneSingleton<CustomUI>>, public ICustomView {
  public:
   static constexpr int COUNT_PER_PAGE = 7;
 
@@ -48,7 +49,7 @@ class CustomUI : public engine::ComponentOf<CustomUI, SceneSingleton<CustomUI>> 
   // Tab buttons of the tiers S, V and E, highlighted when shown.
   std::vector<engine::WeakRef<engine::Image>> _tabs;
 
-  game::UID Selected() const { return _selected; }
+  game::UID Selected() const override { return _selected; }
   game::TIER shownTier() const { return shownTier_; }
 
   void MakeCardList(const std::string& nationPrefix);
@@ -63,7 +64,7 @@ class CustomUI : public engine::ComponentOf<CustomUI, SceneSingleton<CustomUI>> 
   void ClearAll();
   void ClearLeft();
   void ClearRight();
-  void UpdateMoney(game::SIDE side, int32_t used);
+  void UpdateMoney(game::SIDE side, int32_t used) override;
   bool CheckUnitCount() const;
   void StartPvE();
   void LoadHome();
@@ -71,7 +72,7 @@ class CustomUI : public engine::ComponentOf<CustomUI, SceneSingleton<CustomUI>> 
   // while the editor's work waits).
   void LoadEditor();
   void Undo();
-  void ShowPopupMessage(const std::string& msg);
+  void ShowPopupMessage(const std::string& msg) override;
 
  protected:
   void Start() override;

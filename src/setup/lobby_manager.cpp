@@ -18,8 +18,8 @@
 #include "progress/initializer.h"
 #include "setup/army_memory.h"
 #include "setup/deployment_view.h"
+#include "setup/placement_view.h"
 #include "setup/user_stages.h"
-#include "setup/lobby_ui.h"
 #include "setup/still_figure.h"
 #include "setup/ui_text.h"
 #include "view/uid_extensions.h"
@@ -59,17 +59,14 @@ bool ParsePreset(std::string_view text, int& nation, std::vector<UnitInfo>& unit
   return setup::ParseArmy(army, stage::MIN_Y, stage::MAX_Y, units, reason) && !units.empty();
 }
 
-bool LevelUnlocked() {
-  if (LobbyUI* ui = LobbyUI::Instance()) return ui->CheckLevel();
-  return GameData::GetLastLevel() >= GameData::GetCurrentLevel();
-}
-
 }  // namespace
+
+bool LobbyManager::LevelUnlocked() { return GameData::GetLastLevel() >= GameData::GetCurrentLevel(); }
 
 void LobbyManager::SetAdMovie(bool value) {
   if (_adMovieFlag) return;
   _adMovieFlag = value;
-  if (LobbyUI* ui = LobbyUI::Instance()) ui->UpdateMoney(_curUsed);
+  if (ILobbyView* ui = SceneView<ILobbyView>::Current()) ui->UpdateMoney(_curUsed);
 }
 
 void LobbyManager::Awake() {
@@ -138,7 +135,7 @@ bool LobbyManager::CanPlace() const { return ready_ && LevelUnlocked(); }
 void LobbyManager::AddUnit(const glm::vec3& p) {
   if (!CanPlace()) return;
   if (!InArea(p)) return;
-  LobbyUI* ui = LobbyUI::Instance();
+  ILobbyView* ui = SceneView<ILobbyView>::Current();
   const game::UID uid = ui != nullptr ? ui->Selected() : game::UID::None;
   if (uid == game::UID::None) return;
   for (size_t i = 0; i < _myUnitInfoObj.size(); ++i) {
@@ -205,7 +202,7 @@ void LobbyManager::UpdateMoney() {
   int32_t used = 0;
   for (const UnitInfoObj& entry : _myUnitInfoObj) used += Price(entry.uid);
   _curUsed = used;
-  if (LobbyUI* ui = LobbyUI::Instance()) ui->UpdateMoney(_curUsed);
+  if (ILobbyView* ui = SceneView<ILobbyView>::Current()) ui->UpdateMoney(_curUsed);
   RememberArmy();
 }
 
@@ -217,7 +214,7 @@ void LobbyManager::RememberArmy() {
     if (engine::Settings::HasKey(LastArmyKey())) engine::Settings::DeleteKey(LastArmyKey());
     return;
   }
-  const LobbyUI* ui = LobbyUI::Instance();
+  const ILobbyView* ui = SceneView<ILobbyView>::Current();
   const int nation = ui != nullptr ? ui->NationIndex() : 0;
   engine::Settings::SetString(LastArmyKey(), std::to_string(nation) + "|" + setup::FormatArmy(GetMyUnitInfos()));
 }
@@ -254,7 +251,7 @@ void LobbyManager::RestoreArmy() {
     return;
   }
   restoring_ = true;
-  if (LobbyUI* ui = LobbyUI::Instance()) ui->ShowNation(nation);
+  if (ILobbyView* ui = SceneView<ILobbyView>::Current()) ui->ShowNation(nation);
   ClearAll();
   for (const UnitInfo& unit : units) PlaceFigure(unit.uid, Util::ToVector3(unit.pos, 0), _myUnitInfoObj.size());
   restoring_ = false;

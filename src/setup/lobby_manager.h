@@ -71,6 +71,8 @@ class LobbyManager : public engine::ComponentOf<LobbyManager, SceneSingleton<Lob
   // Why the level cannot be played; empty when it can.
   const std::string& loadError() const { return loadError_; }
   int level() const { return level_; }
+  // The level chosen is one the player has reached.
+  static bool LevelUnlocked();
 
   // Loads stage level and stands its army in the top half. False, with
   // loadError() set, when the stage is missing or malformed.

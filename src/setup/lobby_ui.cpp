@@ -279,7 +279,7 @@ bool LobbyUI::CheckUnitCount() const {
   return manager != nullptr && manager->GetMyUnitCount() > 0;
 }
 
-bool LobbyUI::CheckLevel() const { return GameData::GetLastLevel() >= GameData::GetCurrentLevel(); }
+bool LobbyUI::CheckLevel() const { return LobbyManager::LevelUnlocked(); }
 
 void LobbyUI::SetLockUI() {
   const LobbyManager* manager = LobbyManager::Instance();

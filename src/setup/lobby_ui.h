@@ -19,6 +19,7 @@
 #include "engine/component.h"
 #include "engine/object.h"
 #include "game/enums.h"
+#include "setup/placement_view.h"
 #include "view/scene_singleton.h"
 
 namespace engine {
@@ -32,7 +33,7 @@ class FlagControl;
 class Notification;
 class PopupMessage;
 
-class LobbyUI : public engine::ComponentOf<LobbyUI, SceneSingleton<LobbyUI>> {
+class LobbyUI : public engine::ComponentOf<LobbyUI, SceneSingleton<LobbyUI>>, public ILobbyView {
  public:
   static constexpr int COUNT_PER_PAGE = 7;
 
@@ -59,7 +60,7 @@ class LobbyUI : public engine::ComponentOf<LobbyUI, SceneSingleton<LobbyUI>> {
   // Tab buttons of the tiers S, V and E, highlighted when shown.
   std::vector<engine::WeakRef<engine::Image>> _tabs;
 
-  game::UID Selected() const { return _selected; }
+  game::UID Selected() const override { return _selected; }
   game::TIER shownTier() const { return shownTier_; }
 
   void MakeCardList(const std::string& nationPrefix);
@@ -73,22 +74,21 @@ class LobbyUI : public engine::ComponentOf<LobbyUI, SceneSingleton<LobbyUI>> {
   void Select(game::UID uid) { _selected = uid; }
   void ClearAll();
   void LoadHome();
-  void UpdateMoney(int32_t used);
+  void UpdateMoney(int32_t used) override;
   void UpdateAdMoney();
   bool CheckUnitCount() const;
   bool CheckLevel() const;
   void SetLockUI();
   void StartPvE();
-  void ShowPopupMessage(const std::string& msg);
+  void ShowPopupMessage(const std::string& msg) override;
   void ViewAdMovie();
   void ShowNoAdsAlertPopup();
   void On_AdsManager_Ads_WatchFinished(Notification* notification);
   void On_AdsManager_Ads_RequestFinished(Notification* notification);
 
   void Undo();
-  // The chosen nation's index (0 USA, 1 GER), and a way to choose one.
-  int NationIndex() const;
-  void ShowNation(int index);
+  int NationIndex() const override;
+  void ShowNation(int index) override;
   void SavePreset();
   void LoadPreset();
 
