@@ -278,6 +278,11 @@ TEST_P(Layout, BattleAndItsResultPopup) {
     h.Frames(3);
     check.Check("Game");
     check.CheckPanels("Game");
+    // A touch puts the fingers' hints in the keys' place.
+    h.Tap({GetParam().shape.width * 0.5f, GetParam().shape.height * 0.5f});
+    h.Frames(2);
+    EXPECT_NE(h.Find("Canvas/Overlay/KeyHints/TouchHint"), nullptr);
+    check.Check("Game, touch hints");
     GameManager* manager = GameManager::Instance();
     ASSERT_NE(manager, nullptr);
     ASSERT_TRUE(h.platform().RunUntil([&] { return manager->outcome().has_value(); }, 3000));
