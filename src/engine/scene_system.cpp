@@ -204,6 +204,9 @@ void SceneSystem::DontDestroyOnLoad(GameObject& go) {
     return;
   }
   MoveSubtree(go, persistent_);
+  // Kept while its scene was still being built, it was dormant with that scene;
+  // the kept scene always runs, so it runs from here on.
+  UpdateActive(go, true);
 }
 
 GameObject* SceneSystem::CloneTree(const GameObject& src, Scene& scene, Transform* parent, CloneMap& map) {

@@ -330,6 +330,24 @@ TEST_F(LifecycleTest, WeakRefOutlivesSceneAndEngine) {
   EXPECT_FALSE(keptRef);
 }
 
+TEST_F(LifecycleTest, AnObjectKeptWhileItsSceneIsBuiltRunsFromTheNextFrame) {
+  SceneManager::AddScene("Building", [](Scene&) {
+    GameObject* kept = GameObject::Create("KeptEarly");
+    kept->AddComponent<Recorder>("k");
+    GameObject::DontDestroyOnLoad(kept);
+  });
+  SceneManager::AddScene("Other", [](Scene&) {});
+  SceneManager::LoadScene("Building");
+  EXPECT_EQ(Take(), (Events{"k.Awake", "k.OnEnable"}));
+  engine->Frame(0.01);
+  EXPECT_EQ(Take(), (Events{"k.Start", "k.Update", "k.LateUpdate"}));
+  SceneManager::LoadScene("Other");
+  engine->Frame(0.01);
+  const Events after = Take();
+  EXPECT_NE(std::find(after.begin(), after.end(), "k.Update"), after.end());
+  EXPECT_EQ(std::find(after.begin(), after.end(), "k.OnDisable"), after.end());
+}
+
 TEST_F(LifecycleTest, LoadSceneDuringAFrameWaitsForTheFrameEnd) {
   SceneManager::AddScene("Next", [](Scene&) { GameObject::Create("N")->AddComponent<Recorder>("n"); });
   auto* r = GameObject::Create("A")->AddComponent<Recorder>("a");
