@@ -12,6 +12,9 @@ namespace {
 double s_sin[Math::TABLE_SIZE];
 double s_cos[Math::TABLE_SIZE];
 double s_tan[Math::TABLE_SIZE];
+// The cosine and sine of each entry side by side, as a step along a heading
+// reads them: one cache line for both.
+double s_cosSin[2 * Math::TABLE_SIZE];
 
 // Atan's first guess: the angle in hundredths of a degree of atan(t) for t
 // in [0, 1], linear over each step [i, i + 1] / steps of u = t * steps as
@@ -66,6 +69,10 @@ struct TableBuilder {
     s_sin[0] = s_sin[18000] = 0.0;
     s_cos[9000] = s_cos[27000] = 0.0;
     s_tan[0] = s_tan[18000] = 0.0;
+    for (int k = 0; k < Math::TABLE_SIZE; ++k) {
+      s_cosSin[2 * k] = s_cos[k];
+      s_cosSin[2 * k + 1] = s_sin[k];
+    }
     const double hundredthsPerRadian = 18000.0 / 3.141592653589793;
     auto angle = [&](int i) { return std::atan(static_cast<double>(i) / kGuessSteps) * hundredthsPerRadian; };
     for (int i = 0; i <= kGuessSteps; ++i) {
@@ -131,6 +138,7 @@ const TableBuilder s_builder;
 const double* const Math::_sinTable = s_sin;
 const double* const Math::_cosTable = s_cos;
 const double* const Math::_tanTable = s_tan;
+const double* const Math::_cosSinTable = s_cosSin;
 
 void ThrowRneOverflow() { throw std::overflow_error("value does not fit in a 32-bit integer"); }
 

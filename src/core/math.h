@@ -74,6 +74,9 @@ class Math {
   static const double* const _sinTable;
   static const double* const _cosTable;
   static const double* const _tanTable;
+  // Entry 2k holds _cosTable[k] and 2k + 1 _sinTable[k], the layout Sin and
+  // Cos read: a step along a heading needs both, from one cache line.
+  static const double* const _cosSinTable;
 
   // Table lookups; degree100 must lie in [0, 35999] (no wrapping).
   static double Sin(int degree100);
@@ -145,11 +148,11 @@ class DIRECTION {
 
 inline double Math::Sin(int degree100) {
   D2_REQUIRE(degree100 >= 0 && degree100 < TABLE_SIZE, "angle must be in [0, 35999]");
-  return _sinTable[degree100];
+  return _cosSinTable[2 * degree100 + 1];
 }
 inline double Math::Cos(int degree100) {
   D2_REQUIRE(degree100 >= 0 && degree100 < TABLE_SIZE, "angle must be in [0, 35999]");
-  return _cosTable[degree100];
+  return _cosSinTable[2 * degree100];
 }
 inline double Math::Tan(int degree100) {
   D2_REQUIRE(degree100 >= 0 && degree100 < TABLE_SIZE, "angle must be in [0, 35999]");
