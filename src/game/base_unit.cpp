@@ -171,13 +171,19 @@ int32_t BaseUnit::GetRotationToTarget(int32_t curY, int32_t toY, int32_t rotateS
 void BaseUnit::RotateAll(int32_t rotation) {
   // A turn of a full circle or more (a table with an absurd turning speed)
   // is the same turn as its remainder, which keeps the angle normalised.
-  rotation %= 36000;
+  // Turns towards a target are at most half a circle, so the remainder,
+  // a chain of multiplications every moving unit waits on, is taken only
+  // when it changes something.
+  if (rotation <= -36000 || rotation >= 36000) rotation %= 36000;
   Rotate(rotation);
   if (_props->_turret) d2::Unit::Rotate(_turretRotation, rotation);
-  _view->OnRotate(_rotation, _turretRotation);
   // _forward always follows the heading (it changes nowhere else), so a
   // turn of nothing, as for a unit already facing its target, leaves it.
-  if (rotation != 0) _forward.SetByRotation(_rotation, _props->_speed);
+  // It is set before the view hears of the turn (views never read it), so
+  // that the table read starts from the heading in a register.
+  const int32_t heading = _rotation;
+  if (rotation != 0) _forward.SetByRotation(heading, _props->_speed);
+  _view->OnRotate(heading, _turretRotation);
 }
 
 int32_t BaseUnit::LookAtTarget() {
