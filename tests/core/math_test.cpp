@@ -37,6 +37,17 @@ TEST(MathTables, SpotValues) {
   }
 }
 
+// Sin and Cos read the paired table: every pair holds the entries of the
+// cosine and sine tables, and the readers pick the right one of the two.
+TEST(MathTables, CosineSinePairsHoldBothTables) {
+  for (int k = 0; k < Math::TABLE_SIZE; ++k) {
+    ASSERT_EQ(Math::_cosSinTable[2 * k], Math::_cosTable[k]) << k;
+    ASSERT_EQ(Math::_cosSinTable[2 * k + 1], Math::_sinTable[k]) << k;
+    ASSERT_EQ(Math::Cos(k), Math::_cosTable[k]) << k;
+    ASSERT_EQ(Math::Sin(k), Math::_sinTable[k]) << k;
+  }
+}
+
 TEST(MathTables, ZerosArePositive) {
   const std::pair<const double*, int> zeros[] = {
       {Math::_sinTable, 0},    {Math::_sinTable, 18000}, {Math::_cosTable, 9000},

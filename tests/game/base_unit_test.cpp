@@ -242,5 +242,26 @@ TEST_F(BaseUnitTest, ATurretTurnsAloneWhileStandingAndFollowsTheBodyWhileMoving)
   (void)enemy;
 }
 
+// A turn of any size leaves the heading normalised, turns a turret with the
+// body, steps along the new heading and tells the view the new angles; a
+// turn of a whole circle or more is the turn of its remainder.
+TEST_F(BaseUnitTest, ATurnOfAnySizeNormalisesTheHeadingAndItsStep) {
+  const int turns[] = {0,      1,      -1,      17999,   -18000,  35999,  -35999, 36000,
+                       -36000, 36001,  -36001,  72000 + 250, -108000 - 7, 1000000, -1000000};
+  for (int turn : turns) {
+    StartMatch();
+    BaseUnit* tank = Spawn(UID::U_Sherman, SIDE::DOWN, 0, 0);
+    ASSERT_EQ(tank->_rotation, 9000);
+    tank->RotateAll(turn);
+    const int expected = d2::Math::WrapTo360(9000 + turn % 36000);
+    EXPECT_EQ(tank->_rotation, expected) << turn;
+    EXPECT_EQ(tank->_turretRotation, expected) << turn;
+    const d2::Vector step = d2::Vector::CreateByRotation(expected, tank->_props->_speed);
+    EXPECT_EQ(tank->_forward._x, step._x) << turn;
+    EXPECT_EQ(tank->_forward._y, step._y) << turn;
+    EXPECT_EQ(views.Of(tank->Id(), "OnRotate").back().a, (std::vector<int>{expected, expected})) << turn;
+  }
+}
+
 }  // namespace
 }  // namespace game::testing
