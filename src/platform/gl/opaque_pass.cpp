@@ -205,8 +205,16 @@ void GlRenderer::FlushOpaque() {
     add(s.translucentRuns, m.mirroredTranslucent, true);
   }
   s.queuedMeshes.clear();
+  if (!s.instanceData.empty()) {
+    Stream(s.instanceVbo, s.instanceCap, s.instanceData.data(),
+           static_cast<GLsizeiptr>(s.instanceData.size() * sizeof(MeshInstance)));
+  }
+  RenderSunShadows();
+  DrawMeshRuns(false);
   if (s.skyOn && !s.skyDrawn) {
-    // At the far plane, behind whatever the pass drew already.
+    // At the far plane, after the opaque meshes: the depth test leaves only
+    // the pixels they did not cover to shade (a software rasteriser shades
+    // whatever it is given, and the field covers most of the view).
     s.skyDrawn = true;
     glDepthMask(GL_FALSE);
     glUseProgram(s.sky.id);
@@ -221,12 +229,6 @@ void GlRenderer::FlushOpaque() {
     stats_.triangles += 2;
     glDepthMask(GL_TRUE);
   }
-  if (!s.instanceData.empty()) {
-    Stream(s.instanceVbo, s.instanceCap, s.instanceData.data(),
-           static_cast<GLsizeiptr>(s.instanceData.size() * sizeof(MeshInstance)));
-  }
-  RenderSunShadows();
-  DrawMeshRuns(false);
 }
 
 void GlRenderer::DrawMeshRuns(bool translucent) {
