@@ -10,6 +10,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <span>
 
 #include "check.h"
@@ -35,21 +36,26 @@ inline int WrapMul(int a, int b) {
 // rounding mode; a result outside the int range is a precondition failure
 // (std::overflow_error).
 //
-// Inline, since every step along a heading and every distance asks it: a
-// magnitude below 2^52 (2^23 for float) plus 2^52 has no bits left below
-// the units, so the addition rounds it to a whole number exactly as
-// nearbyint does in the default mode (2^52 is even, so a half goes to the
-// even neighbour), and subtracting 2^52 again is exact. A larger magnitude
-// is whole already and kept; infinities and NaN fail the range check. The
-// project builds without contraction or fast-math, which keeps both
-// operations as written.
+// Inline, since every step along a heading and every distance asks it:
+// 1.5 * 2^52 plus a magnitude below 2^51 lies in [2^52, 2^53), where the
+// doubles are the whole numbers, so the addition rounds v to a whole number
+// exactly as nearbyint does in the default mode (1.5 * 2^52 is even, so a
+// half goes to the even neighbour), and the sum's low 32 bits hold that
+// number in two's complement: one addition the result waits on, while the
+// range check, on v itself, is a branch beside it. For a float (roots and
+// clipping), a magnitude below 2^23 plus 2^23 has no bits left below the
+// units, so the addition rounds it the same way and subtracting 2^23 again
+// is exact; a larger magnitude is whole already and kept. Infinities and
+// NaN fail the range checks. The project builds without contraction or
+// fast-math, which keeps these operations as written.
 [[noreturn]] void ThrowRneOverflow();
 inline int RNE(double v) {
-  constexpr double kShift = 4503599627370496.0;  // 2^52
-  const double m = std::fabs(v);
-  const double r = std::copysign(m < kShift ? (m + kShift) - kShift : m, v);
-  if (!(r >= -2147483648.0 && r <= 2147483647.0)) [[unlikely]] ThrowRneOverflow();
-  return static_cast<int>(r);
+  // Exactly the values whose nearest whole number, halves to even, fits.
+  if (!(v >= -2147483648.5 && v < 2147483647.5)) [[unlikely]] ThrowRneOverflow();
+  const double sum = v + 6755399441055744.0;  // 1.5 * 2^52
+  uint64_t bits;
+  std::memcpy(&bits, &sum, sizeof bits);
+  return static_cast<int>(static_cast<uint32_t>(bits));
 }
 inline int RNE(float v) {
   constexpr float kShift = 8388608.0f;  // 2^23
@@ -58,7 +64,6 @@ inline int RNE(float v) {
   if (!(r >= -2147483648.0f && r < 2147483648.0f)) [[unlikely]] ThrowRneOverflow();
   return static_cast<int>(r);
 }
-
 class Math {
  public:
   static constexpr int D90 = 9000;

@@ -363,6 +363,37 @@ TEST(MathRne, HalvesGoToEven) {
   EXPECT_EQ(RNE(-2147483648.0), INT_MIN);
   EXPECT_EQ(RNE(2147483647.0), INT_MAX);
   EXPECT_EQ(RNE(-0.5), 0);
+  // The ends of the range: the last values that round into it, halves
+  // included, and the first that do not.
+  const std::pair<double, int> ends[] = {
+      {-2147483648.5, INT_MIN},
+      {std::nextafter(2147483647.5, 0.0), INT_MAX},
+      {2147483646.5, 2147483646},
+      {-2147483647.5, INT_MIN},
+      {-2147483646.5, -2147483646},
+      {-0.0, 0},
+      {std::nextafter(0.5, 1.0), 1},
+      {std::nextafter(-0.5, -1.0), -1},
+  };
+  for (auto [in, out] : ends) EXPECT_EQ(RNE(in), out) << in;
+  EXPECT_THROW(RNE(std::nextafter(-2147483648.5, -HUGE_VAL)), std::overflow_error);
+  EXPECT_THROW(RNE(std::numeric_limits<double>::infinity()), std::overflow_error);
+  EXPECT_THROW(RNE(-1e300), std::overflow_error);
+}
+
+// Every whole number and every half between -2^20 and 2^20, and the same
+// around both ends of the int range, against the C library.
+TEST(MathRne, EveryHalfStepEqualsNearbyint) {
+  auto check = [](double from, double to) {
+    for (double v = from; v <= to; v += 0.5) {
+      ASSERT_EQ(RNE(v), static_cast<int>(std::nearbyint(v))) << v;
+      ASSERT_EQ(RNE(std::nextafter(v, -HUGE_VAL)), static_cast<int>(std::nearbyint(std::nextafter(v, -HUGE_VAL)))) << v;
+      ASSERT_EQ(RNE(std::nextafter(v, HUGE_VAL)), static_cast<int>(std::nearbyint(std::nextafter(v, HUGE_VAL)))) << v;
+    }
+  };
+  check(-1048576.0, 1048576.0);
+  check(-2147483648.0, -2147483648.0 + 100000.0);
+  check(2147483647.0 - 100000.0, 2147483646.5);
 }
 
 // The rounding against the C library's nearbyint, which it stands in for:
