@@ -264,7 +264,8 @@ struct GlRenderer::State {
   // context has depth textures, its depth is a texture that the particles
   // read, drawn through particleFbo (the scene's colour, no depth).
   GLuint sceneDepthTexture = 0, particleFbo = 0;
-  bool sceneHasDepthTexture = false;  // as the buffer was made
+  bool sceneDepthTextureWanted = false;  // as the buffer was made
+  bool sceneHasDepthTexture = false;     // and what it got
   bool sceneDepthReadable = false;    // this frame's window passes
   // Window depth to distance along the view (SetCamera): the projection's
   // z and w rows' depth terms, and the sign that makes it grow away from

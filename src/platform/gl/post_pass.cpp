@@ -104,7 +104,7 @@ void GlRenderer::BeginFrame(int width, int height) {
     height = std::max(1, static_cast<int>(std::lround(static_cast<float>(height) * kLowSceneScale)));
   }
   if (s.sceneFbo == 0 || s.sceneWidth != width || s.sceneHeight != height || s.sceneSamples != samples ||
-      s.sceneHasDepthTexture != depthTexture) {
+      s.sceneDepthTextureWanted != depthTexture) {
     if (s.sceneFbo == 0) {
       glGenFramebuffers(1, &s.sceneFbo);
       glGenRenderbuffers(1, &s.sceneColor);
@@ -163,12 +163,23 @@ void GlRenderer::BeginFrame(int width, int height) {
     } else {
       glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, s.sceneDepth);
     }
-    const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
+    GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
+    bool depthTextured = depthTexture && particleStatus == GL_FRAMEBUFFER_COMPLETE;
+    if (depthTexture && status != GL_FRAMEBUFFER_COMPLETE) {
+      // A depth texture the buffer will not take: depth as before, the
+      // particles fading toward the ground only.
+      glBindRenderbuffer(GL_RENDERBUFFER, s.sceneDepth);
+      glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
+      glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, s.sceneDepth);
+      status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
+      depthTextured = false;
+    }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     s.sceneWidth = width;
     s.sceneHeight = height;
     s.sceneSamples = samples;
-    s.sceneHasDepthTexture = depthTexture && particleStatus == GL_FRAMEBUFFER_COMPLETE;
+    s.sceneDepthTextureWanted = depthTexture;
+    s.sceneHasDepthTexture = depthTextured;
     if (status != GL_FRAMEBUFFER_COMPLETE || resolveStatus != GL_FRAMEBUFFER_COMPLETE) {
       // Drawn straight into the window instead: the edges stay hard, the
       // picture is there.
