@@ -214,9 +214,7 @@ void LobbyManager::RememberArmy() {
     if (engine::Settings::HasKey(LastArmyKey())) engine::Settings::DeleteKey(LastArmyKey());
     return;
   }
-  const ILobbyView* ui = SceneView<ILobbyView>::Current();
-  const int nation = ui != nullptr ? ui->NationIndex() : 0;
-  engine::Settings::SetString(LastArmyKey(), std::to_string(nation) + "|" + setup::FormatArmy(GetMyUnitInfos()));
+  engine::Settings::SetString(LastArmyKey(), std::to_string(nation_) + "|" + setup::FormatArmy(GetMyUnitInfos()));
 }
 
 void LobbyManager::DropStoredArmy(const std::string& reason) {
@@ -251,6 +249,7 @@ void LobbyManager::RestoreArmy() {
     return;
   }
   restoring_ = true;
+  nation_ = nation;
   if (ILobbyView* ui = SceneView<ILobbyView>::Current()) ui->ShowNation(nation);
   ClearAll();
   for (const UnitInfo& unit : units) PlaceFigure(unit.uid, Util::ToVector3(unit.pos, 0), _myUnitInfoObj.size());

@@ -89,6 +89,13 @@ class LobbyManager : public engine::ComponentOf<LobbyManager, SceneSingleton<Lob
   void AddCoin();
   void SucceedAddCoin();
 
+  // The nation of the player's army (0 USA, 1 GER): the one the screen last
+  // chose, or the remembered army's once it stands again. It is stored with
+  // the remembered army.
+  int nationIndex() const { return nation_; }
+  // The screen's word that the player chose another nation.
+  void ChooseNation(int index) { nation_ = index; }
+
   // Takes back the last placement or removal; false when there is none.
   bool Undo();
   bool CanUndo() const { return !history_.empty(); }
@@ -134,6 +141,7 @@ class LobbyManager : public engine::ComponentOf<LobbyManager, SceneSingleton<Lob
   bool restored_ = false;
   bool restoring_ = false;
   int level_ = 0;
+  int nation_ = 0;
   std::string loadError_;
   std::vector<Step> history_;
 };

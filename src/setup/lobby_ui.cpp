@@ -245,7 +245,10 @@ void LobbyUI::Dropdown_IndexChanged(int index) {
   if (index < 0 || index >= static_cast<int>(VIEW_CONSTANT::NATION_PREFIXES.size())) return;
   MakeCardList(VIEW_CONSTANT::NATION_PREFIXES[static_cast<size_t>(index)]);
   ShowUnits(game::TIER::S);
-  if (LobbyManager* manager = LobbyManager::Instance()) manager->ClearAll();
+  if (LobbyManager* manager = LobbyManager::Instance()) {
+    manager->ChooseNation(index);
+    manager->ClearAll();
+  }
 }
 
 void LobbyUI::ClearAll() {

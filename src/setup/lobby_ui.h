@@ -87,7 +87,8 @@ class LobbyUI : public engine::ComponentOf<LobbyUI, SceneSingleton<LobbyUI>>, pu
   void On_AdsManager_Ads_RequestFinished(Notification* notification);
 
   void Undo();
-  int NationIndex() const override;
+  // The nation the flag shows (0 USA, 1 GER).
+  int NationIndex() const;
   void ShowNation(int index) override;
   void SavePreset();
   void LoadPreset();

@@ -26,8 +26,8 @@ class ILobbyView : public IPlacementView {
  public:
   // The money the player's army uses.
   virtual void UpdateMoney(int32_t used) = 0;
-  // The chosen nation's index (0 USA, 1 GER), and a way to choose one.
-  virtual int NationIndex() const = 0;
+  // Chooses the nation of index (0 USA, 1 GER) on the screen, as the player
+  // would; the screen tells its manager of the choice.
   virtual void ShowNation(int index) = 0;
 };
 

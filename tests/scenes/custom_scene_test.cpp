@@ -15,9 +15,11 @@
 #include "scene_harness.h"
 #include "setup/custom_manager.h"
 #include "setup/custom_ui.h"
+#include "setup/flag_control.h"
 #include "setup/sample_battle.h"
 #include "setup/stage_file.h"
 #include "setup/editor_draft.h"
+#include "view/res.h"
 
 namespace {
 
@@ -291,6 +293,69 @@ TEST(CustomScene, BothArmiesStandAgainAfterLeavingAndClearForgetsThem) {
   c.h.Load("Custom");
   c.h.Frames(2);
   EXPECT_EQ(c.manager().GetUnitCount(game::SIDE::DOWN), 0);
+}
+
+// The flag, its name and the cards show one nation, index 0 USA or 1 GER.
+void ExpectCardsOf(Custom& c, int index, const std::string& when) {
+  const std::string prefix = index == 1 ? "G_" : "U_";
+  const auto* flag = c.h.Find("Canvas/BottomLeft/FlagControl")->GetComponent<FlagControl>();
+  EXPECT_EQ(flag->Selected(), index) << when;
+  const auto* image = c.h.Find("Canvas/BottomLeft/FlagControl")->GetComponent<engine::Image>();
+  EXPECT_EQ(image->sprite, Res::GetSprite(index == 1 ? "GER_DOWN" : "USA_DOWN")) << when;
+  EXPECT_EQ(c.h.Text("Canvas/BottomLeft/Nation/Name"), index == 1 ? "GER" : "USA") << when;
+  ASSERT_FALSE(c.ui()._uidList.empty()) << when;
+  for (game::UID uid : c.ui()._uidList) EXPECT_EQ(game::ToString(uid).substr(0, 2), prefix) << when;
+  for (int no = 0; no < CustomUI::COUNT_PER_PAGE; ++no) {
+    if (c.h.Find(kCards + std::to_string(no)) == nullptr) continue;
+    EXPECT_EQ(game::ToString(c.CardUid(no)).substr(0, 2), prefix) << when << " " << no;
+  }
+}
+
+TEST(CustomScene, ArmiesOfTwoNationsStandAgainAndTheFlagAgreesWithTheCards) {
+  Custom c;
+  ExpectCardsOf(c, 0, "at first");
+  c.h.TapWidget("Canvas/BottomLeft/Nation/Right");
+  c.h.Frame();
+  ExpectCardsOf(c, 1, "after choosing GER");
+  c.Choose(game::UID::G_Rifle);
+  c.TapField({-3, 0, -10});
+  c.TapField({3, 0, -12});
+  c.h.TapWidget("Canvas/BottomLeft/Nation/Left");
+  c.h.Frame();
+  ExpectCardsOf(c, 0, "back on the USA");
+  c.Choose(game::UID::U_MG);
+  c.TapField({0, 0, 12});
+  const auto armies = [&](const std::string& when) {
+    ASSERT_EQ(c.manager().GetUnitCount(game::SIDE::DOWN), 2) << when;
+    ASSERT_EQ(c.manager().GetUnitCount(game::SIDE::UP), 1) << when;
+    for (const UnitInfoObj& entry : c.manager()._downUnitInfoObj) EXPECT_EQ(entry.uid, game::UID::G_Rifle) << when;
+    EXPECT_EQ(c.manager()._upUnitInfoObj[0].uid, game::UID::U_MG) << when;
+    EXPECT_EQ(CustomManager::NationOf(c.manager()._downUnitInfoObj), game::NATION::GER) << when;
+    EXPECT_EQ(CustomManager::NationOf(c.manager()._upUnitInfoObj), game::NATION::USA) << when;
+  };
+  armies("placed");
+  // To the battle and back: both armies stand, each with its own nation,
+  // and the screen opens on the US cards under the US flag.
+  c.Keys({engine::Key::Return});
+  ASSERT_EQ(c.h.activeScene(), "Game");
+  EXPECT_EQ(MatchInfo::Down()._nation, game::NATION::GER);
+  EXPECT_EQ(MatchInfo::Up()._nation, game::NATION::USA);
+  c.h.Load("Custom");
+  c.h.Frames(2);
+  armies("after the battle");
+  ExpectCardsOf(c, 0, "after the battle");
+  // Choosing GER again changes the cards, never the armies.
+  c.h.TapWidget("Canvas/BottomLeft/Nation/Right");
+  c.h.Frame();
+  ExpectCardsOf(c, 1, "GER after the battle");
+  armies("GER after the battle");
+  // Home and back.
+  c.Keys({engine::Key::Escape});
+  ASSERT_EQ(c.h.activeScene(), "Home");
+  c.h.Load("Custom");
+  c.h.Frames(2);
+  armies("after Home");
+  ExpectCardsOf(c, 0, "after Home");
 }
 
 TEST(CustomScene, RememberedArmiesThatNoLongerReadAreDropped) {

@@ -25,7 +25,9 @@
 #include "setup/lobby_manager.h"
 #include "setup/lobby_ui.h"
 #include "setup/stage_file.h"
+#include "setup/flag_control.h"
 #include "setup/unit_button.h"
+#include "view/res.h"
 
 namespace {
 
@@ -765,6 +767,73 @@ TEST(LobbyScene, TheLastArmyOfALevelStandsAgainAfterLeavingAndRetrying) {
   l.Open();
   EXPECT_EQ(l.manager().GetMyUnitCount(), 0);
   EXPECT_FALSE(engine::Settings::HasKey("LobbyLastArmy1"));
+}
+
+// The flag, the nation the screen and its manager hold, the cards and the
+// army that stands all say the same nation.
+void ExpectNationAgrees(Lobby& l, int index, const std::string& when) {
+  const std::string prefix = index == 1 ? "G_" : "U_";
+  const auto* flag = l.h.Find("Canvas/BottomLeft/FlagControl")->GetComponent<FlagControl>();
+  EXPECT_EQ(flag->Selected(), index) << when;
+  EXPECT_EQ(l.ui().NationIndex(), index) << when;
+  EXPECT_EQ(l.manager().nationIndex(), index) << when;
+  const auto* image = l.h.Find("Canvas/BottomLeft/FlagControl")->GetComponent<engine::Image>();
+  EXPECT_EQ(image->sprite, Res::GetSprite(index == 1 ? "GER_DOWN" : "USA_DOWN")) << when;
+  EXPECT_EQ(l.h.Text("Canvas/BottomLeft/Nation/Name"), index == 1 ? "GER" : "USA") << when;
+  ASSERT_FALSE(l.ui()._uidList.empty()) << when;
+  for (game::UID uid : l.ui()._uidList) EXPECT_EQ(game::ToString(uid).substr(0, 2), prefix) << when;
+  int shown = 0;
+  for (int no = 0; no < LobbyUI::COUNT_PER_PAGE; ++no) {
+    engine::GameObject* button = l.h.Find(kCards + std::to_string(no) + "/Button");
+    if (button == nullptr) continue;
+    ++shown;
+    EXPECT_EQ(game::ToString(button->GetComponent<UnitButton>()->_uid).substr(0, 2), prefix) << when << " " << no;
+  }
+  EXPECT_GT(shown, 0) << when;
+  for (const UnitInfo& unit : l.manager().GetMyUnitInfos()) {
+    EXPECT_EQ(game::ToString(unit.uid).substr(0, 2), prefix) << when;
+  }
+}
+
+TEST(LobbyScene, ARememberedGermanArmyStandsUnderTheGermanFlagWithGermanCards) {
+  Lobby l;
+  l.Open();
+  ExpectNationAgrees(l, 0, "at first");
+  l.h.TapWidget("Canvas/BottomLeft/Nation/Right");
+  l.h.Frame();
+  ExpectNationAgrees(l, 1, "after choosing GER");
+  l.Choose(game::UID::G_Rifle);
+  l.TapField({-4, 0, -10});
+  l.TapField({4, 0, -12});
+  ASSERT_EQ(l.manager().GetMyUnitCount(), 2);
+  EXPECT_EQ(engine::Settings::GetString("LobbyLastArmy1").substr(0, 2), "1|");
+  // Home and back: the army stands again under its own flag.
+  l.Keys({engine::Key::Escape});
+  ASSERT_EQ(l.h.activeScene(), "Home");
+  l.Open();
+  ASSERT_EQ(l.manager().GetMyUnitCount(), 2);
+  ExpectNationAgrees(l, 1, "after Home");
+  l.h.Frames(3);
+  ExpectNationAgrees(l, 1, "some frames later");
+  // A further placement is remembered as German, and the battle fields GER.
+  l.Choose(game::UID::G_MG);
+  l.TapField({0, 0, -20});
+  ASSERT_EQ(l.manager().GetMyUnitCount(), 3);
+  EXPECT_EQ(engine::Settings::GetString("LobbyLastArmy1").substr(0, 2), "1|");
+  l.Keys({engine::Key::Return});
+  ASSERT_EQ(l.h.activeScene(), "Game");
+  EXPECT_EQ(MatchInfo::Down()._nation, game::NATION::GER);
+  // Back from the battle, then back to the USA: the army goes, and the
+  // empty field is no longer remembered.
+  l.Open();
+  ExpectNationAgrees(l, 1, "after the battle");
+  l.h.TapWidget("Canvas/BottomLeft/Nation/Left");
+  l.h.Frame();
+  EXPECT_EQ(l.manager().GetMyUnitCount(), 0);
+  ExpectNationAgrees(l, 0, "back to the USA");
+  EXPECT_FALSE(engine::Settings::HasKey("LobbyLastArmy1"));
+  l.Open();
+  ExpectNationAgrees(l, 0, "reopened on the USA");
 }
 
 TEST(LobbyScene, ALockedLevelKeepsItsRememberedArmyUntilItIsUnlocked) {

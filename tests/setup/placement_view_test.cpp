@@ -16,7 +16,6 @@ class FakeLobbyView : public engine::ComponentOf<FakeLobbyView>, public ILobbyVi
   game::UID Selected() const override { return game::UID::U_Rifle; }
   void ShowPopupMessage(const std::string& msg) override { message = msg; }
   void UpdateMoney(int32_t used) override { money = used; }
-  int NationIndex() const override { return nation; }
   void ShowNation(int index) override { nation = index; }
 
   std::string message;
@@ -60,7 +59,7 @@ TEST_F(PlacementViewTest, EachManagerFindsItsOwnScreensView) {
   lobby->UpdateMoney(120);
   lobby->ShowNation(1);
   EXPECT_EQ(engine::GameObject::FindObjectOfType<FakeLobbyView>()->money, 120);
-  EXPECT_EQ(lobby->NationIndex(), 1);
+  EXPECT_EQ(engine::GameObject::FindObjectOfType<FakeLobbyView>()->nation, 1);
 }
 
 TEST_F(PlacementViewTest, KeepsTheFirstFoundAndFollowsTheLoadedScene) {
