@@ -20,72 +20,37 @@
 #include "engine/component.h"
 #include "engine/object.h"
 #include "game/enums.h"
-#include "setup/placement_view.h"
+#include "setup/placement_screen.h"
 #include "view/scene_singleton.h"
 
-namespace engine {
-class Button;
-class GameObject;
-class Image;
-class Text;
-}  // namespace engine
-
-class PopupMessage;
-
-class CustomUI : public engine::ComponentOf<CustomUI, SceneSingleton<CustomUI>>, public ICustomView {
+class CustomUI : public engine::ComponentOf<CustomUI, SceneSingleton<CustomUI>>, public PlacementScreen<ICustomView> {
  public:
-  static constexpr int COUNT_PER_PAGE = 7;
+  CustomUI() : PlacementScreen("BottomLeft/Bg/CustomUnit") {}
 
-  std::vector<game::UID> _uidList;
-  game::UID _selected = game::UID::None;
-  engine::WeakRef<engine::Button> _battleBtn;
-  engine::WeakRef<engine::Image> _battleMask;
   engine::WeakRef<engine::Text> _downMoney;
   engine::WeakRef<engine::Text> _upMoney;
-  // Set in the scene.
-  engine::WeakRef<engine::Text> AmountGem;
-  engine::WeakRef<engine::Button> _undoBtn;
-  engine::WeakRef<PopupMessage> _popupMessage;
-  // Tab buttons of the tiers S, V and E, highlighted when shown.
-  std::vector<engine::WeakRef<engine::Image>> _tabs;
 
-  game::UID Selected() const override { return _selected; }
-  game::TIER shownTier() const { return shownTier_; }
-
-  void MakeCardList(const std::string& nationPrefix);
-  void ShowUnits(game::TIER tier);
-  void ShowSoldier() { ShowUnits(game::TIER::S); }
-  void ShowArmored() { ShowUnits(game::TIER::V); }
-  void ShowEpic() { ShowUnits(game::TIER::E); }
-  void Show(int no, bool active);
-  void SetUnitButton(int no, game::UID uid);
+  void SetUnitButton(int no, game::UID uid) override;
   void Dropdown_IndexChanged(int index);
-  void Select(game::UID uid) { _selected = uid; }
   void ClearAll();
   void ClearLeft();
   void ClearRight();
   void UpdateMoney(game::SIDE side, int32_t used) override;
   bool CheckUnitCount() const;
-  void StartPvE();
-  void LoadHome();
+  void StartPvE() override;
+  void LoadHome() override;
   // Back to the stage editor after its play test ("BackToEditor", shown only
   // while the editor's work waits).
   void LoadEditor();
-  void Undo();
-  void ShowPopupMessage(const std::string& msg) override;
+  void Undo() override;
 
  protected:
   void Start() override;
   void Update() override;
 
  private:
-  // The battle button, its mask and the two money texts (built after the
-  // component is added, so fetched before the first frame).
-  void FetchParts();
-  engine::GameObject* Part(const std::string& path) const;
-  void HandleKeys();
-
-  game::TIER shownTier_ = game::TIER::S;
+  engine::Transform& screenRoot() const override { return transform(); }
+  game::UID CardUid(const engine::GameObject& button) const override;
 };
 
 // One card of the custom battle's strip, on the card's button; the card is

@@ -1,12 +1,9 @@
 #include "setup/lobby_ui.h"
 
-#include "engine/camera.h"
-
-#include "setup/card_list.h"
-
 #include <algorithm>
 #include <cmath>
 
+#include "engine/camera.h"
 #include "engine/game_object.h"
 #include "engine/input.h"
 #include "engine/log.h"
@@ -18,23 +15,19 @@
 #include "messaging/notification_center.h"
 #include "progress/game_data.h"
 #include "progress/lang.h"
-#include "setup/flag_control.h"
 #include "setup/deployment_view.h"
+#include "setup/flag_control.h"
 #include "setup/lobby_manager.h"
 #include "setup/popup_message.h"
 #include "setup/ui_text.h"
 #include "setup/unit_button.h"
 #include "view/res.h"
-#include "view/uid_extensions.h"
 #include "view/view_constant.h"
 
 namespace {
 
 // key's text with its "{0}" replaced by n.
 std::string Counted(const std::string& key, int n) { return Lang::Count(key, n); }
-
-const engine::Color kTabShown{0.55f, 0.62f, 0.38f, 1};
-const engine::Color kTabHidden{0.25f, 0.28f, 0.21f, 1};
 
 NotificationCenter::Observer WatchObserver(LobbyUI* ui) {
   return NotificationCenter::Observer::Bind<&LobbyUI::On_AdsManager_Ads_WatchFinished>(ui);
@@ -45,11 +38,6 @@ NotificationCenter::Observer RequestObserver(LobbyUI* ui) {
 }
 
 }  // namespace
-
-engine::GameObject* LobbyUI::Part(const std::string& path) const {
-  engine::Transform* part = transform().Find(path);
-  return part != nullptr ? &part->gameObject() : nullptr;
-}
 
 void LobbyUI::Awake() {
   if (NotificationCenter* center = NotificationCenter::Instance()) {
@@ -70,10 +58,7 @@ void LobbyUI::Start() {
   UpdateMoney(0);
   UpdateAdMoney();
   if (engine::Text* gem = AmountGem.Get()) gem->text = GameData::GetGemStr();
-  if (engine::GameObject* battle = Part("BottomRight/Battle")) _battleBtn = battle->GetComponent<engine::Button>();
-  if (engine::GameObject* mask = Part("BottomRight/Battle/Mask")) _battleMask = mask->GetComponent<engine::Image>();
-  if (engine::Button* battle = _battleBtn.Get()) battle->interactable = false;
-  if (engine::Image* mask = _battleMask.Get()) mask->gameObject().SetActive(true);
+  FetchBattleButton();
   if (engine::GameObject* line = Part("Center/PopupMessage")) _popupMessage = line->GetComponent<PopupMessage>();
   SetLockUI();
   ShowStageError();
@@ -162,89 +147,27 @@ void LobbyUI::Update() {
     engine::GameObject& panel = flag->transform().parent()->gameObject();
     if (panel.activeSelf() != show) panel.SetActive(show);
   }
-  engine::Button* battle = _battleBtn.Get();
-  if (battle != nullptr) {
-    engine::GameObject* mask = _battleMask ? &_battleMask->gameObject() : nullptr;
-    if (!CheckUnitCount() && battle->interactable) {
-      battle->interactable = false;
-      if (mask != nullptr) mask->SetActive(true);
-    } else if (CheckUnitCount() && !battle->interactable && CheckLevel()) {
-      battle->interactable = true;
-      if (mask != nullptr) mask->SetActive(false);
-    }
-  }
-  if (engine::Button* undo = _undoBtn.Get()) undo->interactable = manager != nullptr && manager->CanUndo();
+  KeepControls(CheckUnitCount(), CheckLevel(), manager != nullptr && manager->CanUndo());
   if (engine::Button* load = _loadPresetBtn.Get()) load->interactable = manager != nullptr && manager->HasPreset();
-  const size_t shown = static_cast<size_t>(shownTier_) - 1;
-  for (size_t i = 0; i < _tabs.size(); ++i) {
-    if (engine::Image* tab = _tabs[i].Get()) tab->color = i == shown ? kTabShown : kTabHidden;
-  }
   HandleKeys();
 }
 
 void LobbyUI::HandleKeys() {
-  using engine::Input;
-  using engine::Key;
-  if (Input::GetKeyDown(Key::Escape)) {
-    for (const auto& panel : _panels) {
-      if (engine::GameObject* open = panel.Get(); open != nullptr && open->activeSelf()) {
-        open->SetActive(false);
-        return;
-      }
-    }
-    LoadHome();
-    return;
-  }
-  const bool control = Input::GetKey(Key::LeftControl) || Input::GetKey(Key::RightControl);
-  if (control && Input::GetKeyDown(Key::Z)) Undo();
-  if (Input::GetKeyDown(Key::Return)) StartPvE();
-  // 1 to 7 choose the card in that slot, as a click on it would.
-  for (int no = 0; no < COUNT_PER_PAGE; ++no) {
-    if (!Input::GetKeyDown(static_cast<Key>(static_cast<int>(Key::Num1) + no))) continue;
-    engine::GameObject* slot = Part("BottomLeft/Bg/Unit" + std::to_string(no) + "/Button");
-    if (slot == nullptr || !slot->activeInHierarchy()) continue;
-    const engine::Button* button = slot->GetComponent<engine::Button>();
-    if (button != nullptr && button->interactable) {
-      if (const auto* card = slot->GetComponent<UnitButton>()) Select(card->_uid);
-    }
-  }
-  if (Input::GetKeyDown(Key::F1)) {
+  if (!PlacementScreen::HandleKeys()) return;
+  if (engine::Input::GetKeyDown(engine::Key::F1)) {
     if (engine::GameObject* help = Part("HelpCanvas")) help->SetActive(true);
   }
 }
 
-void LobbyUI::MakeCardList(const std::string& nationPrefix) {
-  _uidList.clear();
-  for (const game::EnumEntry<game::UID>& entry : game::EnumMembers<game::UID>()) {
-    if (entry.name.rfind(nationPrefix, 0) == 0 && UIDExtensions::Check(entry.value)) _uidList.push_back(entry.value);
-  }
-  std::sort(_uidList.begin(), _uidList.end());
+game::UID LobbyUI::CardUid(const engine::GameObject& button) const {
+  const auto* card = button.GetComponent<UnitButton>();
+  return card != nullptr ? card->_uid : game::UID::None;
 }
 
-void LobbyUI::ShowUnits(game::TIER tier) {
-  shownTier_ = tier;
-  for (int no = 0; no < COUNT_PER_PAGE; ++no) Show(no, false);
-  const std::vector<game::UID> cards = setup::TierCards(_uidList, tier, COUNT_PER_PAGE);
-  for (int slot = 0; slot < static_cast<int>(cards.size()); ++slot) {
-    Show(slot, true);
-    SetUnitButton(slot, cards[static_cast<size_t>(slot)]);
-  }
-}
-
-void LobbyUI::Show(int no, bool active) {
-  if (engine::GameObject* slot = Part("BottomLeft/Bg/Unit" + std::to_string(no))) slot->SetActive(active);
-}
-
-void LobbyUI::SetUnitButton(int no, game::UID uid) {
-  engine::GameObject* button = Part("BottomLeft/Bg/Unit" + std::to_string(no) + "/Button");
-  if (button == nullptr) return;
-  if (auto* card = button->GetComponent<UnitButton>()) card->Set(uid);
-}
+void LobbyUI::SetUnitButton(int no, game::UID uid) { SetCard<UnitButton>(no, uid); }
 
 void LobbyUI::Dropdown_IndexChanged(int index) {
-  if (index < 0 || index >= static_cast<int>(VIEW_CONSTANT::NATION_PREFIXES.size())) return;
-  MakeCardList(VIEW_CONSTANT::NATION_PREFIXES[static_cast<size_t>(index)]);
-  ShowUnits(game::TIER::S);
+  if (!ShowNationCards(index)) return;
   if (LobbyManager* manager = LobbyManager::Instance()) {
     manager->ChooseNation(index);
     manager->ClearAll();
@@ -293,13 +216,8 @@ void LobbyUI::SetLockUI() {
 void LobbyUI::StartPvE() {
   if (!CheckUnitCount() || !CheckLevel()) return;
   LobbyManager* manager = LobbyManager::Instance();
-  const FlagControl* flags = _flagControl.Get();
   if (manager == nullptr) return;
-  manager->StartPvE(static_cast<game::NATION>((flags != nullptr ? flags->Selected() : 0) + 1));
-}
-
-void LobbyUI::ShowPopupMessage(const std::string& msg) {
-  if (PopupMessage* line = _popupMessage.Get()) line->Set(msg);
+  manager->StartPvE(static_cast<game::NATION>(NationIndex() + 1));
 }
 
 void LobbyUI::ViewAdMovie() {
@@ -351,8 +269,7 @@ void LobbyUI::ShowNation(int index) {
 void LobbyUI::SavePreset() {
   LobbyManager* manager = LobbyManager::Instance();
   if (manager == nullptr) return;
-  const FlagControl* flags = _flagControl.Get();
-  if (manager->SavePreset(flags != nullptr ? flags->Selected() : 0)) {
+  if (manager->SavePreset(NationIndex())) {
     ShowPopupMessage(Counted("Army saved for this level: {0} units", manager->GetMyUnitCount()));
   } else {
     ShowPopupMessage(setup::Tr("Place units before saving"));
@@ -367,8 +284,7 @@ void LobbyUI::LoadPreset() {
     ShowPopupMessage(setup::Tr("No saved army for this level"));
     return;
   }
-  FlagControl* flags = _flagControl.Get();
-  for (int step = 0; flags != nullptr && flags->Selected() != nation && step < 2; ++step) flags->OnClicked(false);
+  ShowNation(nation);
   int stored = 0;
   const int placed = manager->LoadPreset(&stored);
   if (placed < 0) {

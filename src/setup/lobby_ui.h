@@ -19,74 +19,44 @@
 #include "engine/component.h"
 #include "engine/object.h"
 #include "game/enums.h"
-#include "setup/placement_view.h"
+#include "setup/placement_screen.h"
 #include "view/scene_singleton.h"
-
-namespace engine {
-class Button;
-class GameObject;
-class Image;
-class Text;
-}  // namespace engine
 
 class FlagControl;
 class Notification;
-class PopupMessage;
 
-class LobbyUI : public engine::ComponentOf<LobbyUI, SceneSingleton<LobbyUI>>, public ILobbyView {
+class LobbyUI : public engine::ComponentOf<LobbyUI, SceneSingleton<LobbyUI>>, public PlacementScreen<ILobbyView> {
  public:
-  static constexpr int COUNT_PER_PAGE = 7;
+  LobbyUI() : PlacementScreen("BottomLeft/Bg/Unit") {}
 
-  std::vector<game::UID> _uidList;
-  game::UID _selected = game::UID::None;
-  engine::WeakRef<engine::Button> _battleBtn;
-  engine::WeakRef<engine::Image> _battleMask;
-  engine::WeakRef<PopupMessage> _popupMessage;
   // Set in the scene.
   engine::WeakRef<engine::Text> AdMoney;
-  engine::WeakRef<engine::Text> AmountGem;
   engine::WeakRef<engine::GameObject> _lock;
   engine::WeakRef<engine::GameObject> _noAdPopup;
   engine::WeakRef<FlagControl> _flagControl;
-  // Panels that Escape closes before it leaves the screen (help, level map).
-  std::vector<engine::WeakRef<engine::GameObject>> _panels;
   engine::WeakRef<engine::GameObject> _stageError;
   engine::WeakRef<engine::Text> _stageErrorText;
-  engine::WeakRef<engine::Button> _undoBtn;
   engine::WeakRef<engine::Button> _loadPresetBtn;
   // The opponent's flag and size, beside the top half.
   engine::WeakRef<engine::Image> _enemyFlag;
   engine::WeakRef<engine::Text> _enemyText;
-  // Tab buttons of the tiers S, V and E, highlighted when shown.
-  std::vector<engine::WeakRef<engine::Image>> _tabs;
 
-  game::UID Selected() const override { return _selected; }
-  game::TIER shownTier() const { return shownTier_; }
-
-  void MakeCardList(const std::string& nationPrefix);
-  void ShowUnits(game::TIER tier);
-  void ShowSoldier() { ShowUnits(game::TIER::S); }
-  void ShowArmored() { ShowUnits(game::TIER::V); }
-  void ShowEpic() { ShowUnits(game::TIER::E); }
-  void Show(int no, bool active);
-  void SetUnitButton(int no, game::UID uid);
+  void SetUnitButton(int no, game::UID uid) override;
   void Dropdown_IndexChanged(int index);
-  void Select(game::UID uid) { _selected = uid; }
   void ClearAll();
-  void LoadHome();
+  void LoadHome() override;
   void UpdateMoney(int32_t used) override;
   void UpdateAdMoney();
   bool CheckUnitCount() const;
   bool CheckLevel() const;
   void SetLockUI();
-  void StartPvE();
-  void ShowPopupMessage(const std::string& msg) override;
+  void StartPvE() override;
   void ViewAdMovie();
   void ShowNoAdsAlertPopup();
   void On_AdsManager_Ads_WatchFinished(Notification* notification);
   void On_AdsManager_Ads_RequestFinished(Notification* notification);
 
-  void Undo();
+  void Undo() override;
   // The nation the flag shows (0 USA, 1 GER).
   int NationIndex() const;
   void ShowNation(int index) override;
@@ -100,10 +70,9 @@ class LobbyUI : public engine::ComponentOf<LobbyUI, SceneSingleton<LobbyUI>>, pu
   void OnDestroy() override;
 
  private:
-  engine::GameObject* Part(const std::string& path) const;
+  engine::Transform& screenRoot() const override { return transform(); }
+  game::UID CardUid(const engine::GameObject& button) const override;
   void HandleKeys();
   void ShowStageError();
   void ShowEnemy();
-
-  game::TIER shownTier_ = game::TIER::S;
 };

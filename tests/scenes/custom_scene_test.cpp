@@ -358,6 +358,39 @@ TEST(CustomScene, ArmiesOfTwoNationsStandAgainAndTheFlagAgreesWithTheCards) {
   ExpectCardsOf(c, 0, "after Home");
 }
 
+TEST(CustomScene, TabsNumberKeysAndUndoFollowTheStripAndTheArmies) {
+  Custom c;
+  const auto tab = [&](const char* name) {
+    return c.h.Find(std::string("Canvas/BottomLeft/Tabs/") + name)->GetComponent<engine::Image>()->color;
+  };
+  const engine::Color shown = tab("Soldier");
+  const engine::Color hidden = tab("Armored");
+  EXPECT_NE(shown, hidden);
+  EXPECT_EQ(tab("Epic"), hidden);
+  c.h.TapWidget("Canvas/BottomLeft/Tabs/Armored");
+  c.h.Frame();
+  EXPECT_EQ(c.ui().shownTier(), game::TIER::V);
+  EXPECT_EQ(tab("Armored"), shown);
+  EXPECT_EQ(tab("Soldier"), hidden);
+  EXPECT_EQ(tab("Epic"), hidden);
+  // The number keys choose the card of their slot on the shown tab.
+  c.Keys({engine::Key::Num2});
+  EXPECT_EQ(c.ui().Selected(), c.CardUid(1));
+  c.Keys({engine::Key::Num1});
+  EXPECT_EQ(c.ui().Selected(), c.CardUid(0));
+  EXPECT_NE(c.ui().Selected(), game::UID::None);
+  // Undo works while there is a step to take back.
+  const auto undoable = [&] { return c.h.Find("Canvas/BottomRight/Tools/Undo")->GetComponent<engine::Button>()->interactable; };
+  EXPECT_FALSE(undoable());
+  c.TapField({0, 0, -10});
+  c.h.Frame();
+  EXPECT_TRUE(undoable());
+  c.Keys({engine::Key::LeftControl, engine::Key::Z});
+  c.h.Frame();
+  EXPECT_EQ(c.manager().GetUnitCount(game::SIDE::DOWN), 0);
+  EXPECT_FALSE(undoable());
+}
+
 TEST(CustomScene, RememberedArmiesThatNoLongerReadAreDropped) {
   for (const char* value : {"4,100,-500", "4,100,-500|4,100,-500", "4,100,500|", "4,100,-500|99,0,500", "x|y"}) {
     Custom c;

@@ -836,6 +836,25 @@ TEST(LobbyScene, ARememberedGermanArmyStandsUnderTheGermanFlagWithGermanCards) {
   ExpectNationAgrees(l, 0, "reopened on the USA");
 }
 
+TEST(LobbyScene, TheShownTiersTabIsHighlighted) {
+  Lobby l;
+  l.Open();
+  const auto tab = [&](const char* name) {
+    return l.h.Find(std::string("Canvas/BottomLeft/Tabs/") + name)->GetComponent<engine::Image>()->color;
+  };
+  const engine::Color shown = tab("Soldier");
+  const engine::Color hidden = tab("Armored");
+  EXPECT_NE(shown, hidden);
+  EXPECT_EQ(tab("Epic"), hidden);
+  for (const char* name : {"Epic", "Armored", "Soldier"}) {
+    l.h.TapWidget(std::string("Canvas/BottomLeft/Tabs/") + name);
+    l.h.Frame();
+    for (const char* other : {"Soldier", "Armored", "Epic"}) {
+      EXPECT_EQ(tab(other), std::string(other) == name ? shown : hidden) << name << " shown, " << other;
+    }
+  }
+}
+
 TEST(LobbyScene, ALockedLevelKeepsItsRememberedArmyUntilItIsUnlocked) {
   Lobby l;
   engine::Settings::SetInt(GameData::CurrentLevel, 2);
