@@ -2,8 +2,9 @@
 // What the placement screens (the level lobby, the custom battle) share over
 // their managers: the card list of the chosen nation shown by tier in seven
 // slots, the card chosen for placement, the tier tabs, the battle button
-// with its mask and the message line. Each screen names its slots and its
-// card component, and says when its battle may start.
+// with its mask, the undo button, the message line and the keys. Each screen
+// names its slots and its card component, and says when its battle may
+// start.
 #include <string>
 #include <utility>
 #include <vector>
@@ -45,6 +46,7 @@ class PlacementScreen : public View {
   game::TIER shownTier() const { return shownTier_; }
   void Select(game::UID uid) { _selected = uid; }
 
+  // The deployable types whose names start with nationPrefix, ascending.
   void MakeCardList(const std::string& nationPrefix);
   // Hides every slot, then gives the cards of tier in list order the slots
   // from 0.

@@ -162,8 +162,8 @@ TEST_P(Layout, EveryOtherSceneAndItsPanels) {
     if (CustomUI* ui = CustomUI::Instance()) {
       for (int nation : {0, 1}) {
         ui->Dropdown_IndexChanged(nation);
-        for (void (CustomUI::*tier)() : {&CustomUI::ShowSoldier, &CustomUI::ShowArmored, &CustomUI::ShowEpic}) {
-          (ui->*tier)();
+        for (game::TIER tier : {game::TIER::S, game::TIER::V, game::TIER::E}) {
+          ui->ShowUnits(tier);
           h.Frame();
           check.Check(scene + ", nation " + std::to_string(nation));
         }
@@ -227,8 +227,8 @@ TEST_P(Layout, LobbyEveryCardPageAndPanel) {
   check.CheckPanels("Lobby");
   for (int nation : {0, 1}) {
     ui->Dropdown_IndexChanged(nation);
-    for (void (LobbyUI::*tier)() : {&LobbyUI::ShowSoldier, &LobbyUI::ShowArmored, &LobbyUI::ShowEpic}) {
-      (ui->*tier)();
+    for (game::TIER tier : {game::TIER::S, game::TIER::V, game::TIER::E}) {
+      ui->ShowUnits(tier);
       h.Frame();
       check.Check("Lobby, nation " + std::to_string(nation));
     }

@@ -149,17 +149,17 @@ void BuildBottom(GameObject& canvas, CustomUI& ui) {
   const struct {
     const char* name;
     const char* key;
-    void (CustomUI::*show)();
+    game::TIER tier;
   } tabRows[] = {
-      {"Soldier", "Soldiers", &CustomUI::ShowSoldier},
-      {"Armored", "Armour", &CustomUI::ShowArmored},
-      {"Epic", "Epic", &CustomUI::ShowEpic},
+      {"Soldier", "Soldiers", game::TIER::S},
+      {"Armored", "Armour", game::TIER::V},
+      {"Epic", "Epic", game::TIER::E},
   };
   float y = 0;
   for (const auto& row : tabRows) {
-    const auto show = row.show;
+    const game::TIER tier = row.tier;
     engine::Button* tab =
-        SmallKey(KeyButton(*tabs, row.name, row.key, kTopLeft, {100, 54}, {0, y}, &ui, [&ui, show] { (ui.*show)(); }), style::kBody);
+        SmallKey(KeyButton(*tabs, row.name, row.key, kTopLeft, {100, 54}, {0, y}, &ui, [&ui, tier] { ui.ShowUnits(tier); }), style::kBody);
     ui._tabs.push_back(tab->GetComponent<engine::Image>());
     y -= 59;
   }

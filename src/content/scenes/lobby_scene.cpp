@@ -268,17 +268,17 @@ void BuildBottom(GameObject& canvas, LobbyUI& ui) {
   const struct {
     const char* name;
     const char* key;
-    void (LobbyUI::*show)();
+    game::TIER tier;
   } tabRows[] = {
-      {"Soldier", "Soldiers", &LobbyUI::ShowSoldier},
-      {"Armored", "Armour", &LobbyUI::ShowArmored},
-      {"Epic", "Epic", &LobbyUI::ShowEpic},
+      {"Soldier", "Soldiers", game::TIER::S},
+      {"Armored", "Armour", game::TIER::V},
+      {"Epic", "Epic", game::TIER::E},
   };
   float y = 0;
   for (const auto& row : tabRows) {
-    const auto show = row.show;
+    const game::TIER tier = row.tier;
     engine::Button* tab = KeyButton(*tabs, row.name, row.key, kTopLeft, {100, 54}, {0, y}, &ui,
-                                    [&ui, show] { (ui.*show)(); });
+                                    [&ui, tier] { ui.ShowUnits(tier); });
     if (engine::Transform* text = tab->transform().Find("Text")) text->gameObject().GetComponent<engine::Text>()->fontSize = style::kBody;
     ui._tabs.push_back(tab->GetComponent<engine::Image>());
     y -= 59;
