@@ -9,6 +9,7 @@
 #include "fileio/safe_file.h"
 #include "json_value.h"
 #include "matrix.h"
+#include "shard_results.h"
 
 namespace cli {
 
@@ -40,37 +41,6 @@ std::string SearchLine(const SolveSearch& s) {
   // existed still reads.
   if (p.maxUnits != game::MAX_UNITS_PER_SIDE) line += " max-units " + std::to_string(p.maxUnits);
   return "search " + Hash(line);
-}
-
-std::string ArmyJson(const std::vector<UnitInfo>& army) {
-  std::string s = "[";
-  for (size_t i = 0; i < army.size(); ++i) {
-    if (i > 0) s += ", ";
-    s += "[\"" + game::ToString(army[i].uid) + "\", " + std::to_string(army[i].pos._x) + ", " +
-         std::to_string(army[i].pos._y) + "]";
-  }
-  return s + "]";
-}
-
-// "solve:TABLE:STATE:I/N" into its parts; false for anything else.
-bool SplitId(const std::string& id, std::string& table, std::string& state, size_t& index, size_t& total) {
-  if (id.rfind(ID_HEAD, 0) != 0) return false;
-  const std::string rest = id.substr(std::char_traits<char>::length(ID_HEAD));
-  const size_t c1 = rest.find(':');
-  const size_t c2 = c1 == std::string::npos ? c1 : rest.find(':', c1 + 1);
-  const size_t slash = c2 == std::string::npos ? c2 : rest.find('/', c2 + 1);
-  if (slash == std::string::npos) return false;
-  table = rest.substr(0, c1);
-  state = rest.substr(c1 + 1, c2 - c1 - 1);
-  int32_t i = 0;
-  int32_t n = 0;
-  if (!ParseInt32(rest.substr(c2 + 1, slash - c2 - 1), i) || !ParseInt32(rest.substr(slash + 1), n) || i < 0 ||
-      n < 1 || i >= n) {
-    return false;
-  }
-  index = static_cast<size_t>(i);
-  total = static_cast<size_t>(n);
-  return true;
 }
 
 // batch's survivors object of one side, {"U_Rifle": 3, "U_AT": 1}, as the
@@ -196,11 +166,10 @@ SolveState ReadSolveState(const SolveSearch& search, const std::string& path) {
 
 std::string SolveJobLines(const SolveSearch& search, const SolveState& state) {
   const std::vector<SolveCandidate> batch = SolveGeneration(search.problem, search.options, state);
-  const std::string head =
-      std::string(ID_HEAD) + search.tableHash + ":" + Hash(SolveStateText(search, state)) + ":";
+  const std::string stateHash = Hash(SolveStateText(search, state));
   std::string text;
   for (size_t i = 0; i < batch.size(); ++i) {
-    text += "{\"id\": \"" + head + std::to_string(i) + "/" + std::to_string(batch.size()) +
+    text += "{\"id\": \"" + ShardJobId(ID_HEAD, search.tableHash, stateHash, i, batch.size()) +
             "\", \"down\": " + ArmyJson(batch[i].units) + ", " + search.enemySource +
             ", \"mode\": \"level\", \"max_frames\": " + std::to_string(search.problem.maxFrames) +
             ", \"values\": true}\n";
@@ -211,119 +180,55 @@ std::string SolveJobLines(const SolveSearch& search, const SolveState& state) {
 void MergeSolveShards(const SolveSearch& search, SolveState& state, const std::vector<std::string>& shards) {
   std::vector<SolveCandidate> batch = SolveGeneration(search.problem, search.options, state);
   const std::string stateHash = Hash(SolveStateText(search, state));
-  const size_t total = batch.size();
-  // Where each battle's result was found, "FILE:LINE", empty while none was.
-  std::vector<std::string> seenAt(total);
-  ProblemList problems;
-  for (const std::string& shard : shards) {
-    std::string text;
-    try {
-      text = ReadText(shard);
-    } catch (const InputError& e) {
-      problems.Add(e.what());
-      continue;
-    }
-    // One line a file: its first problem and how many lines more have one.
-    ProblemList here;
-    int lineNo = 0;
-    size_t pos = 0;
-    while (pos < text.size()) {
-      size_t end = text.find('\n', pos);
-      if (end == std::string::npos) end = text.size();
-      const std::string line = text.substr(pos, end - pos);
-      pos = end + 1;
-      ++lineNo;
-      if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
-      JsonValue v;
-      std::string error;
-      if (!ParseJson(line, v, error, MAX_JSON_VALUES, nullptr, true) || v.kind != JsonValue::Kind::Object) {
-        here.Add(AtLine(shard, lineNo, "not a whole result line of batch (the output was cut short?)"));
-        continue;
-      }
-      const JsonValue* id = v.Find("id");
-      std::string table;
-      std::string stateId;
-      size_t index = 0;
-      size_t n = 0;
-      if (id == nullptr || id->kind != JsonValue::Kind::String || !SplitId(id->text, table, stateId, index, n)) {
-        here.Add(AtLine(shard, lineNo, "not the result of a job of solve --emit-jobs (no solve id)"));
-        continue;
-      }
-      if (table != search.tableHash) {
-        here.Add(AtLine(shard, lineNo, "emitted on another balance table (" + table + ", this one " +
-                                           search.tableHash + ")"));
-        continue;
-      }
-      if (stateId != stateHash || n != total) {
-        here.Add(AtLine(shard, lineNo, "from another generation or search (" + stateId + ", the state here gives " +
-                                           stateHash + "; a shard of an earlier round, or other options?)"));
-        continue;
-      }
-      if (const JsonValue* e = v.Find("error")) {
-        here.Add(AtLine(shard, lineNo, "battle " + std::to_string(index) + " failed in batch: " +
-                                           (e->kind == JsonValue::Kind::String ? e->text : std::string("?"))));
-        continue;
-      }
-      const JsonValue* winner = v.Find("winner");
-      const JsonValue* frame = v.Find("frame");
-      const JsonValue* upValue = v.Find("up_value");
-      const JsonValue* downValue = v.Find("down_value");
-      const JsonValue* survivors = v.Find("survivors");
-      const std::string w = winner != nullptr && winner->kind == JsonValue::Kind::String ? winner->text : "";
-      BattleOutcome o;
-      const bool numbers = frame != nullptr && frame->kind == JsonValue::Kind::Number && frame->exact &&
-                           upValue != nullptr && upValue->kind == JsonValue::Kind::Number && upValue->exact &&
-                           downValue != nullptr && downValue->kind == JsonValue::Kind::Number && downValue->exact;
-      if ((w != "UP" && w != "DOWN" && w != "NONE" && w != "UNFINISHED") || !numbers || survivors == nullptr ||
-          !SurvivorText(survivors->Find("UP"), o.upSurvivors) ||
-          !SurvivorText(survivors->Find("DOWN"), o.downSurvivors) || frame->number < 0 || frame->number > INT32_MAX) {
-        here.Add(AtLine(shard, lineNo, "battle " + std::to_string(index) +
-                                           " lacks its winner, frame, values or survivors: not a result line of batch"));
-        continue;
-      }
-      const JsonValue* ranOn = v.Find("table");
-      if (ranOn == nullptr || ranOn->kind != JsonValue::Kind::String || ranOn->text != search.tableHash) {
-        here.Add(AtLine(shard, lineNo,
-                        "battle " + std::to_string(index) + " was fought on another balance table (" +
-                            (ranOn != nullptr && ranOn->kind == JsonValue::Kind::String ? ranOn->text : "none named") +
-                            ", this one " + search.tableHash + ")"));
-        continue;
-      }
-      if (!seenAt[index].empty()) {
-        here.Add(AtLine(shard, lineNo, "battle " + std::to_string(index) + " again, first in " + seenAt[index] +
-                                           " (a shard given twice?)"));
-        continue;
-      }
-      seenAt[index] = fileio::ShownPath(shard) + ":" + std::to_string(lineNo);
-      o.ok = true;
-      o.finished = w != "UNFINISHED";
-      o.winSide = w == "UP" ? game::SIDE::UP : w == "DOWN" ? game::SIDE::DOWN : game::SIDE::NONE;
-      o.frame = static_cast<int32_t>(frame->number);
-      o.upValue = upValue->number;
-      o.downValue = downValue->number;
-      batch[index].outcome = std::move(o);
-    }
-    if (!here.empty()) {
-      const size_t more = here.size() - 1;
-      problems.Add(here.front() + (more == 0 ? "" : " (and " + std::to_string(more) + " more line" +
-                                                        (more == 1 ? "" : "s") + " of this file)"));
-    }
-  }
-  size_t missing = 0;
-  size_t firstMissing = 0;
-  for (size_t i = 0; i < total; ++i) {
-    if (seenAt[i].empty() && missing++ == 0) firstMissing = i;
-  }
-  if (missing > 0) {
-    problems.Add(std::to_string(missing) + " of the " + std::to_string(total) +
-                 " battles are in no shard output, the first battle " + std::to_string(firstMissing) +
-                 " (job line " + std::to_string(firstMissing + 1) + "): a shard output is missing or cut short");
-  }
-  if (!problems.empty()) {
-    problems.Print(stderr, "battlesim-cli: ");
-    throw InputError("--merge: " + std::to_string(problems.size()) + " problem" + (problems.size() == 1 ? "" : "s") +
-                     " with the shard outputs; nothing written");
-  }
+  ShardJobs jobs;
+  jobs.head = ID_HEAD;
+  jobs.table = search.tableHash;
+  jobs.key = stateHash;
+  jobs.total = batch.size();
+  jobs.noId = "not the result of a job of solve --emit-jobs (no solve id)";
+  jobs.otherTable = [&](const std::string& table) {
+    return "emitted on another balance table (" + table + ", this one " + search.tableHash + ")";
+  };
+  jobs.otherKey = [&](const std::string& key) {
+    return "from another generation or search (" + key + ", the state here gives " + stateHash +
+           "; a shard of an earlier round, or other options?)";
+  };
+  BattleOutcome o;
+  ReadShardResults(
+      shards, jobs,
+      [&](const JsonValue& v, size_t index) -> std::string {
+        const JsonValue* winner = v.Find("winner");
+        const JsonValue* frame = v.Find("frame");
+        const JsonValue* upValue = v.Find("up_value");
+        const JsonValue* downValue = v.Find("down_value");
+        const JsonValue* survivors = v.Find("survivors");
+        const std::string w = winner != nullptr && winner->kind == JsonValue::Kind::String ? winner->text : "";
+        o = BattleOutcome{};
+        const bool numbers = frame != nullptr && frame->kind == JsonValue::Kind::Number && frame->exact &&
+                             upValue != nullptr && upValue->kind == JsonValue::Kind::Number && upValue->exact &&
+                             downValue != nullptr && downValue->kind == JsonValue::Kind::Number && downValue->exact;
+        if ((w != "UP" && w != "DOWN" && w != "NONE" && w != "UNFINISHED") || !numbers || survivors == nullptr ||
+            !SurvivorText(survivors->Find("UP"), o.upSurvivors) ||
+            !SurvivorText(survivors->Find("DOWN"), o.downSurvivors) || frame->number < 0 ||
+            frame->number > INT32_MAX) {
+          return "battle " + std::to_string(index) +
+                 " lacks its winner, frame, values or survivors: not a result line of batch";
+        }
+        const JsonValue* ranOn = v.Find("table");
+        if (ranOn == nullptr || ranOn->kind != JsonValue::Kind::String || ranOn->text != search.tableHash) {
+          return "battle " + std::to_string(index) + " was fought on another balance table (" +
+                 (ranOn != nullptr && ranOn->kind == JsonValue::Kind::String ? ranOn->text : "none named") +
+                 ", this one " + search.tableHash + ")";
+        }
+        o.ok = true;
+        o.finished = w != "UNFINISHED";
+        o.winSide = w == "UP" ? game::SIDE::UP : w == "DOWN" ? game::SIDE::DOWN : game::SIDE::NONE;
+        o.frame = static_cast<int32_t>(frame->number);
+        o.upValue = upValue->number;
+        o.downValue = downValue->number;
+        return "";
+      },
+      [&](const JsonValue&, size_t index) { batch[index].outcome = std::move(o); });
   SolveAdvance(search.problem, search.options, state, std::move(batch));
 }
 
