@@ -54,17 +54,19 @@ bool CameraToggle::AtPreset(int idx) const {
   return std::fabs(camera->cameraTransform()->localPosition().z - p[4]) <= kNear;
 }
 
-std::string CameraToggle::StateLabel() const {
+const std::string& CameraToggle::StateLabel() const {
+  // A reference, not a copy: the label is asked for every frame.
+  static const std::string kNone;
   const MyCamera* camera = _myCamera.Get();
   if (camera && !camera->FollowLabel().empty()) return camera->FollowLabel();
-  if (AtPreset(_curIdx)) return {};
+  if (AtPreset(_curIdx)) return kNone;
   return _freeLabel;
 }
 
 void CameraToggle::Update() {
   engine::GameObject* state = _stateText.Get();
   if (!state) return;
-  const std::string label = StateLabel();
+  const std::string& label = StateLabel();
   if (label.empty()) {
     if (state->activeSelf()) {
       state->SetActive(false);

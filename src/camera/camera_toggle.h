@@ -49,7 +49,7 @@ class CameraToggle : public engine::ComponentOf<CameraToggle> {
   bool AtPreset(int idx) const;
   // What the label shows now: the viewpoint's index, or -1 for the state
   // text, and that text.
-  std::string StateLabel() const;
+  const std::string& StateLabel() const;
 
  protected:
   void Start() override;

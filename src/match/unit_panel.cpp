@@ -165,6 +165,29 @@ void UnitPanel::Refresh() {
   if (GameObject* panel = _panel.Get()) {
     if (panel->activeSelf() != (u != nullptr)) panel->SetActive(u != nullptr);
   }
+  // The lines are made again only when what they tell has changed: making
+  // them builds texts, and the panel refreshes every frame.
+  Shown now;
+  now.valid = true;
+  if (u) {
+    now.id = u->id;
+    now.uid = u->uid;
+    now.side = u->side;
+    now.nation = u->nation;
+    now.hp = u->hp;
+    now.curHp = u->curHp;
+    now.kills = u->kills;
+    now.state = static_cast<int32_t>(u->alive ? u->state : game::STATE::DEAD);
+    now.unit = true;
+  }
+  now.following = _following;
+  now.healthBars = _healthBars;
+  now.title = _title.Get();
+  now.details = _details.Get();
+  now.followText = _followText.Get();
+  now.barsText = _barsText.Get();
+  if (now == _shown) return;
+  _shown = now;
   auto set = [](engine::Text* text, const std::string& value) {
     if (text && text->text != value) text->text = value;
   };

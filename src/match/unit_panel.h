@@ -26,6 +26,7 @@
 
 #include "engine/component.h"
 #include "engine/object.h"
+#include "game/enums.h"
 
 namespace engine {
 class GameObject;
@@ -79,6 +80,27 @@ class UnitPanel : public engine::ComponentOf<UnitPanel> {
   void DrawBars();
   engine::GameObject* Bar(size_t index);
 
+  // What the widgets were last set from.
+  struct Shown {
+    bool valid = false;
+    bool unit = false;
+    int32_t id = 0;
+    game::UID uid = game::UID::None;
+    game::SIDE side = game::SIDE::NONE;
+    game::NATION nation = game::NATION::NONE;
+    int32_t hp = 0;
+    int32_t curHp = 0;
+    int32_t kills = 0;
+    int32_t state = 0;  // game::STATE
+    bool following = false;
+    bool healthBars = false;
+    const engine::Text* title = nullptr;
+    const engine::Text* details = nullptr;
+    const engine::Text* followText = nullptr;
+    const engine::Text* barsText = nullptr;
+    bool operator==(const Shown&) const = default;
+  };
+  Shown _shown;
   std::optional<int32_t> _selected;
   bool _following = false;
   bool _healthBars = false;

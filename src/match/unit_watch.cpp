@@ -198,7 +198,11 @@ void UnitWatch::AfterFrame(int32_t frame) {
   _frame = frame;
   // The scene runs on after the deciding frame; the series ends there.
   if (_finished) return;
-  if (frame % SAMPLE_EVERY == 0 || _series.empty()) _series.push_back({frame, _standing});
+  if (frame % SAMPLE_EVERY != 0 && !_series.empty()) return;
+  // Room for a long battle's samples at once, so that the series does not
+  // grow again and again while the battle runs.
+  if (_series.empty()) _series.reserve(SERIES_RESERVE);
+  _series.push_back({frame, _standing});
 }
 
 void UnitWatch::Finish(int32_t frame) {

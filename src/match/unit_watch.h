@@ -60,6 +60,8 @@ class UnitWatch final : public game::IUnitViewFactory {
  public:
   // Frames between samples of the value series (one second).
   static constexpr int32_t SAMPLE_EVERY = 25;
+  // Samples the series holds before it first grows: 512 are 12,800 frames.
+  static constexpr std::size_t SERIES_RESERVE = 512;
 
   explicit UnitWatch(game::IUnitViewFactory* inner);
   ~UnitWatch() override;
