@@ -63,7 +63,12 @@ void ComponentLists::Merge(List& l, ComponentList list) {
     std::sort(l.pending.begin(), l.pending.end(), SceneOrder);
   }
   l.scratch.clear();
-  l.scratch.reserve(l.items.size() - l.holes + l.pending.size());
+  // The two buffers trade places at every merge. Storage is taken only when
+  // the list outgrows them, by half again at least and for both at once, so
+  // that merges of a list that does not grow (members leaving and coming
+  // back, as pooled copies do) take none.
+  const size_t need = l.items.size() - l.holes + l.pending.size();
+  if (l.scratch.capacity() < need) l.scratch.reserve(std::max(need, l.scratch.capacity() + l.scratch.capacity() / 2));
   size_t p = 0;
   for (Component* c : l.items) {
     if (!c) continue;
@@ -72,6 +77,7 @@ void ComponentLists::Merge(List& l, ComponentList list) {
   }
   while (p < l.pending.size()) l.scratch.push_back(l.pending[p++]);
   l.items.swap(l.scratch);
+  if (l.scratch.capacity() < l.items.capacity()) l.scratch.reserve(l.items.capacity());
   l.pending.clear();
   l.holes = 0;
   for (size_t i = 0; i < l.items.size(); ++i) l.items[i]->listSlots_[k] = static_cast<int32_t>(i);
