@@ -186,6 +186,7 @@ void UnitPanel::Refresh() {
   now.details = _details.Get();
   now.followText = _followText.Get();
   now.barsText = _barsText.Get();
+  now.language = Lang::Generation();
   if (now == _shown) return;
   _shown = now;
   auto set = [](engine::Text* text, const std::string& value) {

@@ -98,6 +98,7 @@ class UnitPanel : public engine::ComponentOf<UnitPanel> {
     const engine::Text* details = nullptr;
     const engine::Text* followText = nullptr;
     const engine::Text* barsText = nullptr;
+    unsigned language = 0;  // Lang::Generation() when the lines were made
     bool operator==(const Shown&) const = default;
   };
   Shown _shown;

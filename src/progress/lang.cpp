@@ -5,6 +5,7 @@
 std::string Lang::_lang;
 std::unordered_map<std::string, std::string> Lang::_map;
 std::vector<const std::string*> Lang::order_;
+unsigned Lang::generation_ = 0;
 
 LineReader::LineReader(std::string_view text) : text_(text) {
   // A byte-order mark belongs to the encoding, not to the first cell.
@@ -47,6 +48,7 @@ int Lang::GetHeaderColumnNoByLang(LineReader& reader) {
 }
 
 bool Lang::Init(const std::string& language, std::string_view text) {
+  ++generation_;
   _lang = language;
   _map.clear();
   order_.clear();

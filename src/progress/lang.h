@@ -37,6 +37,9 @@ class Lang {
   // Loads the column headed `language` from `text`. False when the header has
   // no such column; the previous table is gone either way.
   static bool Init(const std::string& language, std::string_view text);
+  // Changes with every Init, so that what keeps texts made from the table
+  // knows when to make them again.
+  static unsigned Generation() { return generation_; }
   // Reads the header line; the index of the first cell equal to _lang (exact,
   // case-sensitive), or -1 when there is no line or no such cell.
   static int GetHeaderColumnNoByLang(LineReader& reader);
@@ -64,4 +67,5 @@ class Lang {
 
  private:
   static std::vector<const std::string*> order_;
+  static unsigned generation_;
 };

@@ -13,6 +13,7 @@
 #include "engine/camera.h"
 #include "engine/game_object.h"
 #include "engine/input_types.h"
+#include "engine/resources.h"
 #include "engine/settings.h"
 #include "engine/time.h"
 #include "game/state_hash.h"
@@ -103,6 +104,26 @@ TEST(WatchScene, AClickSelectsAUnitAndThePanelSaysHowItFares) {
   w.h.Tap({corner.x, corner.y});
   EXPECT_FALSE(w.Panel().selected().has_value());
   EXPECT_EQ(w.h.Find("Canvas/Overlay/UnitPanel"), nullptr);
+}
+
+// The panel makes its lines again only when what they tell changes; a new
+// language is such a change, even while the battle stands still.
+TEST(WatchScene, ThePanelFollowsALanguageSwitchWhileTheBattleStandsStill) {
+  Watching w;
+  SetCustomMatch(Units(UID::U_Rifle, 5, -2500), Units(UID::G_Rifle, 5, -2500));
+  GameManager& manager = w.Start();
+  w.h.Tap(w.ScreenOf(w.FirstLiving(manager, SIDE::DOWN)));
+  ASSERT_EQ(w.h.Text("Canvas/Overlay/UnitPanel/Follow"), "Follow (F)");
+  GameUI::Instance()->SetSpeed(0);
+  const auto table = engine::Resources::LoadText("Data/lang");
+  ASSERT_TRUE(table);
+  ASSERT_TRUE(Lang::Init("Korean", table->text()));
+  w.h.Frame();
+  EXPECT_EQ(w.h.Text("Canvas/Overlay/UnitPanel/Follow"), "\xEB\x94\xB0\xEB\x9D\xBC\xEA\xB0\x80\xEA\xB8\xB0 (F)");
+  EXPECT_EQ(w.h.Text("Canvas/Overlay/HealthBars/Text"), Lang::Text("Health bars: off (H)"));
+  ASSERT_TRUE(Lang::Init("English", table->text()));
+  w.h.Frame();
+  EXPECT_EQ(w.h.Text("Canvas/Overlay/UnitPanel/Follow"), "Follow (F)");
 }
 
 TEST(WatchScene, FollowKeepsTheCameraOnTheUnitUntilThePlayerPans) {
