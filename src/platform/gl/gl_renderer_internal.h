@@ -87,6 +87,12 @@ struct MeshRecord {
   float radius = 0;
   bool live = false;
   bool queued = false;
+  // Over this pass's instances, the least distance from the eye to the far
+  // side of an instance's bounding sphere. Drawing the runs in this order
+  // puts small near things before what lies behind them, and the ground,
+  // whose spheres reach far, after what stands on it, so that the depth test
+  // rejects the hidden pixels before they are shaded.
+  float reach = 0;
   std::vector<MeshInstance> opaque;
   std::vector<MeshInstance> translucent;
   // Instances whose transform mirrors them (negative determinant) wind their
@@ -140,6 +146,9 @@ struct MeshRun {
   GLintptr offset;
   GLsizei count;
   bool mirrored;
+  // The nearest far side of the run's instances from the eye (see
+  // MeshRecord::reach), the order the opaque runs are drawn in.
+  float reach;
 };
 
 // Sets up m's caster shape from the mesh's welded vertices and indices

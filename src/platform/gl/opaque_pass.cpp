@@ -3,6 +3,8 @@
 
 #include <glm/gtc/type_ptr.hpp>
 
+#include <limits>
+
 namespace platform {
 namespace glr {
 
@@ -166,9 +168,16 @@ void GlRenderer::DrawMesh(MeshId mesh, const glm::mat4& model, const glm::vec4& 
   } else {
     (tint.a < 1.0f ? m.translucent : m.opaque).push_back(inst);
   }
+  // A transform that is not a number sorts last rather than breaking the
+  // order's comparison.
+  float reach = glm::distance(centre, s.eye) + m.radius * scale;
+  if (!(reach >= 0)) reach = std::numeric_limits<float>::infinity();
   if (!m.queued) {
     m.queued = true;
+    m.reach = reach;
     s.queuedMeshes.push_back(mesh);
+  } else {
+    m.reach = std::min(m.reach, reach);
   }
 }
 
@@ -195,7 +204,7 @@ void GlRenderer::FlushOpaque() {
     const auto add = [&](std::vector<MeshRun>& runs, std::vector<MeshInstance>& list, bool mirrored) {
       if (list.empty()) return;
       runs.push_back({id, static_cast<GLintptr>(s.instanceData.size() * sizeof(MeshInstance)),
-                      static_cast<GLsizei>(list.size()), mirrored});
+                      static_cast<GLsizei>(list.size()), mirrored, m.reach});
       s.instanceData.insert(s.instanceData.end(), list.begin(), list.end());
       list.clear();
     };
@@ -205,6 +214,13 @@ void GlRenderer::FlushOpaque() {
     add(s.translucentRuns, m.mirroredTranslucent, true);
   }
   s.queuedMeshes.clear();
+  // Near to far; ties (and equal distances) in mesh order, so that the
+  // picture does not depend on the order the meshes were first drawn in.
+  std::sort(s.opaqueRuns.begin(), s.opaqueRuns.end(), [](const MeshRun& a, const MeshRun& b) {
+    if (a.reach != b.reach) return a.reach < b.reach;
+    if (a.mesh != b.mesh) return a.mesh < b.mesh;
+    return a.mirrored < b.mirrored;
+  });
   if (!s.instanceData.empty()) {
     Stream(s.instanceVbo, s.instanceCap, s.instanceData.data(),
            static_cast<GLsizeiptr>(s.instanceData.size() * sizeof(MeshInstance)));
