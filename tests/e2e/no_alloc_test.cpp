@@ -3,13 +3,11 @@
 // drawing a battle's frames once it has warmed up, must not add to the count.
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
 #include <memory>
-#include <new>
 #include <string>
 #include <vector>
 
+#include "counting_new.h"
 #include "content/scenes/scenes.h"
 #include "demo_scene.h"
 #include "e2e_env.h"
@@ -22,49 +20,6 @@
 #include "match/match_info.h"
 #include "platform/gl/gl_render_backend.h"
 #include "progress/initializer.h"
-
-namespace {
-std::atomic<long> g_allocations{0};
-
-void* Allocate(std::size_t size, std::size_t align) {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  if (size == 0) size = 1;
-  if (align <= alignof(std::max_align_t)) return std::malloc(size);
-  return std::aligned_alloc(align, (size + align - 1) / align * align);
-}
-
-void* AllocateOrThrow(std::size_t size, std::size_t align) {
-  if (void* p = Allocate(size, align)) return p;
-  throw std::bad_alloc();
-}
-}  // namespace
-
-// Every form is replaced, so that whatever a library allocates with is freed
-// by the matching function (the sanitizers check that).
-void* operator new(std::size_t n) { return AllocateOrThrow(n, 0); }
-void* operator new[](std::size_t n) { return AllocateOrThrow(n, 0); }
-void* operator new(std::size_t n, const std::nothrow_t&) noexcept { return Allocate(n, 0); }
-void* operator new[](std::size_t n, const std::nothrow_t&) noexcept { return Allocate(n, 0); }
-void* operator new(std::size_t n, std::align_val_t a) { return AllocateOrThrow(n, static_cast<std::size_t>(a)); }
-void* operator new[](std::size_t n, std::align_val_t a) { return AllocateOrThrow(n, static_cast<std::size_t>(a)); }
-void* operator new(std::size_t n, std::align_val_t a, const std::nothrow_t&) noexcept {
-  return Allocate(n, static_cast<std::size_t>(a));
-}
-void* operator new[](std::size_t n, std::align_val_t a, const std::nothrow_t&) noexcept {
-  return Allocate(n, static_cast<std::size_t>(a));
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void* p, std::align_val_t, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete[](void* p, std::align_val_t, const std::nothrow_t&) noexcept { std::free(p); }
 
 namespace platform::e2e {
 namespace {
@@ -93,12 +48,12 @@ TEST_F(NoAllocationTest, DrawingASettledFrameAllocatesNothing) {
   ASSERT_GT(frame.particlePoints.size(), 100u);
   ASSERT_FALSE(frame.ui.empty());
   backend.Draw(frame, kWidth, kHeight);
-  const long before = g_allocations.load();
+  const long before = bs_test::CountedAllocations();
   for (int i = 0; i < 20; ++i) backend.Draw(frame, kWidth, kHeight);
-  EXPECT_EQ(g_allocations.load() - before, 0);
+  EXPECT_EQ(bs_test::CountedAllocations() - before, 0);
   // The counter does count.
   auto probe = std::make_unique<std::string>(100, 'x');
-  EXPECT_GT(g_allocations.load() - before, 0);
+  EXPECT_GT(bs_test::CountedAllocations() - before, 0);
   engine.reset();
 }
 
@@ -138,9 +93,9 @@ TEST_F(NoAllocationTest, RunningAndDrawingAMarchingBattleAllocatesNothing) {
   ASSERT_NE(manager, nullptr);
   const int64_t steps = manager->stepCount();
   ASSERT_GT(steps, 0);
-  const long before = g_allocations.load();
+  const long before = bs_test::CountedAllocations();
   for (int i = 0; i < 60; ++i) engine->Frame(1.0 / 60.0);
-  EXPECT_EQ(g_allocations.load() - before, 0);
+  EXPECT_EQ(bs_test::CountedAllocations() - before, 0);
   // The battle ran and was drawn while counted.
   EXPECT_GT(manager->stepCount(), steps);
   EXPECT_GT(backend.LastStats().meshInstances, 0);

@@ -8,12 +8,10 @@
 // and allocates once, which is not a per-frame cost.
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
 #include <memory>
-#include <new>
 #include <string>
 
+#include "counting_new.h"
 #include "camera/my_camera.h"
 #include "content/scenes/game_scene.h"
 #include "engine/camera.h"
@@ -27,49 +25,6 @@
 #include "progress/initializer.h"
 #include "scene_harness.h"
 #include "custom_match.h"
-
-namespace {
-std::atomic<long> g_allocations{0};
-
-void* Allocate(std::size_t size, std::size_t align) {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  if (size == 0) size = 1;
-  if (align <= alignof(std::max_align_t)) return std::malloc(size);
-  return std::aligned_alloc(align, (size + align - 1) / align * align);
-}
-
-void* AllocateOrThrow(std::size_t size, std::size_t align) {
-  if (void* p = Allocate(size, align)) return p;
-  throw std::bad_alloc();
-}
-}  // namespace
-
-// Every form is replaced, so that whatever a library allocates with is freed
-// by the matching function (the sanitizers check that).
-void* operator new(std::size_t n) { return AllocateOrThrow(n, 0); }
-void* operator new[](std::size_t n) { return AllocateOrThrow(n, 0); }
-void* operator new(std::size_t n, const std::nothrow_t&) noexcept { return Allocate(n, 0); }
-void* operator new[](std::size_t n, const std::nothrow_t&) noexcept { return Allocate(n, 0); }
-void* operator new(std::size_t n, std::align_val_t a) { return AllocateOrThrow(n, static_cast<std::size_t>(a)); }
-void* operator new[](std::size_t n, std::align_val_t a) { return AllocateOrThrow(n, static_cast<std::size_t>(a)); }
-void* operator new(std::size_t n, std::align_val_t a, const std::nothrow_t&) noexcept {
-  return Allocate(n, static_cast<std::size_t>(a));
-}
-void* operator new[](std::size_t n, std::align_val_t a, const std::nothrow_t&) noexcept {
-  return Allocate(n, static_cast<std::size_t>(a));
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void* p, std::align_val_t, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete[](void* p, std::align_val_t, const std::nothrow_t&) noexcept { std::free(p); }
 
 namespace {
 
@@ -105,9 +60,9 @@ struct Battle {
   }
   // Allocations over `frames` frames.
   long Count(int frames) {
-    const long before = g_allocations.load();
+    const long before = bs_test::CountedAllocations();
     h.Frames(frames);
-    return g_allocations.load() - before;
+    return bs_test::CountedAllocations() - before;
   }
 };
 
@@ -143,9 +98,9 @@ TEST(BattleAllocationTest, MarchingFramesAllocateNothing) {
     EXPECT_EQ(b.Panel().barsShown() > 1, c.healthBars) << b.Panel().barsShown();
   }
   // The counter does count.
-  const long before = g_allocations.load();
+  const long before = bs_test::CountedAllocations();
   auto probe = std::make_unique<std::string>(100, 'x');
-  EXPECT_GT(g_allocations.load() - before, 0);
+  EXPECT_GT(bs_test::CountedAllocations() - before, 0);
 }
 
 }  // namespace
