@@ -228,6 +228,10 @@ class GlRenderer {
   void FlushTranslucent();
   void FlushParticles();
   void FlushUi();
+  // Draws the scene's texture over the whole of a width x height viewport of
+  // the window with `program`; the edge pass is told its texel size through
+  // `texelUniform` (-1: none).
+  void CopySceneTexture(unsigned program, int width, int height, int texelUniform);
   void PushUiQuad(const Rect& r, const glm::vec4& uv, const glm::vec4& color, TextureId texture);
   void UploadGlyphs();
   float ToGlY(const Rect& r) const;

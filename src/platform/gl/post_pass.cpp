@@ -199,20 +199,7 @@ void GlRenderer::ResolveScene() {
   s.sceneBound = false;
   glDisable(GL_SCISSOR_TEST);
   if (s.sceneScaled) {
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glViewport(0, 0, s.frameWidth, s.frameHeight);
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_BLEND);
-    glDepthMask(GL_FALSE);
-    glUseProgram(s.stretch.id);
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, s.sceneTexture);
-    glBindVertexArray(s.skyVao);
-    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
-    ++stats_.drawCalls;
-    stats_.triangles += 2;
-    glDepthMask(GL_TRUE);
-    glEnable(GL_DEPTH_TEST);
+    CopySceneTexture(s.stretch.id, s.frameWidth, s.frameHeight, -1);
     // What follows (the UI, a screenshot) is of the window's size.
     s.width = s.frameWidth;
     s.height = s.frameHeight;
@@ -227,15 +214,24 @@ void GlRenderer::ResolveScene() {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     if (!s.resolveViaTexture) return;
   }
+  // A resolved multisampled scene is copied as it is; a single-sampled one
+  // goes through the edge pass.
+  if (s.sceneSamples > 1) {
+    CopySceneTexture(s.stretch.id, s.sceneWidth, s.sceneHeight, -1);
+  } else {
+    CopySceneTexture(s.post.id, s.sceneWidth, s.sceneHeight, s.postTexel);
+  }
+}
+
+void GlRenderer::CopySceneTexture(unsigned program, int width, int height, int texelUniform) {
+  State& s = *s_;
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
-  glViewport(0, 0, s.sceneWidth, s.sceneHeight);
+  glViewport(0, 0, width, height);
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_BLEND);
   glDepthMask(GL_FALSE);
-  // A resolved multisampled scene is copied as it is; a single-sampled one
-  // goes through the edge pass.
-  glUseProgram(s.sceneSamples > 1 ? s.stretch.id : s.post.id);
-  if (s.sceneSamples == 1) glUniform2f(s.postTexel, 1.0f / static_cast<float>(s.sceneWidth), 1.0f / static_cast<float>(s.sceneHeight));
+  glUseProgram(program);
+  if (texelUniform >= 0) glUniform2f(texelUniform, 1.0f / static_cast<float>(width), 1.0f / static_cast<float>(height));
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, s.sceneTexture);
   glBindVertexArray(s.skyVao);
